@@ -1,0 +1,47 @@
+# Zephion Desktop: one entry point for building, running and testing.
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+WERROR ?= ON
+
+.PHONY: all build deps npm-deps web native native-asan run test bench clean format
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+	$(MAKE) npm-deps
+
+# npm ci only when the lock file changed since the last install.
+npm-deps: node_modules/.package-lock.json
+node_modules/.package-lock.json: package-lock.json
+	npm ci --no-audit --no-fund
+	@touch $@
+
+web: deps
+	npm run --silent build:web
+
+native: web
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEPHION_WERROR=$(WERROR)
+	cmake --build build -j $(JOBS)
+
+# Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
+native-asan: web
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+
+build: native
+
+run: build
+	bash scripts/run-app.sh
+
+test: build native-asan
+	bash scripts/run-tests.sh
+
+bench: build
+	bash bench/run-all.sh
+
+format:
+	find src service tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan web/dist

@@ -1,0 +1,65 @@
+#pragma once
+// The native commands the bridge dispatches to, and the settings they read.
+// The bridge decodes arguments; these functions do the work.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zephion {
+
+struct GameTarget {
+  std::string id;
+  std::string executable;
+};
+
+struct GameInstallTarget {
+  std::string id;
+  std::string path;
+};
+
+// Resolved program settings (option > environment > default), read-only after start-up.
+struct HostSettings {
+  std::filesystem::path data_dir;
+  std::string api_url = "http://127.0.0.1:8090";
+  std::string web_url = "http://127.0.0.1:8090";
+  std::string site_url = "http://127.0.0.1:8090";
+  // PEM file with the League interface's root certificate; empty = the embedded Riot root.
+  std::optional<std::filesystem::path> league_ca_file;
+  // Explicit drive folders from --drive L=DIR / ZEPHION_DRIVE_<L>, letter upper-case.
+  // Letters not listed fall back to the Wine prefix.
+  std::map<char, std::filesystem::path> drive_overrides;
+  // How long an unanswered sign-in listener lives (ZEPHION_AUTH_IDLE_MS / --auth-idle-ms).
+  std::chrono::milliseconds auth_idle_limit{300'000};
+};
+
+// Sends an event to the page (or to stdout under --invoke). Callable from any thread.
+using EventEmitter = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+
+// scan_installed_games: ids of the supported games found installed, in order of discovery.
+std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
+                                              const HostSettings& settings);
+
+// detect_running_games: ids of the games found running, in the order of `games`.
+std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games);
+
+// check_league_live_game: the live-match record. Throws std::runtime_error carrying the
+// HTTP client's message when no client can be created.
+nlohmann::json check_league_live_game(const HostSettings& settings);
+
+// start_auth_listener: returns the port once the listener thread runs. Throws
+// std::runtime_error with the OS error text when no listener could be opened.
+// `on_finished` runs on the listener thread when that listener has ended (answered,
+// cancelled or idle), so `--invoke` knows when it may exit.
+int start_auth_listener(const std::string& expected_state, const HostSettings& settings,
+                        EventEmitter emit, std::function<void()> on_finished);
+
+// cancel_auth_listener: sets the shared cancel flag.
+void cancel_auth_listener();
+
+}  // namespace zephion

@@ -1,0 +1,40 @@
+import { defineConfig } from "vitest/config";
+
+// Three suites, run one at a time by scripts/run-tests.sh:
+//   web      client core and screen components (DOM environment)
+//   service  the local service through the official PocketBase SDK
+//   e2e      the real program under Xvfb, driven by WebKitWebDriver
+export default defineConfig({
+  test: {
+    projects: [
+      {
+        test: {
+          name: "web",
+          include: ["web/src/**/*.test.{ts,tsx}"],
+          environment: "jsdom",
+          testTimeout: 30_000,
+          hookTimeout: 60_000,
+        },
+      },
+      {
+        test: {
+          name: "service",
+          include: ["service/tests/**/*.test.ts"],
+          environment: "node",
+          testTimeout: 60_000,
+          hookTimeout: 60_000,
+        },
+      },
+      {
+        test: {
+          name: "e2e",
+          include: ["e2e/**/*.test.ts"],
+          environment: "node",
+          fileParallelism: false,
+          testTimeout: 180_000,
+          hookTimeout: 180_000,
+        },
+      },
+    ],
+  },
+});

@@ -1,0 +1,4 @@
+// Placeholder until the app shell lands.
+export default function App() {
+  return <div />;
+}
