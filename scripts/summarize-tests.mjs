@@ -42,7 +42,7 @@ for (const { name, rc } of suites) {
   if (existsSync(xml)) counts = countJunit(xml);
   else if (existsSync(json)) counts = countVitest(json);
   if (rc !== 0 && counts.failed === 0) counts.failed = 1;
-  console.log(`${name}: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+  console.log(`suite ${name} (${counts.passed} passed / ${counts.failed} failed / ${counts.skipped} skipped${rc !== 0 ? `, exit ${rc}` : ""})`);
   passed += counts.passed;
   failed += counts.failed;
   skipped += counts.skipped;
