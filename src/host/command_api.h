@@ -39,7 +39,10 @@ struct HostSettings {
 };
 
 // Sends an event to the page (or to stdout under --invoke). Callable from any thread.
-using EventEmitter = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+// The payload is an ordered_json so its members reach the page in the order they were
+// built (the sign-in callback's code, token, state, error); serialize it as it is.
+using EventEmitter =
+    std::function<void(const std::string& event, const nlohmann::ordered_json& payload)>;
 
 // scan_installed_games: ids of the supported games found installed, in order of discovery.
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
