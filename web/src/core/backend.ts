@@ -1,0 +1,281 @@
+// The one PocketBase client of the web UI and the server operations it relies on.
+import PocketBase, { ClientResponseError, type RecordModel } from "pocketbase";
+import { hostConfig } from "./host";
+
+export const USERS = "users";
+export const USERS_COLLECTION_ID = "_pb_users_auth_";
+
+/** The fields of a server `users` record the web UI reads. */
+export interface ServerUser {
+  id?: string;
+  username?: string;
+  name?: string;
+  email?: string;
+  avatar?: string;
+  balance?: number | string;
+  balance_store_cashback?: number | string;
+  role?: string | string[];
+  [field: string]: unknown;
+}
+
+export interface FieldError {
+  code: string;
+  message: string;
+}
+
+/** A failed server call: HTTP status (0 when unreachable), message and per-field errors. */
+export class BackendError extends Error {
+  readonly status: number;
+  readonly data: Record<string, FieldError>;
+  /** The message of the server's error body, when it sent one. */
+  readonly serverMessage?: string;
+
+  constructor(status: number, message: string, data: Record<string, FieldError> = {}, serverMessage?: string) {
+    super(message);
+    this.name = "BackendError";
+    this.status = status;
+    this.data = data;
+    this.serverMessage = serverMessage;
+  }
+}
+
+function fieldErrors(value: unknown): Record<string, FieldError> {
+  if (!value || typeof value !== "object") return {};
+  const out: Record<string, FieldError> = {};
+  for (const [field, err] of Object.entries(value as Record<string, unknown>)) {
+    if (err && typeof err === "object") {
+      const e = err as { code?: unknown; message?: unknown };
+      out[field] = {
+        code: typeof e.code === "string" ? e.code : "",
+        message: typeof e.message === "string" ? e.message : "",
+      };
+    }
+  }
+  return out;
+}
+
+export function toBackendError(err: unknown): BackendError {
+  if (err instanceof BackendError) return err;
+  if (err instanceof ClientResponseError) {
+    const body = err.response ?? {};
+    const serverMessage = typeof body.message === "string" && body.message !== "" ? body.message : undefined;
+    return new BackendError(err.status, serverMessage ?? err.message, fieldErrors(body.data), serverMessage);
+  }
+  const message = err instanceof Error ? err.message : typeof err === "string" ? err : "";
+  return new BackendError(0, message);
+}
+
+async function call<T>(op: () => Promise<T>): Promise<T> {
+  try {
+    return await op();
+  } catch (err) {
+    throw toBackendError(err);
+  }
+}
+
+let client: PocketBase | undefined;
+
+/** Created on first use with the API base URL the host hands the page. */
+export function backendClient(): PocketBase {
+  if (!client) {
+    client = new PocketBase(hostConfig().apiUrl);
+    // Watchers and screens may issue the same request at once; none may cancel another.
+    client.autoCancellation(false);
+  }
+  return client;
+}
+
+/** Drops the client so the next call builds a new one (after the API URL changed). */
+export function resetBackend(): void {
+  client?.realtime.unsubscribe().catch(() => {});
+  client = undefined;
+}
+
+// ---- auth store ----
+
+export function isAuthValid(): boolean {
+  return backendClient().authStore.isValid;
+}
+
+export function authRecord(): ServerUser | null {
+  return (backendClient().authStore.record as ServerUser | null) ?? null;
+}
+
+export function authToken(): string {
+  return backendClient().authStore.token;
+}
+
+export function saveAuth(token: string, record: ServerUser | null = null): void {
+  backendClient().authStore.save(token, record as RecordModel | null);
+}
+
+export function clearAuth(): void {
+  backendClient().authStore.clear();
+}
+
+// ---- users ----
+
+export interface AuthResult {
+  token: string;
+  record: ServerUser;
+}
+
+export function authWithPassword(identity: string, password: string): Promise<AuthResult> {
+  return call(async () => {
+    const res = await backendClient().collection(USERS).authWithPassword(identity, password);
+    return { token: res.token, record: res.record as ServerUser };
+  });
+}
+
+export function authRefresh(): Promise<AuthResult> {
+  return call(async () => {
+    const res = await backendClient().collection(USERS).authRefresh();
+    return { token: res.token, record: res.record as ServerUser };
+  });
+}
+
+export function getUser(id: string): Promise<ServerUser> {
+  return call(async () => (await backendClient().collection(USERS).getOne(id)) as ServerUser);
+}
+
+export interface NewUser {
+  username: string;
+  email: string;
+  password: string;
+  passwordConfirm: string;
+  name: string;
+}
+
+export function createUser(fields: NewUser): Promise<ServerUser> {
+  return call(async () => (await backendClient().collection(USERS).create(fields)) as ServerUser);
+}
+
+/** The server adds the amount; the reply also refreshes the client's auth record. */
+export function incrementBalance(userId: string, amount: number): Promise<ServerUser> {
+  return call(async () => (await backendClient().collection(USERS).update(userId, { "balance+": amount })) as ServerUser);
+}
+
+/** Newest 8 accounts whose username contains the query, without `excludeId`. */
+export function searchUsersByName(query: string, excludeId?: string): Promise<ServerUser[]> {
+  return call(async () => {
+    const pb = backendClient();
+    const filter = excludeId
+      ? pb.filter("id != {:own} && username ~ {:query}", { own: excludeId, query })
+      : pb.filter("username ~ {:query}", { query });
+    const page = await pb.collection(USERS).getList(1, 8, { filter, sort: "-created" });
+    return page.items as ServerUser[];
+  });
+}
+
+export interface UserEvent {
+  action: string;
+  record?: ServerUser;
+}
+
+/** Realtime changes of one `users` record; resolves to the release operation. */
+export function subscribeToUser(id: string, handler: (event: UserEvent) => void): Promise<() => Promise<void>> {
+  return call(() =>
+    backendClient()
+      .collection(USERS)
+      .subscribe(id, (e) => handler({ action: e.action, record: e.record as ServerUser | undefined })),
+  );
+}
+
+// ---- other collections ----
+
+export interface ExternalAuth {
+  provider: string;
+  [field: string]: unknown;
+}
+
+export function listExternalAuths(userId: string): Promise<ExternalAuth[]> {
+  return call(async () => {
+    const pb = backendClient();
+    return (await pb
+      .collection("_externalAuths")
+      .getFullList({ filter: pb.filter("recordRef = {:id}", { id: userId }) })) as unknown as ExternalAuth[];
+  });
+}
+
+export interface RewardGrant {
+  id: string;
+  amount: number;
+  grant_type: string;
+  decision_reason: string;
+  created: string;
+}
+
+/** The 30 newest server grants of the user. */
+export function listRewardGrants(userId: string): Promise<RewardGrant[]> {
+  return call(async () => {
+    const pb = backendClient();
+    const page = await pb.collection("desktop_reward_grants").getList(1, 30, {
+      filter: pb.filter("user_id = {:uid}", { uid: userId }),
+      sort: "-created",
+    });
+    return page.items as unknown as RewardGrant[];
+  });
+}
+
+export interface WalletTransactionInput {
+  userId: string;
+  amount: number;
+  grantType: string;
+  reason: string;
+}
+
+export function createWalletTransaction(tx: WalletTransactionInput): Promise<RecordModel> {
+  return call(() =>
+    backendClient()
+      .collection("wallet_transactions")
+      .create({
+        user_id: tx.userId,
+        type: "desktop_reward",
+        amount: tx.amount,
+        details: { grantType: tx.grantType, reason: tx.reason, platform: "desktop" },
+      }),
+  );
+}
+
+/** Every positive wallet amount of the user (all pages, field `amount` only). */
+export function listPositiveWalletAmounts(userId: string): Promise<number[]> {
+  return call(async () => {
+    const pb = backendClient();
+    const items = await pb.collection("wallet_transactions").getFullList({
+      filter: pb.filter("user_id = {:uid} && amount > 0", { uid: userId }),
+      fields: "amount",
+    });
+    return items.map((item) => Number((item as { amount?: unknown }).amount) || 0);
+  });
+}
+
+/** Number of `discord_accounts` records of the user (the list's total count). */
+export function countDiscordAccounts(userId: string): Promise<number> {
+  return call(async () => {
+    const pb = backendClient();
+    const page = await pb
+      .collection("discord_accounts")
+      .getList(1, 1, { filter: pb.filter("user_id = {:uid}", { uid: userId }) });
+    return page.totalItems;
+  });
+}
+
+export interface NotificationInput {
+  user_id: string;
+  type: string;
+  title_en: string;
+  title_ar: string;
+  body_en: string;
+  body_ar: string;
+  is_read: boolean;
+  data: Record<string, unknown>;
+}
+
+export function createNotification(fields: NotificationInput): Promise<RecordModel> {
+  return call(() => backendClient().collection("notifications").create(fields));
+}
+
+/** Where the server serves a stored avatar file of a `users` record. */
+export function userFileUrl(recordId: string, fileName: string): string {
+  return `${hostConfig().apiUrl}/api/files/${USERS_COLLECTION_ID}/${recordId}/${fileName}`;
+}

@@ -1,0 +1,237 @@
+// The catalogue of supported games, their covers, the launch action and the native game queries.
+import { buildSetting, hostBridge } from "./host";
+import type { LeagueLiveGame } from "./settings";
+
+export type { LeagueLiveGame } from "./settings";
+
+export interface GameEntry {
+  id: string;
+  name: string;
+  publisher: string;
+  verification: string;
+  executable: string;
+  launchUrl: string;
+  installPath: string;
+  defaultCover: string;
+  tier: string;
+}
+
+export interface GamesTabEntry {
+  id: string;
+  name: string;
+  cover: string;
+  ready: boolean;
+}
+
+const COVER_HOST = buildSetting("VITE_ZEPHION_COVER_HOST", "https://images.igdb.com").replace(/\/+$/, "");
+const STEAM_IMAGE_HOST = buildSetting("VITE_ZEPHION_STEAM_IMAGE_HOST", "https://shared.akamai.steamstatic.com").replace(
+  /\/+$/,
+  "",
+);
+
+function cover(imageId: string): string {
+  return `${COVER_HOST}/igdb/image/upload/t_cover_big/${imageId}.jpg`;
+}
+
+const CS2_STORE_COVER = `${STEAM_IMAGE_HOST}/store_item_assets/steam/apps/730/library_600x900.jpg`;
+
+export const SUPPORTED_GAMES: readonly GameEntry[] = [
+  {
+    id: "lol",
+    name: "League of Legends",
+    publisher: "Riot Games",
+    verification: "Live Client Data API",
+    executable: "League of Legends.exe",
+    launchUrl: "riotclient://launch",
+    installPath: "C:\\Riot Games\\League of Legends",
+    defaultCover: cover("coc99o"),
+    tier: "Tier A: Live Client Data",
+  },
+  {
+    id: "cs2",
+    name: "Counter-Strike 2",
+    publisher: "Valve",
+    verification: "Game State Integration",
+    executable: "cs2.exe",
+    launchUrl: "steam://rungameid/730",
+    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Counter-Strike Global Offensive",
+    defaultCover: CS2_STORE_COVER,
+    tier: "Tier A: Game State Integration",
+  },
+  {
+    id: "valorant",
+    name: "Valorant",
+    publisher: "Riot Games",
+    verification: "Vanguard Process Verification",
+    executable: "VALORANT-Win64-Shipping.exe",
+    launchUrl: "riotclient://launch",
+    installPath: "C:\\Riot Games\\VALORANT",
+    defaultCover: cover("cocqbp"),
+    tier: "Tier A: Process Verification",
+  },
+  {
+    id: "fortnite",
+    name: "Fortnite",
+    publisher: "Epic Games",
+    verification: "EAC Process Telemetry",
+    executable: "FortniteClient-Win64-Shipping.exe",
+    launchUrl: "com.epicgames.launcher://apps/fn?action=launch",
+    installPath: "C:\\Program Files\\Epic Games\\Fortnite",
+    defaultCover: cover("cocxbi"),
+    tier: "Tier A: Process Verification",
+  },
+  {
+    id: "minecraft",
+    name: "Minecraft",
+    publisher: "Mojang",
+    verification: "Process & Window State",
+    executable: "javaw.exe",
+    launchUrl: "minecraft://",
+    installPath: "C:\\Program Files (x86)\\Minecraft Launcher",
+    defaultCover: cover("co8fu7"),
+    tier: "Tier B: Activity Evidence",
+  },
+  {
+    id: "gtav",
+    name: "GTA V",
+    publisher: "Rockstar Games",
+    verification: "Process & Window State",
+    executable: "GTA5.exe",
+    launchUrl: "steam://rungameid/271590",
+    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Grand Theft Auto V",
+    defaultCover: cover("co2lbd"),
+    tier: "Tier B: Activity Evidence",
+  },
+  {
+    id: "apex",
+    name: "Apex Legends",
+    publisher: "Respawn",
+    verification: "EAC Process Telemetry",
+    executable: "r5apex.exe",
+    launchUrl: "steam://rungameid/1172470",
+    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Apex Legends",
+    defaultCover: cover("cocqh2"),
+    tier: "Tier A: Process Verification",
+  },
+  {
+    id: "rocketleague",
+    name: "Rocket League",
+    publisher: "Psyonix",
+    verification: "Process Telemetry",
+    executable: "RocketLeague.exe",
+    launchUrl: "steam://rungameid/252950",
+    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\rocketleague",
+    defaultCover: cover("cocyri"),
+    tier: "Tier A: Process Verification",
+  },
+  {
+    id: "wow",
+    name: "World of Warcraft",
+    publisher: "Blizzard",
+    verification: "Activity verification",
+    executable: "Wow.exe",
+    launchUrl: "battlenet://launch/WoW",
+    installPath: "C:\\Program Files (x86)\\World of Warcraft\\_retail_",
+    defaultCover: cover("co1trz"),
+    tier: "Tier B: Activity Evidence",
+  },
+  {
+    id: "warframe",
+    name: "Warframe",
+    publisher: "Digital Extremes",
+    verification: "Process & Window State",
+    executable: "Warframe.x64.exe",
+    launchUrl: "steam://rungameid/230410",
+    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Warframe",
+    defaultCover: cover("cocytd"),
+    tier: "Tier B: Process & Window State",
+  },
+];
+
+export const GAME_COVERS: Readonly<Record<string, string>> = Object.fromEntries(
+  SUPPORTED_GAMES.map((game) => [game.id, game.defaultCover]),
+);
+
+function gameName(id: string): string {
+  return SUPPORTED_GAMES.find((game) => game.id === id)?.name ?? id;
+}
+
+const GAMES_TAB_COVERS: readonly [string, string][] = [
+  ["lol", "coc99o"],
+  ["cs2", "coaczd"],
+  ["valorant", "co2mvt"],
+  ["minecraft", "co1x7d"],
+  ["fortnite", "co1w75"],
+  ["gtav", "co1r7f"],
+  ["rocketleague", "co1qbp"],
+  ["apex", "co20au"],
+  ["wow", "co2l7z"],
+  ["warframe", "cocytd"],
+];
+
+export const GAMES_TAB_LIST: readonly GamesTabEntry[] = GAMES_TAB_COVERS.map(([id, imageId]) => ({
+  id,
+  name: gameName(id),
+  cover: cover(imageId),
+  ready: true,
+}));
+
+export function coverFor(gameId: string): string {
+  const known = GAME_COVERS[gameId];
+  if (known) return known;
+  const entry = SUPPORTED_GAMES.find((game) => game.id === gameId);
+  if (entry && entry.defaultCover) return entry.defaultCover;
+  return GAME_COVERS.lol;
+}
+
+/** Hands the launcher URI to the page's location; the scheme's owner starts the game. */
+export function launchGame(game: Pick<GameEntry, "launchUrl">): void {
+  if (!game.launchUrl) return;
+  try {
+    window.location.href = game.launchUrl;
+  } catch {
+    // navigation refused: nothing to report
+  }
+}
+
+export function isNativeHost(): boolean {
+  return hostBridge() !== undefined;
+}
+
+export async function scanInstalledGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
+  const host = hostBridge();
+  if (!host) return [];
+  try {
+    const reply = await host.invoke("scan_installed_games", {
+      targets: games.map((game) => ({ id: game.id, path: game.installPath })),
+    });
+    return Array.isArray(reply) ? (reply as string[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+export async function detectRunningGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
+  const host = hostBridge();
+  if (!host) return [];
+  try {
+    const reply = await host.invoke("detect_running_games", {
+      games: games.map((game) => ({ id: game.id, executable: game.executable })),
+    });
+    // The watcher reads the first id only; anything but a list means nothing is running.
+    return Array.isArray(reply) ? (reply as string[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+export async function checkLeagueLiveGame(): Promise<LeagueLiveGame | null> {
+  const host = hostBridge();
+  if (!host) return null;
+  try {
+    const reply = await host.invoke("check_league_live_game");
+    return reply && typeof reply === "object" ? (reply as LeagueLiveGame) : null;
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,62 @@
+// The page's view of the native host: the bridge object the host defines before any
+// page script runs, and the URLs it hands the page (build-time defaults outside it).
+
+export interface HostConfig {
+  apiUrl: string;
+  webUrl: string;
+  siteUrl: string;
+  version: string;
+}
+
+export type Unlisten = () => void;
+
+export interface HostBridge {
+  invoke(command: string, args?: object): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+  config?: Partial<HostConfig>;
+}
+
+declare global {
+  interface Window {
+    __ZEPHION_HOST__?: HostBridge;
+  }
+}
+
+const DEFAULT_URL = "http://127.0.0.1:8090";
+
+/** The bridge object, or undefined outside the native host (or without a window). */
+export function hostBridge(): HostBridge | undefined {
+  if (typeof window === "undefined") return undefined;
+  const host = window.__ZEPHION_HOST__;
+  return host && typeof host.invoke === "function" ? host : undefined;
+}
+
+function envText(value: unknown): string | undefined {
+  return typeof value === "string" && value.trim() !== "" ? value.trim() : undefined;
+}
+
+function stripSlash(url: string): string {
+  return url.replace(/\/+$/, "");
+}
+
+/** Read at the moment of the call, so a test can set the host or the env first. */
+export function hostConfig(): HostConfig {
+  const fromHost = hostBridge()?.config ?? {};
+  const env = import.meta.env ?? {};
+  const apiUrl = envText(fromHost.apiUrl) ?? envText(env.VITE_ZEPHION_API_URL) ?? DEFAULT_URL;
+  const webUrl = envText(fromHost.webUrl) ?? envText(env.VITE_ZEPHION_WEB_URL) ?? apiUrl;
+  const siteUrl = envText(fromHost.siteUrl) ?? envText(env.VITE_ZEPHION_SITE_URL) ?? apiUrl;
+  const version = envText(fromHost.version) ?? "0.1.7";
+  return {
+    apiUrl: stripSlash(apiUrl),
+    webUrl: stripSlash(webUrl),
+    siteUrl: stripSlash(siteUrl),
+    version,
+  };
+}
+
+/** A build-time setting with its default (hosts of public image services and the like). */
+export function buildSetting(name: string, fallback: string): string {
+  const env = (import.meta.env ?? {}) as Record<string, unknown>;
+  return envText(env[name]) ?? fallback;
+}

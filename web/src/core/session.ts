@@ -1,0 +1,293 @@
+// The account session: the user record, the guest user, sign-in, registration and refresh.
+import {
+  authRecord,
+  authRefresh,
+  authWithPassword,
+  BackendError,
+  clearAuth,
+  createUser,
+  getUser,
+  isAuthValid,
+  userFileUrl,
+  type ServerUser,
+} from "./backend";
+import { buildSetting } from "./host";
+import { logger } from "./logger";
+import { STORAGE_KEYS } from "./settings";
+
+export { logger, Logger, type LogEntry, type LogLevel } from "./logger";
+
+export interface UserRecord {
+  id: string;
+  username: string;
+  email: string;
+  zephiCoins: number;
+  lifetimeEarned: number;
+  cashbackCoins?: number;
+  avatar: string;
+  isPlatformAuth: boolean;
+  isDesktopRegistered: boolean;
+  desktopHwid: string;
+  favoriteGames: string[];
+  roles: string[];
+  authProvider?: string;
+}
+
+export const GUEST_ID = "guest";
+
+const DICEBEAR_HOST = buildSetting("VITE_ZEPHION_AVATAR_HOST", "https://api.dicebear.com").replace(/\/+$/, "");
+
+function dicebear(style: string, query: string): string {
+  return `${DICEBEAR_HOST}/9.x/${style}/svg?${query}`;
+}
+
+export const GUEST_AVATAR = dicebear("bottts-neutral", "seed=ZephiGuest&radius=50&backgroundColor=1e293b");
+
+function nonEmpty(value: unknown): string | undefined {
+  return typeof value === "string" && value.trim() !== "" ? value : undefined;
+}
+
+/** The avatar URL of a server record (or of nobody). */
+export function avatarUrlFor(record?: ServerUser | null): string {
+  if (!record) return dicebear("avataaars", "seed=guest");
+  const avatar = typeof record.avatar === "string" ? record.avatar.trim() : "";
+  if (avatar !== "") {
+    if (avatar.startsWith("http://") || avatar.startsWith("https://")) return avatar;
+    if (nonEmpty(record.id)) return userFileUrl(record.id as string, avatar);
+  }
+  const seed = nonEmpty(record.username) ?? nonEmpty(record.name) ?? nonEmpty(record.id) ?? "zephi";
+  return dicebear("avataaars", "seed=" + encodeURIComponent(seed));
+}
+
+export function fallbackAvatar(url: string | null | undefined, seed = "guest"): string {
+  const trimmed = typeof url === "string" ? url.trim() : "";
+  if (trimmed !== "" && trimmed !== "/logo.png") return url as string;
+  return dicebear("bottts-neutral", "seed=" + encodeURIComponent(seed) + "&radius=50&backgroundColor=1e293b");
+}
+
+function randomGroup(length: number): string {
+  return Math.random().toString(36).split(".")[1]?.slice(0, length).toUpperCase() ?? "";
+}
+
+/** "HWID-XXXXXX-XXXX", created on first need and never changed afterwards. */
+export function getDeviceId(): string {
+  try {
+    const stored = localStorage.getItem(STORAGE_KEYS.deviceId);
+    if (stored) return stored;
+  } catch {
+    // unreadable storage: hand out a fresh id for this call
+  }
+  const id = `HWID-${randomGroup(6)}-${randomGroup(4)}`;
+  try {
+    localStorage.setItem(STORAGE_KEYS.deviceId, id);
+  } catch {
+    // an id that cannot be stored still serves this call
+  }
+  return id;
+}
+
+export function guestUser(): UserRecord {
+  return {
+    id: GUEST_ID,
+    username: "Guest",
+    email: "",
+    zephiCoins: 0,
+    lifetimeEarned: 0,
+    avatar: GUEST_AVATAR,
+    isPlatformAuth: false,
+    isDesktopRegistered: false,
+    desktopHwid: getDeviceId(),
+    favoriteGames: [],
+    roles: ["buyer"],
+  };
+}
+
+export function isSignedIn(user: UserRecord | null | undefined): boolean {
+  return !!user && user.isPlatformAuth && user.id !== GUEST_ID && user.id !== "";
+}
+
+/** Throws when local storage cannot be written. */
+export function saveSession(user: UserRecord): void {
+  localStorage.setItem(STORAGE_KEYS.session, JSON.stringify(user));
+  logger.info("authStore", "Saved user session", { userId: user.id });
+}
+
+function toNumber(value: unknown): number {
+  const n = typeof value === "number" ? value : Number(value);
+  return Number.isFinite(n) ? n : 0;
+}
+
+function storedLifetime(userId: string): number {
+  try {
+    return toNumber(localStorage.getItem(STORAGE_KEYS.lifetimeEarnedPrefix + userId) ?? 0);
+  } catch {
+    return 0;
+  }
+}
+
+export function toUserRecord(record: ServerUser, provider?: string): UserRecord {
+  const id = nonEmpty(record.id) ?? GUEST_ID;
+  const email = typeof record.email === "string" ? record.email : "";
+  const role = record.role;
+  const roles = Array.isArray(role) ? role.map(String) : [nonEmpty(role) ?? "buyer"];
+  return {
+    id,
+    username: nonEmpty(record.username) ?? nonEmpty(record.name) ?? "Player",
+    email,
+    zephiCoins: toNumber(record.balance),
+    lifetimeEarned: storedLifetime(id),
+    cashbackCoins: toNumber(record.balance_store_cashback),
+    avatar: avatarUrlFor(record),
+    isPlatformAuth: true,
+    isDesktopRegistered: true,
+    desktopHwid: getDeviceId(),
+    favoriteGames: [],
+    roles,
+    authProvider: provider ?? (email.includes("gmail") ? "google" : "email"),
+  };
+}
+
+function hasLocalTransactions(): boolean {
+  try {
+    const list: unknown = JSON.parse(localStorage.getItem(STORAGE_KEYS.localTransactions) ?? "[]");
+    return Array.isArray(list) && list.length > 0;
+  } catch {
+    return false;
+  }
+}
+
+export function getCurrentUser(): UserRecord {
+  try {
+    const record = authRecord();
+    if (isAuthValid() && record) return toUserRecord(record);
+    const raw = localStorage.getItem(STORAGE_KEYS.session);
+    if (raw != null) {
+      const stored: unknown = JSON.parse(raw);
+      if (!stored || typeof stored !== "object") throw new Error("stored session is not a record");
+      const user = stored as UserRecord;
+      if (!user.isPlatformAuth) {
+        if (user.id !== GUEST_ID) return user;
+        // A guest keeps a balance only while the local history shows how it was earned.
+        if (!hasLocalTransactions()) {
+          user.zephiCoins = 0;
+          user.lifetimeEarned = 0;
+        }
+        const avatar = typeof user.avatar === "string" ? user.avatar : "";
+        if (avatar.trim() === "" || avatar === "/logo.png" || avatar.includes("seed=guest")) user.avatar = GUEST_AVATAR;
+        saveSession(user);
+        return user;
+      }
+    }
+  } catch (err) {
+    logger.warn("authStore", "Failed to read session", { err: String(err) });
+  }
+  return guestUser();
+}
+
+export function signOut(): UserRecord {
+  clearAuth();
+  const guest = { ...guestUser(), desktopHwid: getDeviceId() };
+  saveSession(guest);
+  return guest;
+}
+
+export async function refreshSession(): Promise<UserRecord> {
+  const stored = authRecord();
+  if (!isAuthValid() || !stored) return getCurrentUser();
+  try {
+    const { record } = await authRefresh();
+    const user = toUserRecord(record);
+    saveSession(user);
+    return user;
+  } catch {
+    // the token may be refused while the record is still readable
+  }
+  try {
+    const user = toUserRecord(await getUser(String(stored.id ?? "")));
+    saveSession(user);
+    return user;
+  } catch {
+    return getCurrentUser();
+  }
+}
+
+export async function loginWithPassword(identity: string, password: string): Promise<UserRecord> {
+  const id = identity.trim();
+  if (id === "" || password === "") throw new Error("Please enter both your email/username and password.");
+  try {
+    const { record } = await authWithPassword(id, password);
+    const user = toUserRecord(record, "email");
+    saveSession(user);
+    return user;
+  } catch (err) {
+    throw new Error(describeAuthError(err));
+  }
+}
+
+export async function registerAccount(username: string, email: string, password: string): Promise<UserRecord> {
+  const name = username.trim();
+  const mail = email.trim().toLowerCase();
+  if (name.length < 3) throw new Error("Username must be at least 3 characters.");
+  if (mail === "" || !mail.includes("@")) throw new Error("Please enter a valid email address.");
+  if (password.length < 8) throw new Error("Password must be at least 8 characters long.");
+  try {
+    await createUser({ username: name, email: mail, password, passwordConfirm: password, name });
+    return await loginWithPassword(mail, password);
+  } catch (err) {
+    throw new Error(describeAuthError(err));
+  }
+}
+
+export function toggleFavoriteGame(user: UserRecord, gameId: string): UserRecord {
+  const current = Array.isArray(user.favoriteGames) ? user.favoriteGames : [];
+  const favoriteGames = current.includes(gameId) ? current.filter((g) => g !== gameId) : [...current, gameId];
+  const next = { ...user, favoriteGames };
+  saveSession(next);
+  return next;
+}
+
+interface ErrorShape {
+  status?: unknown;
+  message?: unknown;
+  response?: { message?: unknown; data?: unknown };
+}
+
+function fieldMessage(data: Record<string, unknown>, field: string): string | undefined {
+  const entry = data[field];
+  if (!entry) return undefined;
+  if (typeof entry === "object" && typeof (entry as { message?: unknown }).message === "string")
+    return (entry as { message: string }).message;
+  return typeof entry === "string" ? entry : "";
+}
+
+/** One user-facing sentence for a failed sign-in or registration. */
+export function describeAuthError(err: unknown): string {
+  if (err === null || err === undefined) return "An unexpected error occurred.";
+  const e: ErrorShape = typeof err === "object" ? (err as ErrorShape) : { message: err };
+  let msg = "";
+  let data: Record<string, unknown> = {};
+  if (err instanceof BackendError) {
+    msg = err.serverMessage ?? err.message;
+    data = err.data;
+  } else {
+    const responseMessage = e.response?.message;
+    msg =
+      typeof responseMessage === "string" && responseMessage !== ""
+        ? responseMessage
+        : typeof e.message === "string"
+          ? e.message
+          : "";
+    if (e.response?.data && typeof e.response.data === "object") data = e.response.data as Record<string, unknown>;
+  }
+  const email = fieldMessage(data, "email");
+  if (email !== undefined) return "Email: " + email;
+  const username = fieldMessage(data, "username");
+  if (username !== undefined) return "Username: " + username;
+  const password = fieldMessage(data, "password");
+  if (password !== undefined) return "Password: " + password;
+  if (msg.includes("Failed to authenticate") || msg.includes("Invalid credentials"))
+    return "Invalid email/username or password.";
+  if (e.status === 0 || msg.includes("Failed to fetch") || msg.includes("NetworkError"))
+    return "Cannot connect to database. Make sure PocketBase server is running.";
+  return msg !== "" ? msg : "Authentication failed. Please verify your details.";
+}
