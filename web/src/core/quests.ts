@@ -1,0 +1,179 @@
+// Daily quests (one record per UTC day) and the seven-day streak, all in local storage.
+import { grantReward, QUEST_REWARDS, STREAK_REWARDS, type GrantResult } from "./ledger";
+import { emit, type QuestState } from "./settings";
+
+export type { QuestState } from "./settings";
+
+export const QUEST_STATE_KEY = "zephi_daily_quests_state";
+export const STREAK_DATE_PREFIX = "zephi_streak_date_";
+export const STREAK_COUNT_PREFIX = "zephi_streak_count_";
+
+export type QuestKey = "play15" | "play45" | "winMatch" | "watchAd";
+export const QUEST_KEYS: readonly QuestKey[] = ["play15", "play45", "winMatch", "watchAd"];
+
+export const QUEST_TITLES: Record<QuestKey, string> = {
+  play15: "Daily Quest: Warmup (Play 15 mins)",
+  play45: "Daily Quest: Endurance (Play 45 mins)",
+  winMatch: "Daily Quest: Competitive (Win 1 match)",
+  watchAd: "Daily Quest: Sponsor Clip (Watch Ad)",
+};
+export const BONUS_PACK_TITLE = "Daily Bonus Pack (All Quests Completed)";
+
+export const STREAK_DAY_LABELS = ["MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"] as const;
+
+export type StreakDayState = "completed" | "current" | "upcoming";
+
+export interface StreakDay {
+  name: string;
+  dayNumber: number;
+  state: StreakDayState;
+  reward: number;
+}
+
+export interface StreakStatus {
+  streakCount: number;
+  canClaimToday: boolean;
+  todayReward: number;
+  days: StreakDay[];
+}
+
+function utcDateOf(moment: Date): string {
+  return moment.toISOString().slice(0, 10);
+}
+
+export function todayUtc(): string {
+  return utcDateOf(new Date());
+}
+
+function freshQuestState(): QuestState {
+  return {
+    date: todayUtc(),
+    play15: false,
+    play45: false,
+    winMatch: false,
+    watchAd: false,
+    bonusPackClaimed: false,
+    adsWatchedToday: 0,
+  };
+}
+
+function readStoredQuestState(): QuestState | null {
+  try {
+    const text = localStorage.getItem(QUEST_STATE_KEY);
+    if (text === null) return null;
+    const parsed: unknown = JSON.parse(text);
+    if (typeof parsed !== "object" || parsed === null) return null;
+    return parsed as QuestState;
+  } catch {
+    return null;
+  }
+}
+
+export function saveQuestState(state: QuestState): void {
+  localStorage.setItem(QUEST_STATE_KEY, JSON.stringify(state));
+  emit("zephi_quests_updated", state);
+}
+
+export function loadQuestState(): QuestState {
+  const stored = readStoredQuestState();
+  if (stored && stored.date === todayUtc()) return stored;
+  const fresh = freshQuestState();
+  saveQuestState(fresh);
+  return fresh;
+}
+
+export function questsCompletedCount(state: QuestState): number {
+  return QUEST_KEYS.filter((key) => state[key] === true).length;
+}
+
+function questReward(quest: string): number {
+  return (QUEST_REWARDS as Record<string, number>)[quest] ?? 0.08;
+}
+
+function questTitle(quest: string): string {
+  return (QUEST_TITLES as Record<string, string>)[quest] ?? quest;
+}
+
+export function markWinReady(quest: QuestKey): QuestState {
+  const state = loadQuestState();
+  if (state[quest] === true || state.winMatchReady === true) return state;
+  state.winMatchReady = true;
+  saveQuestState(state);
+  return state;
+}
+
+export async function completeQuest(quest: QuestKey, userId: string): Promise<QuestState> {
+  const state = loadQuestState();
+  if (state[quest] === true) return state;
+  // Saved before the credit's wait: a second call meanwhile finds the flag and credits nothing.
+  state[quest] = true;
+  if (quest === "winMatch") state.winMatchReady = false;
+  saveQuestState(state);
+  await grantReward(userId, "quest", questReward(quest), questTitle(quest));
+  return state;
+}
+
+export async function claimBonusPack(userId: string): Promise<QuestState> {
+  const state = loadQuestState();
+  if (!(state.play15 && state.play45 && state.watchAd) || state.bonusPackClaimed) return state;
+  state.bonusPackClaimed = true;
+  saveQuestState(state);
+  await grantReward(userId, "quest", QUEST_REWARDS.bonusPack, BONUS_PACK_TITLE);
+  return state;
+}
+
+function streakOwner(userId: string): string {
+  return userId === "" ? "guest" : userId;
+}
+
+function streakReward(day: number): number {
+  return STREAK_REWARDS[day] ?? 0.05;
+}
+
+function readStreakCount(owner: string): number {
+  const text = localStorage.getItem(STREAK_COUNT_PREFIX + owner);
+  if (text === null) return 1;
+  const count = Number.parseInt(text, 10);
+  return Number.isInteger(count) && count >= 1 ? count : 1;
+}
+
+// Yesterday is taken one local calendar day back, then expressed as a UTC date.
+function yesterdayUtc(): string {
+  const moment = new Date();
+  moment.setDate(moment.getDate() - 1);
+  return utcDateOf(moment);
+}
+
+export async function loadStreak(userId: string): Promise<StreakStatus> {
+  const owner = streakOwner(userId);
+  const today = todayUtc();
+  const last = localStorage.getItem(STREAK_DATE_PREFIX + owner) ?? "";
+  let count = readStreakCount(owner);
+  let canClaim = true;
+  if (last === today) {
+    canClaim = false;
+  } else if (last !== "" && last !== yesterdayUtc()) {
+    count = 1;
+    localStorage.setItem(STREAK_COUNT_PREFIX + owner, "1");
+  }
+  const done = canClaim ? count - 1 : count;
+  const days = STREAK_DAY_LABELS.map((name, index): StreakDay => {
+    let state: StreakDayState = "upcoming";
+    if (index < done) state = "completed";
+    else if (index === done && canClaim) state = "current";
+    return { name, dayNumber: index + 1, state, reward: streakReward(index + 1) };
+  });
+  return { streakCount: count, canClaimToday: canClaim, todayReward: streakReward(count), days };
+}
+
+export async function claimStreak(userId: string, day: number): Promise<GrantResult> {
+  const owner = streakOwner(userId);
+  const reward = streakReward(day);
+  const title = `Daily Streak Bonus (Day ${day})`;
+  const next = day >= 7 ? 1 : day + 1;
+  localStorage.setItem(STREAK_DATE_PREFIX + owner, todayUtc());
+  localStorage.setItem(STREAK_COUNT_PREFIX + owner, String(next));
+  const result = await grantReward(userId, "starter", reward, title);
+  emit("zephi_streak_claimed", { nextStreak: next, reward });
+  return result;
+}
