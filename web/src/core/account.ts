@@ -1,0 +1,176 @@
+// The account state the app shell holds: the live user record, its boot sequence, the
+// realtime subscription to the signed-in user's record and the handlers the screens call.
+import { subscribeToUser } from "./backend";
+import { fetchLifetimeEarned as ledgerLifetime } from "./ledger";
+import { logger } from "./logger";
+import {
+  getCurrentUser,
+  getDeviceId,
+  isSignedIn,
+  refreshSession,
+  saveSession,
+  signOut,
+  toUserRecord,
+  type UserRecord,
+} from "./session";
+import { applyTheme, listen, readThemePreference, STORAGE_KEYS } from "./settings";
+
+export interface AccountSnapshot {
+  user: UserRecord;
+  isOnboardingOpen: boolean;
+}
+
+export interface AccountOptions {
+  fetchLifetimeEarned?: (userId: string) => Promise<number>;
+  /** The page address whose query may ask for the onboarding; defaults to the window's. */
+  location?: string;
+}
+
+export interface AccountState {
+  getSnapshot(): AccountSnapshot;
+  subscribe(listener: () => void): () => void;
+  readonly user: UserRecord;
+  readonly isOnboardingOpen: boolean;
+  setUser(next: UserRecord | ((current: UserRecord) => UserRecord)): void;
+  handleRewardClaimed(amount: number): void;
+  handleOnboardingComplete(user: UserRecord): void;
+  handleAuthSuccess(user: UserRecord): Promise<void>;
+  handleLogout(): void;
+  /** Runs the boot sequence once; the returned function ends listeners and the subscription. */
+  start(): () => void;
+}
+
+function wantsOnboarding(location: string | undefined): boolean {
+  try {
+    const href = location ?? (typeof window !== "undefined" ? window.location.href : "");
+    if (href && new URL(href, "http://localhost").searchParams.has("onboarding")) return true;
+  } catch {
+    // an unparsable address asks for nothing
+  }
+  try {
+    return localStorage.getItem(STORAGE_KEYS.onboarded) === null;
+  } catch {
+    return true;
+  }
+}
+
+export function createAccountState(options: AccountOptions = {}): AccountState {
+  const fetchLifetime = options.fetchLifetimeEarned ?? ledgerLifetime;
+  let snapshot: AccountSnapshot = { user: getCurrentUser(), isOnboardingOpen: false };
+  const listeners = new Set<() => void>();
+
+  // The realtime subscription follows the current user: key = the id it was made for.
+  let liveKey: string | null = null;
+  let release: (() => Promise<void>) | null = null;
+  let generation = 0;
+
+  const publish = (next: Partial<AccountSnapshot>) => {
+    snapshot = { ...snapshot, ...next };
+    syncSubscription();
+    for (const listener of [...listeners]) listener();
+  };
+
+  const dropSubscription = () => {
+    generation += 1;
+    liveKey = null;
+    const old = release;
+    release = null;
+    old?.().catch(() => {});
+  };
+
+  const syncSubscription = () => {
+    const user = snapshot.user;
+    const wanted = isSignedIn(user) ? user.id : null;
+    if (wanted === liveKey) return;
+    dropSubscription();
+    if (!wanted) return;
+    liveKey = wanted;
+    const mine = generation;
+    subscribeToUser(wanted, (event) => {
+      if (mine !== generation || event.action !== "update" || !event.record) return;
+      const next = toUserRecord(event.record);
+      publish({ user: next });
+      try {
+        saveSession(next);
+      } catch {
+        // the live copy stays current even when storage refuses it
+      }
+    })
+      .then((unsubscribe) => {
+        if (mine === generation) release = unsubscribe;
+        else unsubscribe().catch(() => {});
+      })
+      .catch(() => {});
+  };
+
+  const loadLifetime = (userId: string) => {
+    fetchLifetime(userId)
+      .then((lifetimeEarned) => {
+        if (snapshot.user.id === userId) publish({ user: { ...snapshot.user, lifetimeEarned } });
+      })
+      .catch(() => {});
+  };
+
+  const adoptRefreshed = (user: UserRecord) => {
+    publish({ user });
+    if (user.id !== "guest") loadLifetime(user.id);
+  };
+
+  let started = false;
+
+  const state: AccountState = {
+    getSnapshot: () => snapshot,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    get user() {
+      return snapshot.user;
+    },
+    get isOnboardingOpen() {
+      return snapshot.isOnboardingOpen;
+    },
+    setUser(next) {
+      publish({ user: typeof next === "function" ? next(snapshot.user) : next });
+    },
+    handleRewardClaimed() {
+      // The claim's own zephi_reward_granted event already brought the totals up to date.
+    },
+    handleOnboardingComplete(user) {
+      saveSession(user);
+      localStorage.setItem(STORAGE_KEYS.onboarded, "true");
+      publish({ user, isOnboardingOpen: false });
+    },
+    async handleAuthSuccess(user) {
+      publish({ user });
+      saveSession(user);
+      adoptRefreshed(await refreshSession());
+    },
+    handleLogout() {
+      publish({ user: signOut() });
+    },
+    start() {
+      if (started) return () => {};
+      started = true;
+      applyTheme(readThemePreference());
+      refreshSession()
+        .then(adoptRefreshed)
+        .catch(() => {});
+      logger.info("app", "Zephion Desktop booted", {
+        hwid: snapshot.user.desktopHwid || getDeviceId(),
+        auth: snapshot.user.isPlatformAuth,
+      });
+      if (wantsOnboarding(options.location)) publish({ isOnboardingOpen: true });
+      const stopGrants = listen("zephi_reward_granted", (detail) => {
+        publish({ user: { ...snapshot.user, zephiCoins: detail.nextCoins, lifetimeEarned: detail.nextLifetime } });
+      });
+      syncSubscription();
+      return () => {
+        stopGrants();
+        dropSubscription();
+        listeners.clear();
+      };
+    },
+  };
+  return state;
+}

@@ -1,0 +1,57 @@
+// React binding of the account state, settings and theme for the app shell and screens.
+import { useEffect, useState, useSyncExternalStore } from "react";
+import { createAccountState, type AccountOptions, type AccountState } from "./account";
+import {
+  bindSetting,
+  createThemeState,
+  readSetting,
+  readThemePreference,
+  resolveTheme,
+  writeSetting,
+  type SettingValue,
+  type ThemeState,
+} from "./settings";
+
+/** One account state for the component's life, booted on mount. */
+export function useAccountState(options?: AccountOptions) {
+  const [state] = useState<AccountState>(() => createAccountState(options));
+  useEffect(() => state.start(), [state]);
+  const snapshot = useSyncExternalStore(state.subscribe, state.getSnapshot);
+  return {
+    user: snapshot.user,
+    isOnboardingOpen: snapshot.isOnboardingOpen,
+    setUser: state.setUser,
+    handleRewardClaimed: state.handleRewardClaimed,
+    handleOnboardingComplete: state.handleOnboardingComplete,
+    handleAuthSuccess: state.handleAuthSuccess,
+    handleLogout: state.handleLogout,
+  };
+}
+
+/** A setting's current value and its setter; follows writeSetting of the same name. */
+export function useSetting<T extends SettingValue>(name: string, fallback: T): [T, (value: T) => void] {
+  const [value, setValue] = useState<T>(() => readSetting(name, fallback));
+  useEffect(() => {
+    const binding = bindSetting(name, fallback, setValue);
+    setValue(binding.value);
+    return binding.dispose;
+  }, [name, fallback]);
+  return [value, (next: T) => writeSetting(name, next)];
+}
+
+/** The theme state while the component is mounted. */
+export function useThemeState() {
+  const [, redraw] = useState(0);
+  const [state, setState] = useState<ThemeState | null>(null);
+  useEffect(() => {
+    const created = createThemeState(() => redraw((n) => n + 1));
+    setState(created);
+    return created.dispose;
+  }, []);
+  return {
+    theme: state?.theme ?? readThemePreference(),
+    actualTheme: state?.actualTheme ?? resolveTheme(readThemePreference()),
+    setTheme: (t: Parameters<ThemeState["setTheme"]>[0]) => state?.setTheme(t),
+    toggleTheme: () => state?.toggleTheme(),
+  };
+}
