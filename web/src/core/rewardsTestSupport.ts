@@ -1,0 +1,68 @@
+// Helpers shared by the ledger, quests, play and sponsor tests (not part of the app bundle).
+import type { HostBridge } from "./host";
+import { LOCAL_TRANSACTIONS_KEY, type TransactionEntry } from "./ledger";
+
+export interface RecordedEvent {
+  name: string;
+  detail: unknown;
+}
+
+/** Records the named window events in the order they arrive. */
+export function recordEvents(names: readonly string[]): { events: RecordedEvent[]; stop(): void } {
+  const events: RecordedEvent[] = [];
+  const handlers = names.map((name) => {
+    const handler = (event: Event) => events.push({ name, detail: (event as CustomEvent).detail });
+    window.addEventListener(name, handler);
+    return [name, handler] as const;
+  });
+  return {
+    events,
+    stop() {
+      for (const [name, handler] of handlers) window.removeEventListener(name, handler);
+    },
+  };
+}
+
+export function localTransactions(): TransactionEntry[] {
+  return JSON.parse(localStorage.getItem(LOCAL_TRANSACTIONS_KEY) ?? "[]") as TransactionEntry[];
+}
+
+export type CommandHandler = (args: unknown) => unknown;
+
+/** Stands in for the native host's page-global bridge object; records every call. */
+export function installFakeHost(handlers: Record<string, CommandHandler>): {
+  calls: { command: string; args: unknown }[];
+  remove(): void;
+} {
+  const calls: { command: string; args: unknown }[] = [];
+  const bridge: HostBridge = {
+    async invoke(command: string, args?: object) {
+      calls.push({ command, args });
+      const handler = handlers[command];
+      if (!handler) throw `unknown command ${command}`;
+      return handler(args);
+    },
+    async listen() {
+      return () => undefined;
+    },
+  };
+  window.__ZEPHION_HOST__ = bridge;
+  return {
+    calls,
+    remove() {
+      delete window.__ZEPHION_HOST__;
+    },
+  };
+}
+
+/** Sum of amounts in whole hundredths, so the comparison is exact. */
+export function sumHundredths(amounts: readonly number[]): number {
+  return amounts.reduce((total, amount) => total + Math.round(amount * 100), 0);
+}
+
+/** A promise resolved the next time the event is sent. */
+export function nextEvent(name: string): Promise<unknown> {
+  return new Promise((resolve) => {
+    window.addEventListener(name, (event) => resolve((event as CustomEvent).detail), { once: true });
+  });
+}
