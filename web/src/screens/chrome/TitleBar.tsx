@@ -1,0 +1,119 @@
+import { useEffect, useState, type MouseEvent } from "react";
+import { ChevronLeft, ChevronRight } from "lucide-react";
+import { getActiveSession } from "../../core/play";
+import { listen } from "../../core/settings";
+import { CoinIcon } from "../shared/CoinIcon";
+import { fiatEstimate, formatZcAmount } from "../shared/money";
+import { tabLabel } from "../shell/navigationHistory";
+import { statusPill, type SessionLike } from "./statusPill";
+import { titleBarPressAction } from "./titleBarPress";
+import { startDragging, toggleMaximize } from "./windowOps";
+import { WindowControls } from "./WindowControls";
+
+export interface TitleBarProps {
+  user?: { zephiCoins?: number } | null;
+  activeTab?: string;
+  canGoBack?: boolean;
+  canGoForward?: boolean;
+  onBack?: () => void;
+  onForward?: () => void;
+  onOpenQuests?: () => void;
+  onboarding?: boolean;
+}
+
+function useCurrentSession(): SessionLike | null {
+  const [session, setSession] = useState<SessionLike | null>(() => getActiveSession() ?? null);
+  useEffect(() => {
+    const offStarted = listen("zephi_session_started", (record) => setSession(record ?? null));
+    const offStopped = listen("zephi_session_stopped", () => setSession(null));
+    return () => {
+      offStarted();
+      offStopped();
+    };
+  }, []);
+  return session;
+}
+
+function StatusPill() {
+  const pill = statusPill(useCurrentSession());
+  return (
+    <div className={`zc-status-pill${pill.live ? " zc-live" : ""}`} data-status-pill>
+      <span className="zc-status-dot" />
+      <span>{pill.text}</span>
+    </div>
+  );
+}
+
+export function TitleBar({
+  user,
+  activeTab = "home",
+  canGoBack = false,
+  canGoForward = false,
+  onBack,
+  onForward,
+  onOpenQuests,
+  onboarding = false,
+}: TitleBarProps) {
+  const onMouseDown = (e: MouseEvent<HTMLElement>) => {
+    const action = titleBarPressAction(e.nativeEvent);
+    if (action === "toggle-maximize") void toggleMaximize();
+    else if (action === "drag") void startDragging();
+  };
+  const showUserParts = !onboarding && !!user;
+  const balance = user?.zephiCoins ?? 0;
+
+  return (
+    <header className="zc-titlebar" data-titlebar data-drag-region onMouseDown={onMouseDown}>
+      <div className="zc-titlebar-left">
+        <div className="zc-brand">
+          <img src="/logo.png" alt="Zephion" width={28} height={28} draggable={false} />
+          <span className="zc-wordmark">zephion</span>
+        </div>
+        {!onboarding && (
+          <>
+            <div className="zc-nav-arrows" data-nav-arrows>
+              <button
+                type="button"
+                className="zc-nav-arrow"
+                title="Go back"
+                aria-label="Back"
+                disabled={!canGoBack}
+                onClick={onBack}
+              >
+                <ChevronLeft size={10} strokeWidth={2.5} />
+              </button>
+              <button
+                type="button"
+                className="zc-nav-arrow"
+                title="Go forward"
+                aria-label="Forward"
+                disabled={!canGoForward}
+                onClick={onForward}
+              >
+                <ChevronRight size={10} strokeWidth={2.5} />
+              </button>
+            </div>
+            <svg className="zc-crumb-divider" width="9" height="9" viewBox="0 0 9 9" aria-hidden="true">
+              <path d="M2 0.5 L7.5 4.5 L2 8.5 Z" fill="currentColor" />
+            </svg>
+            <span className="zc-tab-label" data-tab-label>
+              {tabLabel(activeTab)}
+            </span>
+          </>
+        )}
+      </div>
+      <div className="zc-titlebar-center">{showUserParts && <StatusPill />}</div>
+      <div className="zc-titlebar-right">
+        {showUserParts && onOpenQuests && (
+          <button type="button" className="zc-coin-pill" data-coin-pill onClick={onOpenQuests}>
+            <CoinIcon size={16} />
+            <span data-coin-text>
+              {formatZcAmount(balance)} ZC <span className="zc-coin-fiat">(${fiatEstimate(balance)})</span>
+            </span>
+          </button>
+        )}
+        <WindowControls onboarding={onboarding} />
+      </div>
+    </header>
+  );
+}

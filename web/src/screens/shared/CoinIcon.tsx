@@ -1,0 +1,16 @@
+export const COIN_ICON_SRC = "/icons/zephi-coin.png";
+
+/** The coin image that stands beside every ZC amount. */
+export function CoinIcon({ size = 16, className }: { size?: number; className?: string }) {
+  return (
+    <img
+      src={COIN_ICON_SRC}
+      alt="Zephi Coin"
+      width={size}
+      height={size}
+      draggable={false}
+      className={className}
+      style={{ width: size, height: size, objectFit: "contain", flex: "none" }}
+    />
+  );
+}

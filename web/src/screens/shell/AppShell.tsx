@@ -1,0 +1,44 @@
+import { useCallback, useEffect, useState } from "react";
+import { startGameWatcher } from "../../core/play";
+import { listen, readSetting } from "../../core/settings";
+import { Onboarding } from "../onboarding/Onboarding";
+import { MainView } from "./MainView";
+import { closedModals, type ModalFlags } from "./ModalHost";
+import { isOverlayHotkey } from "./overlayHotkey";
+import { useAccountState } from "./useAccountState";
+
+const overlayEnabled = () => readSetting("overlay_enabled", true);
+
+/** Root of the UI: onboarding or the main view, the game watcher, and the overlay hotkey. */
+export function AppShell() {
+  const account = useAccountState();
+  const [modals, setModals] = useState<ModalFlags>(closedModals);
+  const updateModals = useCallback((patch: Partial<ModalFlags>) => setModals((m) => ({ ...m, ...patch })), []);
+
+  // One watcher per user id; the returned stop ends the old one before the next starts.
+  const userId = account.user.id;
+  useEffect(() => startGameWatcher(userId), [userId]);
+
+  useEffect(() => {
+    const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
+    const onKey = (e: KeyboardEvent) => {
+      // Read at each press so a settings change applies at once.
+      if (!isOverlayHotkey(e, overlayEnabled())) return;
+      e.preventDefault();
+      flip();
+    };
+    window.addEventListener("keydown", onKey);
+    const offToggle = listen("zephi_toggle_overlay", () => {
+      if (overlayEnabled() === true) flip();
+    });
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      offToggle();
+    };
+  }, []);
+
+  if (account.isOnboardingOpen) {
+    return <Onboarding user={account.user} onComplete={account.handleOnboardingComplete} />;
+  }
+  return <MainView account={account} modals={modals} updateModals={updateModals} />;
+}

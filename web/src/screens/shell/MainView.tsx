@@ -1,0 +1,72 @@
+import { useCallback, useState } from "react";
+import type { UserRecord } from "../../core/session";
+import { ResizeHandles } from "../chrome/ResizeHandles";
+import { TitleBar } from "../chrome/TitleBar";
+import { TabView } from "../tabs/TabView";
+import type { AccountState } from "./useAccountState";
+import { ModalHost, type ModalFlags } from "./ModalHost";
+import {
+  activeTab,
+  canGoBack,
+  canGoForward,
+  initialHistory,
+  navigate,
+  stepBack,
+  stepForward,
+  type TabId,
+} from "./navigationHistory";
+import { RightPanel } from "./RightPanel";
+import { SideNav } from "./SideNav";
+
+export interface MainViewProps {
+  account: AccountState;
+  modals: ModalFlags;
+  updateModals: (patch: Partial<ModalFlags>) => void;
+}
+
+export function MainView({ account, modals, updateModals }: MainViewProps) {
+  const [history, setHistory] = useState(initialHistory);
+  const tab = activeTab(history);
+  const go = useCallback((t: TabId) => setHistory((h) => navigate(h, t)), []);
+  const openQuests = useCallback(() => go("quests"), [go]);
+  const openSponsor = useCallback(() => updateModals({ sponsorOpen: true }), [updateModals]);
+  const openSignIn = useCallback(() => updateModals({ signInOpen: true }), [updateModals]);
+  const user: UserRecord = account.user;
+
+  return (
+    <div className="zc-main-view" data-main-view>
+      <ResizeHandles />
+      <TitleBar
+        user={user}
+        activeTab={tab}
+        canGoBack={canGoBack(history)}
+        canGoForward={canGoForward(history)}
+        onBack={() => setHistory(stepBack)}
+        onForward={() => setHistory(stepForward)}
+        onOpenQuests={openQuests}
+      />
+      <div className="zc-main-row">
+        <SideNav
+          activeTab={tab}
+          onNavigate={go}
+          onOpenSettings={() => updateModals({ settingsTab: "appearance", settingsOpen: true })}
+          user={user}
+          onSignIn={openSignIn}
+          onViewProfile={() => updateModals({ settingsTab: "profile", settingsOpen: true })}
+          onAddFriend={() => updateModals({ friendsOpen: true })}
+          onSignOut={account.handleLogout}
+        />
+        <main className="zc-content">
+          <TabView tab={tab} user={user} onSponsorRequest={openSponsor} onSignInRequest={openSignIn} />
+        </main>
+        <RightPanel />
+      </div>
+      <ModalHost
+        flags={modals}
+        update={updateModals}
+        onRewardClaimed={account.handleRewardClaimed}
+        onSignInSuccess={account.handleAuthSuccess}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,70 @@
+import { useEffect, useState } from "react";
+import { Crown, Gamepad2, House, Settings, Wallet, type LucideIcon } from "lucide-react";
+import { loadQuestState } from "../../core/quests";
+import { listen } from "../../core/settings";
+import { Tooltip } from "../shared/Tooltip";
+import { AccountControl, type AccountControlProps } from "./AccountControl";
+import type { TabId } from "./navigationHistory";
+import { openQuestCount } from "./questsBadge";
+
+const NAV_ITEMS: { id: TabId; label: string; icon: LucideIcon }[] = [
+  { id: "home", label: "Home", icon: House },
+  { id: "games", label: "Games", icon: Gamepad2 },
+  { id: "quests", label: "Quests", icon: Crown },
+  { id: "rewards", label: "Rewards", icon: Wallet },
+];
+
+function useOpenQuestCount(): number {
+  const [open, setOpen] = useState(() => openQuestCount(loadQuestState()));
+  useEffect(
+    () => listen("zephi_quests_updated", (state) => setOpen(openQuestCount(state ?? loadQuestState()))),
+    [],
+  );
+  return open;
+}
+
+export interface SideNavProps extends AccountControlProps {
+  activeTab: TabId;
+  onNavigate: (tab: TabId) => void;
+  onOpenSettings: () => void;
+}
+
+export function SideNav({ activeTab, onNavigate, onOpenSettings, ...account }: SideNavProps) {
+  const openQuests = useOpenQuestCount();
+  return (
+    <nav className="zc-sidenav" data-sidenav>
+      <div className="zc-sidenav-top">
+        {NAV_ITEMS.map(({ id, label, icon: Icon }) => {
+          const active = id === activeTab;
+          return (
+            <Tooltip key={id} text={label}>
+              <button
+                type="button"
+                className={`zc-nav-btn${active ? " zc-active" : ""}`}
+                aria-label={label}
+                aria-current={active ? "page" : undefined}
+                data-tab={id}
+                onClick={() => onNavigate(id)}
+              >
+                <Icon size={24} />
+                {id === "quests" && openQuests > 0 && (
+                  <span className="zc-badge" data-quests-badge>
+                    {openQuests}
+                  </span>
+                )}
+              </button>
+            </Tooltip>
+          );
+        })}
+      </div>
+      <div className="zc-sidenav-bottom">
+        <Tooltip text="Settings">
+          <button type="button" className="zc-nav-btn zc-settings-btn" aria-label="Settings" onClick={onOpenSettings}>
+            <Settings size={22} />
+          </button>
+        </Tooltip>
+        <AccountControl {...account} />
+      </div>
+    </nav>
+  );
+}

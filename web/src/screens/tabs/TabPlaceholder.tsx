@@ -1,0 +1,14 @@
+import { TabCanvas } from "./TabCanvas";
+import { tabLabel } from "../shell/navigationHistory";
+
+/** Stands in for a tab whose screen is not built yet. */
+export function TabPlaceholder({ tab }: { tab: string }) {
+  return (
+    <TabCanvas tab={tab}>
+      <div className="zc-placeholder-card">
+        <h1 className="zc-placeholder-title">{tabLabel(tab)}</h1>
+        <p className="zc-placeholder-text">This screen is on its way.</p>
+      </div>
+    </TabCanvas>
+  );
+}

@@ -1,0 +1,15 @@
+import type { UserRecord } from "../../core/session";
+import type { TabId } from "../shell/navigationHistory";
+import { TabPlaceholder } from "./TabPlaceholder";
+
+export interface TabViewProps {
+  tab: TabId;
+  user: UserRecord;
+  onSponsorRequest: () => void;
+  onSignInRequest: () => void;
+}
+
+/** Exactly one main tab at a time; each screen takes its place here as it is built. */
+export function TabView({ tab }: TabViewProps) {
+  return <TabPlaceholder key={tab} tab={tab} />;
+}
