@@ -45,6 +45,9 @@ export const SETTING_DEFAULTS = {
 
 export type SettingValue = boolean | string | number;
 
+/** A default of "tray" types the setting as text, not as the literal "tray". */
+export type Widen<T> = T extends string ? string : T extends number ? number : T extends boolean ? boolean : T;
+
 function storage(): Storage | undefined {
   try {
     return typeof localStorage === "undefined" ? undefined : localStorage;
@@ -53,13 +56,13 @@ function storage(): Storage | undefined {
   }
 }
 
-export function readSetting<T extends SettingValue>(name: string, fallback: T): T {
+export function readSetting<T extends SettingValue>(name: string, fallback: T): Widen<T> {
   try {
     const raw = storage()?.getItem(STORAGE_KEYS.settingPrefix + name);
-    if (raw == null) return fallback;
-    return JSON.parse(raw) as T;
+    if (raw == null) return fallback as Widen<T>;
+    return JSON.parse(raw) as Widen<T>;
   } catch {
-    return fallback;
+    return fallback as Widen<T>;
   }
 }
 
@@ -89,19 +92,19 @@ export interface SettingBinding<T extends SettingValue> {
 export function bindSetting<T extends SettingValue>(
   name: string,
   fallback: T,
-  onChange?: (value: T) => void,
-): SettingBinding<T> {
+  onChange?: (value: Widen<T>) => void,
+): SettingBinding<Widen<T>> {
   let current = readSetting(name, fallback);
   const stop = listen("zephi_setting_change", (detail) => {
     if (detail.key !== name) return;
-    current = detail.value as T;
+    current = detail.value as Widen<T>;
     onChange?.(current);
   });
   return {
     get value() {
       return current;
     },
-    set(value: T) {
+    set(value: Widen<T>) {
       writeSetting(name, value);
     },
     dispose: stop,

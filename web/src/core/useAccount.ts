@@ -10,6 +10,7 @@ import {
   writeSetting,
   type SettingValue,
   type ThemeState,
+  type Widen,
 } from "./settings";
 
 /** One account state for the component's life, booted on mount. */
@@ -29,14 +30,14 @@ export function useAccountState(options?: AccountOptions) {
 }
 
 /** A setting's current value and its setter; follows writeSetting of the same name. */
-export function useSetting<T extends SettingValue>(name: string, fallback: T): [T, (value: T) => void] {
-  const [value, setValue] = useState<T>(() => readSetting(name, fallback));
+export function useSetting<T extends SettingValue>(name: string, fallback: T): [Widen<T>, (value: Widen<T>) => void] {
+  const [value, setValue] = useState<Widen<T>>(() => readSetting(name, fallback));
   useEffect(() => {
     const binding = bindSetting(name, fallback, setValue);
     setValue(binding.value);
     return binding.dispose;
   }, [name, fallback]);
-  return [value, (next: T) => writeSetting(name, next)];
+  return [value, (next: Widen<T>) => writeSetting(name, next)];
 }
 
 /** The theme state while the component is mounted. */
