@@ -10,9 +10,15 @@ export interface HostConfig {
 
 export type Unlisten = () => void;
 
+/** What the host hands a listener: the event's name and its payload. */
+export interface HostEvent {
+  event: string;
+  payload: unknown;
+}
+
 export interface HostBridge {
   invoke(command: string, args?: object): Promise<unknown>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+  listen(event: string, handler: (event: HostEvent) => void): Promise<Unlisten>;
   config?: Partial<HostConfig>;
 }
 
