@@ -51,9 +51,10 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
 // detect_running_games: ids of the games found running, in the order of `games`.
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games);
 
-// check_league_live_game: the live-match record. Throws std::runtime_error carrying the
-// HTTP client's message when no client can be created.
-nlohmann::json check_league_live_game(const HostSettings& settings);
+// check_league_live_game: the live-match record, its nine keys in their fixed order (hence
+// ordered_json). Throws std::runtime_error carrying the HTTP client's message when no
+// client can be created.
+nlohmann::ordered_json check_league_live_game(const HostSettings& settings);
 
 // start_auth_listener: returns the port once the listener thread runs. Throws
 // std::runtime_error with the OS error text when no listener could be opened.

@@ -1,0 +1,25 @@
+#pragma once
+// The League of Legends live-match probe over the game's local HTTPS interface.
+
+#include <chrono>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace zephion::detection {
+
+struct LeagueProbeOptions {
+  std::string base_url = "https://127.0.0.1:2999";
+  std::string root_pem;  // the interface's root certificate
+  std::chrono::milliseconds request_timeout{1500};
+  std::size_t max_body_bytes = 4 * 1024 * 1024;
+};
+
+// The live-match record, keys in their fixed order. Throws std::runtime_error when the
+// HTTP client cannot be created.
+nlohmann::ordered_json probe_league(const LeagueProbeOptions& options);
+
+// The Riot Games root certificate built into the program (PEM).
+const std::string& embedded_riot_root_pem();
+
+}  // namespace zephion::detection

@@ -1,0 +1,162 @@
+#include "platform/drive_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/unique_fd.h"
+#include "platform/utf8_text.h"
+#include "platform/windows_path.h"
+
+namespace zephion::platform {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+
+std::optional<std::vector<std::string>> list_native(const std::string& dir) {
+  UniqueDir handle(opendir(dir.c_str()));
+  if (!handle) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* entry = readdir(handle.get())) {
+    std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  // Name order, so results do not depend on the file system's hash order.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string child(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace
+
+const std::optional<std::vector<DriveFileSystem::Entry>>& DriveFileSystem::folded_listing(
+    const std::string& dir) {
+  auto it = listings_.find(dir);
+  if (it != listings_.end()) return it->second;
+  std::optional<std::vector<Entry>> entries;
+  if (auto names = list_native(dir)) {
+    entries.emplace();
+    entries->reserve(names->size());
+    for (auto& name : *names) {
+      // Names that are not UTF-8 can still be matched exactly, never by case.
+      if (is_valid_utf8(name)) entries->push_back({unicode_casefold(name), std::move(name)});
+    }
+  }
+  return listings_.emplace(dir, std::move(entries)).first->second;
+}
+
+std::optional<std::string> DriveFileSystem::match_component(const std::string& dir,
+                                                            std::string_view name, bool last) {
+  struct stat st {};
+  std::string exact = child(dir, name);
+  if (lstat(exact.c_str(), &st) == 0) return std::string(name);
+  if (errno != ENOENT) return std::nullopt;
+  if (is_valid_utf8(name)) {
+    const auto& listing = folded_listing(dir);
+    if (listing) {
+      std::string folded = unicode_casefold(name);
+      for (const auto& entry : *listing) {
+        if (entry.folded == folded) return entry.name;
+      }
+    }
+  }
+  // A missing last component still names a path (it just is not there).
+  if (last) return std::string(name);
+  return std::nullopt;
+}
+
+std::optional<std::string> DriveFileSystem::resolve(std::string_view path) {
+  // Windows paths cannot hold NUL; a NUL would also cut the native path short.
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  ParsedPath parsed = parse_path(path);
+  std::string base;
+  switch (parsed.root) {
+    case ParsedPath::Root::kDrive: {
+      auto folder = drives_.folder(parsed.drive);
+      if (!folder) return std::nullopt;
+      base = folder->string();
+      break;
+    }
+    case ParsedPath::Root::kNative:
+      base = "/";
+      break;
+    case ParsedPath::Root::kNone:
+      return std::nullopt;
+  }
+  // ".." is resolved on the text, as Windows does, and stops at the drive root.
+  std::vector<std::string> names;
+  for (size_t i = 0; i < parsed.components.size(); ++i) {
+    std::string_view component = parsed.components[i];
+    if (component == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    std::string dir = base;
+    for (const auto& n : names) dir = child(dir, n);
+    auto matched = match_component(dir, component, i + 1 == parsed.components.size());
+    if (!matched) return std::nullopt;
+    names.push_back(std::move(*matched));
+  }
+  std::string out = base;
+  for (const auto& n : names) out = child(out, n);
+  return out;
+}
+
+bool DriveFileSystem::present(std::string_view path) {
+  auto native = resolve(path);
+  if (!native) return false;
+  struct stat st {};
+  return stat(native->c_str(), &st) == 0;
+}
+
+std::optional<std::string> DriveFileSystem::read_text(std::string_view path) {
+  auto native = resolve(path);
+  if (!native) return std::nullopt;
+  // Non-blocking open so a FIFO or device never stalls the scan; only regular files count.
+  UniqueFd fd(open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > kMaxTextFileBytes) return std::nullopt;
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t used = 0;
+  while (true) {
+    if (used == text.size()) {
+      if (text.size() > kMaxTextFileBytes) return std::nullopt;  // grew while reading
+      text.resize(std::min(text.size() * 2, kMaxTextFileBytes + 1));
+    }
+    ssize_t n = ::read(fd.get(), text.data() + used, text.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  text.resize(used);
+  if (used > kMaxTextFileBytes || !is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::vector<std::string>> DriveFileSystem::list(std::string_view path) {
+  auto native = resolve(path);
+  if (!native) return std::nullopt;
+  return list_native(*native);
+}
+
+}  // namespace zephion::platform

@@ -1,0 +1,127 @@
+#include "platform/utf8_text.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace zephion::platform {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(gchar* p) const { g_free(p); }
+};
+using GString_ = std::unique_ptr<gchar, GFreeDeleter>;
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// GLib treats NUL as a terminator (or as invalid), so text is handled in the pieces
+// between NUL bytes and the NULs are kept as they are.
+template <typename PieceFn>
+std::string map_nul_pieces(std::string_view text, PieceFn fn) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  while (true) {
+    size_t nul = text.find('\0', start);
+    std::string_view piece = text.substr(start, nul == std::string_view::npos ? nul : nul - start);
+    out += fn(piece);
+    if (nul == std::string_view::npos) break;
+    out += '\0';
+    start = nul + 1;
+  }
+  return out;
+}
+
+std::string make_valid_piece(std::string_view piece) {
+  if (piece.empty()) return {};
+  if (g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr)) {
+    return std::string(piece);
+  }
+  GString_ valid(g_utf8_make_valid(piece.data(), static_cast<gssize>(piece.size())));
+  return valid ? std::string(valid.get()) : std::string();
+}
+
+bool is_white_space(gunichar c) {
+  // The White_Space property of the Unicode Character Database.
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nul = text.find('\0', start);
+    size_t end = nul == std::string_view::npos ? text.size() : nul;
+    if (end > start &&
+        !g_utf8_validate(text.data() + start, static_cast<gssize>(end - start), nullptr)) {
+      return false;
+    }
+    if (nul == std::string_view::npos) break;
+    start = nul + 1;
+  }
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
+  return map_nul_pieces(text, make_valid_piece);
+}
+
+std::string unicode_lower(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  return map_nul_pieces(text, [](std::string_view piece) {
+    std::string valid = make_valid_piece(piece);
+    if (valid.empty()) return valid;
+    GString_ lower(g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())));
+    return lower ? std::string(lower.get()) : std::string();
+  });
+}
+
+std::string unicode_casefold(std::string_view text) {
+  return map_nul_pieces(text, [](std::string_view piece) {
+    std::string valid = make_valid_piece(piece);
+    if (valid.empty()) return valid;
+    GString_ folded(g_utf8_casefold(valid.data(), static_cast<gssize>(valid.size())));
+    return folded ? std::string(folded.get()) : std::string();
+  });
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+  // Front: decode characters while they are white space.
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const char* p = text.data() + begin;
+    gunichar c = g_utf8_get_char_validated(p, static_cast<gssize>(text.size() - begin));
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !is_white_space(c)) {
+      break;
+    }
+    begin = static_cast<size_t>(g_utf8_next_char(p) - text.data());
+  }
+  // Back: step to the start of the last character and test it.
+  size_t end = text.size();
+  while (end > begin) {
+    size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    gunichar c = g_utf8_get_char_validated(text.data() + start, static_cast<gssize>(end - start));
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !is_white_space(c)) {
+      break;
+    }
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace zephion::platform

@@ -1,0 +1,24 @@
+#pragma once
+// Unicode text helpers over UTF-8 byte strings (GLib underneath).
+
+#include <string>
+#include <string_view>
+
+namespace zephion::platform {
+
+// True when the bytes are valid UTF-8 (NUL bytes allowed).
+bool is_valid_utf8(std::string_view text);
+
+// The text with each invalid UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// Full Unicode lower-casing (not only A-Z). Invalid input is made valid first.
+std::string unicode_lower(std::string_view text);
+
+// Unicode case folding, for case-insensitive comparison of names.
+std::string unicode_casefold(std::string_view text);
+
+// The text without Unicode white space (the White_Space property) at either end.
+std::string_view trim_unicode_space(std::string_view text);
+
+}  // namespace zephion::platform

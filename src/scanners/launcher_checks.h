@@ -1,0 +1,24 @@
+#pragma once
+// Games found through the Riot Games client's and the Epic Games launcher's data.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace zephion::scanners {
+
+// The drive list that several checks walk, in order.
+inline constexpr std::string_view kScanDrives[] = {"C:", "D:", "E:", "F:"};
+
+// `valorant` / `lol` from the install list, the metadata folders and the usual folders.
+std::vector<std::string> find_riot_games(platform::FileSystem& fs);
+
+// `fortnite`, `rocketleague`, `gtav` from the launcher's manifests, then Fortnite's folders.
+std::vector<std::string> find_epic_games(platform::FileSystem& fs);
+
+// True when a file name's extension (text after its last dot, not a leading dot) is "item".
+bool has_item_extension(std::string_view file_name);
+
+}  // namespace zephion::scanners
