@@ -1,0 +1,25 @@
+#pragma once
+// Decoding of command arguments. Failures carry the decoder's detail text, which the bridge
+// wraps into "invalid args `KEY` for command `NAME`: DETAIL".
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/command_api.h"
+
+namespace zephion {
+
+class DecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "string \"x\"", "integer `5`", "map", ... as the detail texts name what was found.
+std::string describe_json_value(const nlohmann::json& value);
+
+std::string decode_string(const nlohmann::json& value);
+std::vector<GameTarget> decode_game_targets(const nlohmann::json& value);
+std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value);
+
+}  // namespace zephion

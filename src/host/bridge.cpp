@@ -1,0 +1,97 @@
+#include "host/bridge.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string_view>
+
+#include "host/arg_decode.h"
+
+namespace zephion {
+
+namespace {
+
+using nlohmann::json;
+
+// Raised for a bad argument; the bridge turns it into the reply text.
+struct ArgumentError {
+  std::string message;
+};
+
+// Finds and decodes one declared argument of `command`.
+template <typename Decode>
+auto argument(const json& args, const std::string& command, const char* key, Decode decode) {
+  const auto prefix = std::string("invalid args `") + key + "` for command `" + command + "`: ";
+  auto it = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || it == args.end()) {
+    throw ArgumentError{prefix + "command " + command + " missing required key " + key};
+  }
+  try {
+    return decode(*it);
+  } catch (const DecodeError& e) {
+    throw ArgumentError{prefix + e.what()};
+  }
+}
+
+json to_json(const std::vector<std::string>& ids) { return json(ids); }
+
+CommandReply start_listener(const json& args, const CommandContext& ctx) {
+  const auto state = argument(args, "start_auth_listener", "expectedState", decode_string);
+  std::function<void()> finished;
+  if (ctx.track_listener) {
+    // Guard so an early failure and the listener itself cannot both release the slot.
+    auto once = std::make_shared<std::atomic_bool>(false);
+    auto release = ctx.track_listener();
+    finished = [once, release] {
+      if (!once->exchange(true)) release();
+    };
+  }
+  try {
+    return CommandReply::success(start_auth_listener(state, ctx.settings, ctx.emit, finished));
+  } catch (const std::exception& e) {
+    if (finished) finished();
+    return CommandReply::failure(e.what());
+  }
+}
+
+}  // namespace
+
+std::string greeting_for(const std::string& name) {
+  return "Hello, " + name + "! You've been greeted from C++!";
+}
+
+CommandReply run_command(const std::string& name, const json& args, const CommandContext& ctx) {
+  try {
+    if (name == "greet") {
+      return CommandReply::success(greeting_for(argument(args, name, "name", decode_string)));
+    }
+    if (name == "scan_installed_games") {
+      auto targets = argument(args, name, "targets", decode_install_targets);
+      return CommandReply::success(to_json(scan_installed_games(targets, ctx.settings)));
+    }
+    if (name == "detect_running_games") {
+      auto games = argument(args, name, "games", decode_game_targets);
+      return CommandReply::success(to_json(detect_running_games(games)));
+    }
+    if (name == "check_league_live_game") {
+      try {
+        return CommandReply::success(check_league_live_game(ctx.settings));
+      } catch (const std::exception& e) {
+        return CommandReply::failure(e.what());
+      }
+    }
+    if (name == "start_auth_listener") return start_listener(args, ctx);
+    if (name == "cancel_auth_listener") {
+      cancel_auth_listener();
+      return CommandReply::success(nullptr);
+    }
+  } catch (const ArgumentError& e) {
+    return CommandReply::failure(e.message);
+  } catch (const std::exception& e) {
+    // A command must never fail across the bridge in any other way than one error string.
+    return CommandReply::failure(e.what());
+  }
+  return CommandReply::failure("Command " + name + " not found");
+}
+
+}  // namespace zephion

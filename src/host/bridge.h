@@ -1,0 +1,35 @@
+#pragma once
+// The command bridge: picks a command by name, decodes its arguments, runs it and produces
+// exactly one reply (a JSON value, or an error string).
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/command_api.h"
+
+namespace zephion {
+
+struct CommandReply {
+  bool ok = false;
+  nlohmann::json value;  // the result, or the error string when !ok
+
+  static CommandReply success(nlohmann::json v) { return {true, std::move(v)}; }
+  static CommandReply failure(std::string message) { return {false, std::move(message)}; }
+};
+
+struct CommandContext {
+  const HostSettings& settings;
+  EventEmitter emit;
+  // Called when a sign-in listener is about to start; returns what the listener runs when it
+  // has ended. Lets `--invoke` wait for its listeners. May be empty.
+  std::function<std::function<void()>()> track_listener;
+};
+
+// `args` is the arguments object of the call (anything else counts as an empty object).
+CommandReply run_command(const std::string& name, const nlohmann::json& args,
+                         const CommandContext& ctx);
+
+// The greeting `greet` replies with.
+std::string greeting_for(const std::string& name);
+
+}  // namespace zephion

@@ -1,0 +1,135 @@
+#include "host/program.h"
+
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "host/app_context.h"
+#include "host/app_identity.h"
+#include "host/assets.h"
+#include "host/bridge.h"
+#include "host/command_worker.h"
+#include "host/invoke_mode.h"
+#include "shell/shell.h"
+
+namespace zephion {
+
+namespace {
+
+// Events from the worker or a listener thread reach the shell only while it exists.
+class EventSink {
+ public:
+  void attach(Shell* shell) {
+    std::lock_guard lock(mutex_);
+    shell_ = shell;
+  }
+  void emit(const std::string& event, const nlohmann::json& payload) {
+    std::lock_guard lock(mutex_);
+    if (shell_) shell_->emit(event, payload);
+  }
+
+ private:
+  std::mutex mutex_;
+  Shell* shell_ = nullptr;
+};
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::cerr << "zephion: " << message << std::endl;
+  std::exit(101);
+}
+
+int run_window(const AppContext& ctx) {
+  auto sink = std::make_shared<EventSink>();
+  const HostSettings& settings = ctx.options.settings;
+  std::unique_ptr<Shell> shell;
+  CommandWorker worker;  // declared after the shell: joined before the shell goes
+
+  ShellConfig cfg;
+  cfg.app_name = "zephion";
+  cfg.version_major = 0;
+  cfg.version_minor = 1;
+  cfg.version_micro = 7;
+  cfg.window = ctx.window;
+  cfg.permissions = ctx.permissions;
+  cfg.page_config = ctx.page_config;
+  cfg.automation = ctx.options.automation;
+  cfg.data_dir = settings.data_dir;
+  if (ctx.options.dev) cfg.dev_url = "http://127.0.0.1:1420/";
+  if (auto opener = process_env("ZEPHION_OPENER"); opener && !opener->empty()) {
+    cfg.opener_program = *opener;
+  }
+  auto table = ctx.assets;
+  cfg.assets = [table](std::string_view path) -> std::optional<PageAsset> {
+    auto asset = find_asset(table, path);
+    if (!asset) return std::nullopt;
+    return PageAsset{std::move(asset->bytes), std::move(asset->mime_type)};
+  };
+  cfg.commands = [&worker, &settings, sink](const std::string& name, nlohmann::json args,
+                                            PageReply reply) {
+    worker.post([&settings, sink, name, args = std::move(args), reply = std::move(reply)] {
+      const CommandContext command_ctx{
+          settings,
+          [sink](const std::string& e, const nlohmann::json& p) { sink->emit(e, p); },
+          nullptr};
+      CommandReply r = run_command(name, args, command_ctx);
+      reply(r.ok, std::move(r.value));
+    });
+  };
+  cfg.setup = [label = ctx.window.label](Shell& s) {
+    s.set_window_icon(label, window_icon_png());  // a failure keeps the default icon
+  };
+
+  try {
+    shell = create_gtk_shell(std::move(cfg));
+  } catch (const std::exception& e) {
+    fatal(std::string("the application could not be run: ") + e.what());
+  }
+  sink->attach(shell.get());
+  const int code = shell->run();
+  sink->attach(nullptr);
+  return code;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args) {
+  Options options;
+  try {
+    options = parse_options(args, process_env);
+  } catch (const UsageError& e) {
+    std::cerr << "zephion: " << e.what() << "\nTry 'zephion --help' for the options.\n";
+    return 2;
+  }
+  switch (options.mode) {
+    case RunMode::Help:
+      std::cout << usage_text();
+      return 0;
+    case RunMode::Version:
+      std::cout << kVersion << '\n';
+      return 0;
+    case RunMode::Invoke:
+      return invoke_one(options.invoke_command, options.invoke_args, options.settings, std::cout,
+                        std::cerr);
+    case RunMode::InvokeStdin:
+      return invoke_lines(std::cin, options.settings, std::cout);
+    case RunMode::Window:
+      break;
+  }
+
+  std::optional<AppContext> ctx;
+  std::optional<std::string> failure;
+  try {
+    failure = run_on_large_stack([&] { ctx = build_app_context(options, embedded_assets()); });
+  } catch (const std::system_error& e) {
+    fatal(std::string("unable to create thread with 8MiB stack: ") + e.what());
+  }
+  if (failure || !ctx) {
+    std::cerr << "zephion: failed to create the generated application context: "
+              << failure.value_or("unknown error") << std::endl;
+    return 101;
+  }
+  return run_window(*ctx);
+}
+
+}  // namespace zephion

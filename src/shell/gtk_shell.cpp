@@ -1,0 +1,377 @@
+// GTK 3 + WebKitGTK 4.1 backend of the window shell.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "shell/gobject_ptr.h"
+#include "shell/page_scripts.h"
+#include "shell/shell.h"
+#include "shell/url_policy.h"
+#include "shell/window_ops.h"
+
+namespace zephion {
+
+namespace {
+
+constexpr const char* kScheme = "zephion";
+constexpr const char* kAppOrigin = "zephion://app";
+
+std::string random_token() {
+  std::random_device rd;
+  std::string out;
+  static constexpr char hex[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) out += hex[rd() % 16];
+  return out;
+}
+
+std::string reply_text(bool ok, const nlohmann::json& value) {
+  return nlohmann::json{{ok ? "ok" : "err", value}}.dump(-1, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace);
+}
+
+// One pending page call. Replies exactly once; a call dropped without a reply is rejected.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    if (reply_) send(false, "the host dropped this call");
+  }
+  void send(bool ok, const nlohmann::json& value) {
+    if (!reply_) return;
+    GObjectPtr<JSCValue> v(jsc_value_new_string(context_.get(), reply_text(ok, value).c_str()));
+    webkit_script_message_reply_return_value(reply_, v.get());
+    webkit_script_message_reply_unref(reply_);
+    reply_ = nullptr;
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+// Runs `fn` on the UI thread (at once when already there).
+void on_ui_thread(std::function<void()> fn) {
+  using Task = std::function<void()>;
+  auto boxed = std::make_unique<Task>(std::move(fn));
+  // GLib owns the task until its destroy notify takes it back.
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Task*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed.release(), [](gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); });
+}
+
+class GtkShell final : public Shell {
+ public:
+  explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
+    if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
+    g_set_prgname("zephion");
+    g_set_application_name(cfg_.app_name.c_str());
+    build_context();
+    build_view();
+    build_window();
+  }
+
+  ~GtkShell() override {
+    alive_->store(false);
+    if (window_) gtk_widget_destroy(window_);
+  }
+
+  int run() override {
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+    if (cfg_.setup) cfg_.setup(*this);
+    const std::string start = cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
+    webkit_web_view_load_uri(view_, start.c_str());
+    gtk_main();
+    return 0;
+  }
+
+  void emit(const std::string& event, const nlohmann::json& payload) override {
+    auto script = event_delivery_script(event, payload);
+    auto alive = alive_;
+    WebKitWebView* view = view_;
+    on_ui_thread([alive, view, script] {
+      if (!alive->load()) return;
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+    });
+  }
+
+  bool set_window_icon(const std::string& label, std::span<const unsigned char> png) override {
+    if (label != cfg_.window.label || !window_) return false;
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    GError* raw = nullptr;
+    const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &raw) &&
+                         gdk_pixbuf_loader_close(loader.get(), &raw);
+    GErrorPtr err(raw);
+    GdkPixbuf* pixbuf = written ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (!pixbuf) return false;
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    return true;
+  }
+
+ private:
+  ShellConfig cfg_;
+  std::string token_;
+  std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  WebKitWebView* view_ = nullptr;  // owned by window_
+  GtkWidget* window_ = nullptr;
+  int next_listener_id_ = 1;
+
+  std::string app_origin() const {
+    if (!cfg_.dev_url) return kAppOrigin;
+    const auto& u = *cfg_.dev_url;
+    const auto slash = u.find('/', u.find("//") + 2);
+    return slash == std::string::npos ? u : u.substr(0, slash);
+  }
+
+  void build_context() {
+    const auto data = (cfg_.data_dir / "webkit").string();
+    const auto cache = (cfg_.data_dir / "cache").string();
+    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    webkit_web_context_register_uri_scheme(context_.get(), kScheme, &GtkShell::on_scheme_request,
+                                           this, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context_.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    if (cfg_.automation) {
+      webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+      g_signal_connect(context_.get(), "automation-started",
+                       G_CALLBACK(&GtkShell::on_automation_started), this);
+    }
+  }
+
+  void build_view() {
+    content_.reset(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content_.get(), kMessageHandlerName, nullptr);
+    const std::string signal = std::string("script-message-with-reply-received::") +
+                               kMessageHandlerName;
+    g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message),
+                     this);
+    for (const auto& source : {host_object_script(cfg_.page_config, token_), opener_script()}) {
+      WebKitUserScript* script = webkit_user_script_new(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content_.get(), script);
+      webkit_user_script_unref(script);
+    }
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
+        "javascript-can-access-clipboard", TRUE, nullptr);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+        content_.get(), "settings", settings, "is-controlled-by-automation",
+        static_cast<gboolean>(cfg_.automation), nullptr));
+    g_object_unref(settings);
+    const GdkRGBA bg = background();
+    webkit_web_view_set_background_color(view_, &bg);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&GtkShell::on_create), this);
+  }
+
+  GdkRGBA background() const {
+    const unsigned c = cfg_.window.background_rgb;
+    return GdkRGBA{((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0,
+                   1.0};
+  }
+
+  void build_window() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    const auto& w = cfg_.window;
+    GtkWindow* win = GTK_WINDOW(window_);
+    gtk_window_set_title(win, w.title.c_str());
+    gtk_window_set_default_size(win, w.width, w.height);
+    gtk_window_set_decorated(win, w.decorations);
+    gtk_window_set_resizable(win, w.resizable);
+    GdkGeometry hints{};
+    hints.min_width = w.min_width;
+    hints.min_height = w.min_height;
+    gtk_window_set_geometry_hints(win, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), w.min_width, w.min_height);
+    // The window's own background shows before the web view paints its first frame.
+    char css[96];
+    g_snprintf(css, sizeof css, "window { background-color: #%06x; }", w.background_rgb);
+    GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
+                                   GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_window_destroyed), this);
+  }
+
+  // --- signal handlers ---
+
+  static void on_window_destroyed(GtkWidget*, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    s->window_ = nullptr;
+    s->alive_->store(false);
+    gtk_main_quit();
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const std::string prefix = std::string(kAppOrigin) + "/";
+    std::optional<PageAsset> asset;
+    if (std::string_view(uri).substr(0, prefix.size()) == prefix && s->cfg_.assets) {
+      const char* path = webkit_uri_scheme_request_get_path(request);
+      GCharPtr unescaped(g_uri_unescape_string(path, nullptr));
+      asset = s->cfg_.assets(unescaped ? unescaped.get() : path);
+    }
+    const bool found = asset.has_value();
+    std::string body = found ? std::move(asset->bytes) : std::string("Not Found");
+    const std::string type = found ? asset->mime_type : std::string("text/plain");
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+    webkit_uri_scheme_response_set_status(response.get(), found ? 200 : 404,
+                                          found ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  }
+
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+    return static_cast<GtkShell*>(self)->view_;
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, s->cfg_.app_name.c_str());
+    webkit_application_info_set_version(info, s->cfg_.version_major, s->cfg_.version_minor,
+                                        s->cfg_.version_micro);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(&GtkShell::on_automation_create_view), self);
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;  // never a second window
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const NavigationTarget target = classify_navigation(uri ? uri : "", s->app_origin());
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!new_window && (target == NavigationTarget::App || target == NavigationTarget::Inline)) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    if (target == NavigationTarget::Launcher || target == NavigationTarget::Web) {
+      open_with_system(uri, s->cfg_.opener_program);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    nlohmann::json message;
+    if (jsc_value_is_string(value)) {
+      GCharPtr text(jsc_value_to_string(value));
+      message = nlohmann::json::parse(text.get(), nullptr, false);
+    }
+    if (!message.is_object() || message.value("token", "") != s->token_ ||
+        !message.contains("command") || !message["command"].is_string()) {
+      pending->send(false, "malformed call");
+      return TRUE;
+    }
+    const std::string command = message["command"];
+    nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::object();
+    if (command.rfind("plugin:", 0) == 0) {
+      auto [ok, result] = s->plugin_call(command.substr(7), args);
+      pending->send(ok, result);
+      return TRUE;
+    }
+    if (!s->cfg_.commands) {
+      pending->send(false, "Command " + command + " not found");
+      return TRUE;
+    }
+    // The reply may come from any thread; hand it back to the UI thread.
+    s->cfg_.commands(command, std::move(args), [pending](bool ok, nlohmann::json result) {
+      on_ui_thread([pending, ok, result = std::move(result)] { pending->send(ok, result); });
+    });
+    return TRUE;
+  }
+
+  // "area|op" with its arguments, checked against the permission table first.
+  std::pair<bool, nlohmann::json> plugin_call(const std::string& call,
+                                              const nlohmann::json& args) {
+    const auto bar = call.find('|');
+    if (bar == std::string::npos) return {false, "plugin:" + call + " not found"};
+    const std::string area = call.substr(0, bar);
+    const std::string op = call.substr(bar + 1);
+    if (auto refusal = check_plugin_call(cfg_.permissions, cfg_.window.label, area, op, args)) {
+      return {false, *refusal};
+    }
+    if (area == "event") {
+      if (op == "listen") return {true, next_listener_id_++};
+      if (op == "unlisten") return {true, nullptr};
+      if (op == "emit" && args.contains("event") && args["event"].is_string()) {
+        emit(args["event"], args.value("payload", nlohmann::json()));
+        return {true, nullptr};
+      }
+    }
+    if (area == "opener") {
+      if (op == "open_url") {
+        auto err = open_with_system(args.value("url", ""), cfg_.opener_program);
+        return err ? std::pair<bool, nlohmann::json>{false, *err}
+                   : std::pair<bool, nlohmann::json>{true, nullptr};
+      }
+      if (op == "reveal_item_in_dir") {
+        auto err = reveal_in_folder(args.value("path", ""), cfg_.opener_program);
+        return err ? std::pair<bool, nlohmann::json>{false, *err}
+                   : std::pair<bool, nlohmann::json>{true, nullptr};
+      }
+    }
+    if (area == "app") {
+      if (op == "name") return {true, cfg_.app_name};
+      if (op == "version") {
+        return {true, std::to_string(cfg_.version_major) + "." +
+                          std::to_string(cfg_.version_minor) + "." +
+                          std::to_string(cfg_.version_micro)};
+      }
+    }
+    if (area == "window" && window_) return window_operation(GTK_WINDOW(window_), op, args);
+    return {false, "plugin:" + call + " not found"};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> create_gtk_shell(ShellConfig config) {
+  return std::make_unique<GtkShell>(std::move(config));
+}
+
+}  // namespace zephion
