@@ -1,0 +1,226 @@
+// The app shell in the real program with the local service: navigation history, quests
+// badge, the three themes, and the account control for a guest and a signed-in user.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { attr, exists, openMainView, screenshotDir, sleep, text, until } from "./screens-support";
+
+let service: RunningService;
+let app: RunningApp | undefined;
+
+beforeAll(async () => {
+  service = await startService();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+afterEach(async () => {
+  await app?.quit();
+  app = undefined;
+});
+
+async function launch(env: Record<string, string> = {}) {
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url], env });
+  return app;
+}
+
+const click = (a: RunningApp, selector: string) =>
+  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
+const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
+const back = '[data-nav-arrows] button[aria-label="Back"]';
+const forward = '[data-nav-arrows] button[aria-label="Forward"]';
+
+async function navState(a: RunningApp) {
+  return a.driver.executeScript(
+    `const q = (s) => document.querySelector(s);
+     return {
+       label: q("[data-tab-label]").textContent,
+       view: q("[data-tab-view]").dataset.tabView,
+       back: !q(arguments[0]).disabled,
+       forward: !q(arguments[1]).disabled,
+       active: q("[data-sidenav] button[aria-current=page]").dataset.tab,
+     };`,
+    back,
+    forward,
+  );
+}
+
+function todayUtc(): string {
+  return new Date().toISOString().slice(0, 10);
+}
+
+function questState(done: Partial<Record<"play15" | "play45" | "winMatch" | "watchAd", boolean>>) {
+  return JSON.stringify({
+    date: todayUtc(),
+    play15: false,
+    play45: false,
+    winMatch: false,
+    watchAd: false,
+    bonusPackClaimed: false,
+    adsWatchedToday: 0,
+    ...done,
+  });
+}
+
+describe("navigation", () => {
+  it("home, games, quests, back, back leaves home with forward; rewards then drops the rest", async () => {
+    const a = await launch();
+    await openMainView(a.driver);
+    expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: false, active: "home" });
+
+    await click(a, tabButton("games"));
+    await click(a, tabButton("quests"));
+    expect(await navState(a)).toEqual({ label: "Quests", view: "quests", back: true, forward: false, active: "quests" });
+    // The active tab again changes nothing.
+    await click(a, tabButton("quests"));
+    await click(a, back);
+    await click(a, back);
+    expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: true, active: "home" });
+
+    await click(a, tabButton("rewards"));
+    expect(await navState(a)).toEqual({
+      label: "Rewards",
+      view: "rewards",
+      back: true,
+      forward: false,
+      active: "rewards",
+    });
+    await click(a, back);
+    expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: true, active: "home" });
+    await click(a, forward);
+    expect((await navState(a)) as { label: string }).toMatchObject({ label: "Rewards", forward: false });
+  });
+});
+
+describe("quests badge", () => {
+  const badge = "[data-sidenav] [data-quests-badge]";
+
+  it("counts today's open quests and follows quest updates", async () => {
+    const a = await launch();
+    await openMainView(a.driver, { zephi_daily_quests_state: questState({ play15: true, watchAd: true }) });
+    expect(await text(a.driver, badge)).toBe("2");
+
+    await a.driver.executeScript(
+      `window.dispatchEvent(new CustomEvent("zephi_quests_updated", { detail: JSON.parse(arguments[0]) }));`,
+      questState({ play15: true, play45: true, winMatch: true, watchAd: true }),
+    );
+    expect(await until(async () => !(await exists(a.driver, badge)))).toBe(true);
+
+    // A yesterday's record counts as a fresh day: all four open.
+    await openMainView(a.driver, {
+      zephi_daily_quests_state: JSON.stringify({ ...JSON.parse(questState({ play15: true })), date: "2000-01-01" }),
+    });
+    expect(await text(a.driver, badge)).toBe("4");
+  });
+});
+
+describe("themes", () => {
+  const expected = {
+    dark: { shell: "rgb(39, 41, 46)", canvas: "rgb(22, 24, 28)", panel: "rgb(38, 46, 45)" },
+    light: { shell: "rgb(248, 248, 248)", canvas: "rgb(235, 235, 235)", panel: "rgb(237, 241, 238)" },
+    oled: { shell: "rgb(0, 0, 0)", canvas: "rgb(10, 10, 13)", panel: "rgb(5, 5, 7)" },
+  } as const;
+
+  it("switches between dark, light and oled and saves a screenshot of each", async () => {
+    const a = await launch();
+    for (const theme of ["dark", "light", "oled"] as const) {
+      await openMainView(a.driver, { zephi_theme: theme });
+      const seen = await a.driver.executeScript(
+        `const bg = (s) => getComputedStyle(document.querySelector(s)).backgroundColor;
+         return {
+           theme: document.documentElement.dataset.theme,
+           shell: bg("[data-titlebar]"),
+           nav: bg("[data-sidenav]"),
+           canvas: bg("[data-tab-view]"),
+           panel: bg("[data-right-panel]"),
+           primary: bg("[data-sidenav] button[aria-current=page]"),
+         };`,
+      );
+      const e = expected[theme];
+      expect(seen).toEqual({ theme, shell: e.shell, nav: e.shell, canvas: e.canvas, panel: e.panel, primary: "rgb(89, 139, 44)" });
+      await sleep(300);
+      await a.screenshot(path.join(screenshotDir(), `main-${theme}.png`));
+    }
+  });
+});
+
+describe("account control", () => {
+  it("a guest sees the sign-in button and no account menu", async () => {
+    const a = await launch();
+    await openMainView(a.driver);
+    expect(await attr(a.driver, '[data-sidenav] button[aria-label="Sign In"]', "aria-label")).toBe("Sign In");
+    expect(await exists(a.driver, 'button[aria-label="Account menu"]')).toBe(false);
+    expect(await text(a.driver, "[data-coin-pill] [data-coin-text]")).toBe("0.00 ZC ($0.00)");
+  });
+
+  it("a signed-in user gets the avatar and its menu; Upgrade opens the plans page; Sign out returns to guest", async () => {
+    const openerLog = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "screens-opener-")), "opened.txt");
+    const opener = path.join(path.dirname(openerLog), "opener.sh");
+    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openerLog}'\n`, { mode: 0o755 });
+
+    const email = `menu${Date.now()}@example.com`;
+    const password = "correct-horse-9";
+    const created = await fetch(`${service.url}/api/collections/users/records`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ username: `menu${Date.now()}`, email, password, passwordConfirm: password }),
+    });
+    expect(created.ok).toBe(true);
+    const auth = (await (
+      await fetch(`${service.url}/api/collections/users/auth-with-password`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ identity: email, password }),
+      })
+    ).json()) as { token: string; record: { id: string } };
+    // Give the record a balance so the coin pill has something to show.
+    await fetch(`${service.url}/api/collections/users/records/${auth.record.id}`, {
+      method: "PATCH",
+      headers: { "content-type": "application/json", authorization: auth.token },
+      body: JSON.stringify({ "balance+": 12.5 }),
+    });
+
+    const a = await launch({ ZEPHION_OPENER: opener });
+    await openMainView(a.driver, { pocketbase_auth: JSON.stringify({ token: auth.token, record: auth.record }) });
+    const avatar = '[data-sidenav] button[aria-label="Account menu"]';
+    expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
+    expect(await exists(a.driver, 'button[aria-label="Sign In"]')).toBe(false);
+    expect(await until(async () => (await text(a.driver, "[data-coin-text]")) === "12.50 ZC ($1.25)", 10_000)).toBe(
+      true,
+    );
+
+    await click(a, avatar);
+    const rows = await a.driver.executeScript(
+      `return [...document.querySelectorAll("[data-user-menu] > *")].map((e) => e.getAttribute("role") === "separator" ? "|" : e.textContent);`,
+    );
+    expect(rows).toEqual(["View profile", "Upgrade to Zephion+", "Add a friend", "|", "Sign out"]);
+
+    // A press anywhere else closes it.
+    await a.driver.executeScript(
+      `document.querySelector("[data-tab-view]").dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));`,
+    );
+    expect(await until(async () => !(await exists(a.driver, "[data-user-menu]")))).toBe(true);
+
+    await click(a, avatar);
+    await a.driver.executeScript(
+      `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Upgrade to Zephion+").click();`,
+    );
+    expect(await exists(a.driver, "[data-user-menu]")).toBe(false);
+    const opened = await until(() => (fs.existsSync(openerLog) ? fs.readFileSync(openerLog, "utf8").trim() : ""));
+    expect(opened).toBe(`${service.url}/tournaments/plans`);
+
+    await click(a, avatar);
+    await a.driver.executeScript(
+      `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Sign out").click();`,
+    );
+    expect(await until(() => exists(a.driver, 'button[aria-label="Sign In"]'))).toBe(true);
+    expect(await exists(a.driver, avatar)).toBe(false);
+    expect(await text(a.driver, "[data-coin-text]")).toBe("0.00 ZC ($0.00)");
+  });
+});
+
