@@ -1,0 +1,37 @@
+// Test helpers that run the web UI's core against a real local service (not in the app bundle).
+import { EventSource as NodeEventSource } from "eventsource";
+import { vi } from "vitest";
+import { startService, type RunningService } from "../../../testkit/service";
+import { resetBackend } from "./backend";
+
+/** Starts a service and points every host URL of the page at it. */
+export async function startCoreService(opts?: Parameters<typeof startService>[0]): Promise<RunningService> {
+  // The realtime client needs EventSource, which Node 20 lacks.
+  if (typeof globalThis.EventSource === "undefined") {
+    (globalThis as { EventSource?: unknown }).EventSource = NodeEventSource;
+  }
+  const service = await startService(opts);
+  pointAt(service.url);
+  return service;
+}
+
+export function pointAt(apiUrl: string, webUrl = apiUrl, siteUrl = apiUrl): void {
+  vi.stubEnv("VITE_ZEPHION_API_URL", apiUrl);
+  vi.stubEnv("VITE_ZEPHION_WEB_URL", webUrl);
+  vi.stubEnv("VITE_ZEPHION_SITE_URL", siteUrl);
+  resetBackend();
+}
+
+let counter = 0;
+
+export function uniqueAccount() {
+  counter += 1;
+  const username = `core${Date.now().toString(36)}${counter}`;
+  return { username, email: `${username}@zephion.test`, password: "correct-horse-42" };
+}
+
+/** The page's local storage, emptied, keeping the service pointers. */
+export function freshPage(): void {
+  localStorage.clear();
+  resetBackend();
+}

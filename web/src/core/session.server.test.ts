@@ -1,0 +1,137 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import PocketBase, { BaseAuthStore } from "pocketbase";
+import type { RunningService } from "../../../testkit/service";
+import { createAccountState } from "./account";
+import { authRecord, authToken, isAuthValid, saveAuth } from "./backend";
+import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, signOut } from "./session";
+import { freshPage, startCoreService, uniqueAccount } from "./serverSupport";
+
+let service: RunningService;
+
+beforeAll(async () => {
+  service = await startCoreService();
+});
+afterAll(async () => {
+  await service?.stop();
+});
+beforeEach(() => {
+  freshPage();
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+});
+
+describe("password sign-in and registration", () => {
+  it("registers, signs in and keeps the session in the backend client", async () => {
+    const acct = uniqueAccount();
+    const user = await registerAccount(`  ${acct.username} `, acct.email.toUpperCase(), acct.password);
+    expect(user).toMatchObject({
+      username: acct.username, email: acct.email, isPlatformAuth: true, authProvider: "email", zephiCoins: 0,
+      favoriteGames: [], roles: ["buyer"],
+    });
+    expect(isAuthValid()).toBe(true);
+    expect(getCurrentUser().id).toBe(user.id);
+    expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).id).toBe(user.id);
+    expect(JSON.parse(localStorage.getItem("pocketbase_auth")!).record.id).toBe(user.id);
+
+    signOut();
+    const byName = await loginWithPassword(acct.username, acct.password);
+    expect(byName.id).toBe(user.id);
+  });
+
+  it.each([
+    ["wrong password", "Invalid email/username or password."],
+    ["duplicate e-mail", "Email: Value must be unique."],
+    ["duplicate username", "Username: Value must be unique."],
+    ["password the server finds too long", "Password: Must be less than 71 character(s)."],
+  ])("%s -> %j", async (what, message) => {
+    const taken = uniqueAccount();
+    await registerAccount(taken.username, taken.email, taken.password);
+    signOut();
+    const other = uniqueAccount();
+    const attempt = {
+      "wrong password": () => loginWithPassword(taken.email, "not-the-password"),
+      "duplicate e-mail": () => registerAccount(other.username, taken.email, other.password),
+      "duplicate username": () => registerAccount(taken.username, other.email, other.password),
+      "password the server finds too long": () => registerAccount(other.username, other.email, "x".repeat(80)),
+    }[what]!;
+    await expect(attempt()).rejects.toThrow(message);
+    expect(isAuthValid()).toBe(false);
+  });
+
+  it("reports an unreachable server", async () => {
+    const acct = uniqueAccount();
+    await service.stop();
+    try {
+      await expect(loginWithPassword(acct.email, acct.password)).rejects.toThrow(
+        "Cannot connect to database. Make sure PocketBase server is running.",
+      );
+      await expect(registerAccount(acct.username, acct.email, acct.password)).rejects.toThrow(
+        "Cannot connect to database. Make sure PocketBase server is running.",
+      );
+    } finally {
+      await service.restart();
+    }
+  });
+});
+
+describe("refresh", () => {
+  it("renews a valid session with the server's record", async () => {
+    const acct = uniqueAccount();
+    const user = await registerAccount(acct.username, acct.email, acct.password);
+    // Another client changes the record behind the page's back.
+    const other = new PocketBase(service.url, new BaseAuthStore());
+    await other.collection("users").authWithPassword(acct.email, acct.password);
+    await other.collection("users").update(user.id, { "balance+": 2.5, name: "Renamed" });
+    const refreshed = await refreshSession();
+    expect(refreshed).toMatchObject({ id: user.id, zephiCoins: 2.5, isPlatformAuth: true });
+    expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).zephiCoins).toBe(2.5);
+    expect(authToken()).not.toBe("");
+  });
+
+  it("an expired token reads as the guest without asking the server", async () => {
+    const acct = uniqueAccount();
+    const user = await registerAccount(acct.username, acct.email, acct.password);
+    const [head, , sig] = authToken().split(".");
+    const payload = btoa(JSON.stringify({ collectionId: "_pb_users_auth_", exp: 1, id: user.id, refreshable: true, type: "auth" })).replace(/=+$/, "");
+    saveAuth(`${head}.${payload}.${sig}`, authRecord());
+    const fetchSpy = vi.spyOn(globalThis, "fetch");
+    expect((await refreshSession()).id).toBe("guest");
+    expect(fetchSpy).not.toHaveBeenCalled();
+    fetchSpy.mockRestore();
+  });
+
+  it("a token the server refuses falls back to the record by id", async () => {
+    const acct = uniqueAccount();
+    const user = await registerAccount(acct.username, acct.email, acct.password);
+    const [head, payload] = authToken().split(".");
+    saveAuth(`${head}.${payload}.forged`, authRecord());
+    const refreshed = await refreshSession();
+    expect(refreshed).toMatchObject({ id: user.id, username: acct.username, isPlatformAuth: true });
+  });
+});
+
+describe("account state", () => {
+  it("replaces the current user with each realtime update of the record", async () => {
+    const acct = uniqueAccount();
+    const user = await registerAccount(acct.username, acct.email, acct.password);
+    const state = createAccountState({ location: "http://localhost/", fetchLifetimeEarned: async () => 4.5 });
+    const stop = state.start();
+    try {
+      await vi.waitFor(() => expect(state.user.lifetimeEarned).toBe(4.5), { timeout: 5000 });
+      const other = new PocketBase(service.url, new BaseAuthStore());
+      await other.collection("users").authWithPassword(acct.email, acct.password);
+      // The subscription is made asynchronously; keep nudging until an update arrives.
+      await vi.waitFor(
+        async () => {
+          await other.collection("users").update(user.id, { "balance+": 1 });
+          expect(state.user.zephiCoins).toBeGreaterThan(0);
+        },
+        { timeout: 10_000, interval: 500 },
+      );
+      expect(state.user.id).toBe(user.id);
+      expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).zephiCoins).toBe(state.user.zephiCoins);
+    } finally {
+      stop();
+    }
+  });
+});
