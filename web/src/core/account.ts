@@ -63,6 +63,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
   let liveKey: string | null = null;
   let release: (() => Promise<void>) | null = null;
   let generation = 0;
+  let stopped = false;
 
   const publish = (next: Partial<AccountSnapshot>) => {
     snapshot = { ...snapshot, ...next };
@@ -79,6 +80,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
   };
 
   const syncSubscription = () => {
+    if (stopped) return;
     const user = snapshot.user;
     const wanted = isSignedIn(user) ? user.id : null;
     if (wanted === liveKey) return;
@@ -166,6 +168,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
       });
       syncSubscription();
       return () => {
+        stopped = true;
         stopGrants();
         dropSubscription();
         listeners.clear();
