@@ -5,13 +5,19 @@ import { Onboarding } from "../onboarding/Onboarding";
 import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
 import { isOverlayHotkey } from "./overlayHotkey";
-import { useAccountState } from "./useAccountState";
+import { useAccountState } from "../../core/useAccount";
 
 const overlayEnabled = () => readSetting("overlay_enabled", true);
 
 /** Root of the UI: onboarding or the main view, the game watcher, and the overlay hotkey. */
+export type Account = ReturnType<typeof useAccountState>;
+
 export function AppShell() {
   const account = useAccountState();
+  // The account state decides onboarding when it boots (in its effect); drawing nothing until
+  // then keeps the main view from flashing up under a first-run onboarding.
+  const [booted, setBooted] = useState(false);
+  useEffect(() => setBooted(true), []);
   const [modals, setModals] = useState<ModalFlags>(closedModals);
   const updateModals = useCallback((patch: Partial<ModalFlags>) => setModals((m) => ({ ...m, ...patch })), []);
 
@@ -37,6 +43,7 @@ export function AppShell() {
     };
   }, []);
 
+  if (!booted) return null;
   if (account.isOnboardingOpen) {
     return <Onboarding user={account.user} onComplete={account.handleOnboardingComplete} />;
   }

@@ -3,7 +3,7 @@ import type { UserRecord } from "../../core/session";
 import { ResizeHandles } from "../chrome/ResizeHandles";
 import { TitleBar } from "../chrome/TitleBar";
 import { TabView } from "../tabs/TabView";
-import type { AccountState } from "./useAccountState";
+import type { Account } from "./AppShell";
 import { ModalHost, type ModalFlags } from "./ModalHost";
 import {
   activeTab,
@@ -19,7 +19,7 @@ import { RightPanel } from "./RightPanel";
 import { SideNav } from "./SideNav";
 
 export interface MainViewProps {
-  account: AccountState;
+  account: Account;
   modals: ModalFlags;
   updateModals: (patch: Partial<ModalFlags>) => void;
 }
