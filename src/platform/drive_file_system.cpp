@@ -24,7 +24,6 @@ std::optional<std::vector<std::string>> list_native(const std::string& dir) {
   UniqueDir handle(opendir(dir.c_str()));
   if (!handle) return std::nullopt;
   std::vector<std::string> names;
-  errno = 0;
   while (dirent* entry = readdir(handle.get())) {
     std::string_view name(entry->d_name);
     if (name != "." && name != "..") names.emplace_back(name);
@@ -98,22 +97,21 @@ std::optional<std::string> DriveFileSystem::resolve(std::string_view path) {
       return std::nullopt;
   }
   // ".." is resolved on the text, as Windows does, and stops at the drive root.
-  std::vector<std::string> names;
-  for (size_t i = 0; i < parsed.components.size(); ++i) {
-    std::string_view component = parsed.components[i];
-    if (component == "..") {
-      if (!names.empty()) names.pop_back();
-      continue;
+  std::vector<std::string_view> wanted;
+  for (std::string_view component : parsed.components) {
+    if (component != "..") {
+      wanted.push_back(component);
+    } else if (!wanted.empty()) {
+      wanted.pop_back();
     }
-    std::string dir = base;
-    for (const auto& n : names) dir = child(dir, n);
-    auto matched = match_component(dir, component, i + 1 == parsed.components.size());
-    if (!matched) return std::nullopt;
-    names.push_back(std::move(*matched));
   }
-  std::string out = base;
-  for (const auto& n : names) out = child(out, n);
-  return out;
+  std::string dir = base;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    auto matched = match_component(dir, wanted[i], i + 1 == wanted.size());
+    if (!matched) return std::nullopt;
+    dir = child(dir, *matched);
+  }
+  return dir;
 }
 
 bool DriveFileSystem::present(std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Environment variables as Unicode text, and the Windows folders derived from them.
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ class ProcessEnvironment final : public Environment {
 // A fixed set of variables (tests, benchmarks).
 class FixedEnvironment final : public Environment {
  public:
-  explicit FixedEnvironment(std::map<std::string, std::string> vars) : vars_(std::move(vars)) {}
+  FixedEnvironment(std::initializer_list<std::pair<const std::string, std::string>> vars)
+      : vars_(vars) {}
   std::optional<std::string> get(const std::string& name) const override;
 
  private:

@@ -1,0 +1,117 @@
+// Image names of running processes: the naming rule, and real processes read from /proc.
+
+#include "platform/process_list.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "temp_tree.h"
+
+extern char** environ;
+
+namespace zephion::platform {
+namespace {
+
+TEST(ChooseImageName, PrefersTheWindowsNameUnderWineElseTheExecutable) {
+  struct Case {
+    const char* argv0;
+    std::optional<std::string_view> exe;
+    const char* comm;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Riot Games\\League of Legends\\League of Legends.exe", "/usr/bin/wine64-preloader",
+       "League of Legen", "League of Legends.exe"},
+      {"C:/Program Files/Epic Games/Fortnite/FortniteClient-Win64-Shipping.exe",
+       "/opt/proton/bin/wine64-preloader", "FortniteClient-", "FortniteClient-Win64-Shipping.exe"},
+      {"Z:\\home\\u\\game\\cs2.exe", "/usr/bin/wine64-preloader", "cs2.exe", "cs2.exe"},
+      {"/home/u/Steam/steamapps/common/Counter-Strike Global Offensive/game/bin/linuxsteamrt64/cs2",
+       "/home/u/Steam/steamapps/common/Counter-Strike Global Offensive/game/bin/linuxsteamrt64/cs2",
+       "cs2", "cs2"},
+      {"bash", "/usr/bin/bash", "bash", "bash"},
+      {"-bash", "/usr/bin/bash", "bash", "bash"},
+      {"sshd: root@pts/0", "/usr/sbin/sshd", "sshd", "sshd"},
+      {"/tmp/old", "/tmp/old (deleted)", "old", "old"},
+      {"", std::nullopt, "kworker/0:1", "kworker/0:1"},  // kernel thread
+      {"java", std::nullopt, "java", "java"},            // another user's process
+      {"", std::nullopt, "", std::string(kUnknownProcessName)},
+      {"C:\\Games\\caf\xff.exe", "/usr/bin/wine", "", "caf\xEF\xBF\xBD.exe"},
+      {"sleep", "/usr/bin/sl\xffp", "", "sl\xEF\xBF\xBDp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_image_name(c.argv0, c.exe, c.comm), c.expected) << c.argv0;
+  }
+}
+
+// A child process killed and reaped when the object goes.
+class Child {
+ public:
+  Child(const std::string& program, const std::string& argv0) {
+    std::string arg1 = "30";
+    char* argv[] = {const_cast<char*>(argv0.c_str()), arg1.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string sleep_binary() {
+  return access("/usr/bin/sleep", X_OK) == 0 ? "/usr/bin/sleep" : "/bin/sleep";
+}
+
+TEST(ProcProcessProvider, ReportsCopiesAndWineStyleProcessesByTheirWindowsNames) {
+  testing::TempTree tree;
+  auto copy = tree.path("cs2.exe");
+  std::filesystem::copy_file(sleep_binary(), copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  Child native(copy.string(), copy.string());
+  Child wine(sleep_binary(), "C:\\Riot Games\\League of Legends\\League of Legends.exe");
+  Child invalid(sleep_binary(), "D:/Games/Caf\xff.exe");
+  ASSERT_GT(native.pid(), 0);
+  ASSERT_GT(wine.pid(), 0);
+  ASSERT_GT(invalid.pid(), 0);
+
+  auto names = ProcProcessProvider().image_names();
+  auto has = [&](const std::string& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
+  EXPECT_TRUE(has("cs2.exe"));
+  EXPECT_TRUE(has("League of Legends.exe"));
+  EXPECT_TRUE(has("Caf\xEF\xBF\xBD.exe"));
+  EXPECT_TRUE(has("platform_tests"));  // this process, named after its executable
+  for (const auto& n : names) EXPECT_FALSE(n.empty());
+}
+
+TEST(ProcProcessProvider, ReadsAFolderLaidOutLikeProc) {
+  testing::TempTree tree;
+  tree.file("proc/10/cmdline", std::string("C:\\Games\\Wow.exe\0-launch\0", 25));
+  tree.file("proc/11/cmdline", "");
+  tree.file("proc/11/comm", "kthreadd\n");
+  tree.file("proc/12/cmdline", std::string("/usr/bin/ping\0-c\0", 17));
+  tree.link("proc/12/exe", "/usr/bin/ping");
+  tree.file("proc/self/cmdline", "ignored");
+  tree.dir("proc/sys");
+  auto names = ProcProcessProvider(tree.path("proc")).image_names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Wow.exe", "kthreadd", "ping"}));
+  EXPECT_TRUE(ProcProcessProvider(tree.path("missing")).image_names().empty());
+}
+
+}  // namespace
+}  // namespace zephion::platform
