@@ -1,0 +1,199 @@
+// Starts the real program under the current DISPLAY through WebKitWebDriver, for end-to-end
+// tests. The program runs with --automation and its own data folder.
+import { spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+export interface StartAppOptions {
+  args?: string[];
+  env?: Record<string, string>;
+  dataDir?: string;
+}
+
+export interface RunningApp {
+  driver: WebDriver;
+  pid: number;
+  dataDir: string;
+  invoke(command: string, args?: object): Promise<unknown>;
+  screenshot(file: string): Promise<void>;
+  isAlive(): boolean;
+  quit(): Promise<void>;
+}
+
+export function appBinary(): string {
+  return process.env.ZEPHION_BIN ?? path.join(repoRoot, "build", "zephion");
+}
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+async function waitForPort(port: number, timeoutMs: number): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const open = await new Promise<boolean>((resolve) => {
+      const socket = net.connect(port, "127.0.0.1");
+      socket.once("connect", () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.once("error", () => resolve(false));
+    });
+    if (open) return;
+    await sleep(50);
+  }
+  throw new Error(`WebKitWebDriver did not listen on port ${port}`);
+}
+
+// Process state letter from /proc, or undefined when the process is gone.
+function processState(pid: number): string | undefined {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[0];
+  } catch {
+    return undefined;
+  }
+}
+
+// The program that the driver started: a descendant of the driver running our binary.
+function findProgramPid(driverPid: number, binary: string): number | undefined {
+  const target = fs.realpathSync(binary);
+  const parents = new Map<number, number>();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(entry), Number(fields[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  for (const [pid] of parents) {
+    let p: number | undefined = pid;
+    let descends = false;
+    for (let depth = 0; p && depth < 6; depth++) {
+      p = parents.get(p);
+      if (p === driverPid) {
+        descends = true;
+        break;
+      }
+    }
+    if (!descends) continue;
+    try {
+      if (fs.realpathSync(`/proc/${pid}/exe`) === target) return pid;
+    } catch {
+      // not ours to read, or gone
+    }
+  }
+  return undefined;
+}
+
+async function waitFor<T>(check: () => Promise<T | undefined> | T | undefined, timeoutMs: number, what: string): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value !== undefined && value !== null && value !== false) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> {
+  const binary = appBinary();
+  if (!fs.existsSync(binary)) throw new Error(`program not built: ${binary}`);
+  const dataDir = opts.dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), "zephion-app-"));
+  const port = await freePort();
+  const driverProcess: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, ...opts.env },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driverProcess.stderr?.on("data", (chunk: Buffer) => {
+    driverLog += chunk.toString();
+  });
+  const stopDriver = () => {
+    if (driverProcess.exitCode === null && driverProcess.signalCode === null) driverProcess.kill("SIGTERM");
+  };
+
+  let driver: WebDriver;
+  try {
+    await waitForPort(port, 10_000);
+    const caps = new Capabilities();
+    caps.setBrowserName("zephion");
+    caps.set("webkitgtk:browserOptions", {
+      binary,
+      args: ["--automation", "--data-dir", dataDir, ...(opts.args ?? [])],
+    });
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
+  } catch (e) {
+    stopDriver();
+    throw new Error(`could not start the program under WebKitWebDriver: ${String(e)}\n${driverLog}`);
+  }
+
+  const pid = await waitFor(() => findProgramPid(driverProcess.pid ?? -1, binary), 10_000, "the program's process");
+  await driver.manage().setTimeouts({ script: 60_000 });
+  await waitFor(
+    () =>
+      driver.executeScript<boolean>(
+        "return document.readyState === 'complete' && typeof window.__ZEPHION_HOST__ === 'object';",
+      ),
+    30_000,
+    "the page to load",
+  );
+
+  const isAlive = () => {
+    const state = processState(pid);
+    return state !== undefined && state !== "Z" && state !== "X";
+  };
+
+  return {
+    driver,
+    pid,
+    dataDir,
+    async invoke(command: string, args: object = {}): Promise<unknown> {
+      const reply = await driver.executeAsyncScript<{ ok?: unknown; err?: unknown }>(
+        `const [command, args, done] = arguments;
+         window.__ZEPHION_HOST__.invoke(command, args).then(
+           (value) => done({ ok: value === undefined ? null : value }),
+           (error) => done({ err: error === undefined ? null : error }));`,
+        command,
+        args,
+      );
+      if (Object.prototype.hasOwnProperty.call(reply, "err")) throw reply.err;
+      return reply.ok;
+    },
+    async screenshot(file: string): Promise<void> {
+      const png = await driver.takeScreenshot();
+      fs.mkdirSync(path.dirname(file), { recursive: true });
+      fs.writeFileSync(file, Buffer.from(png, "base64"));
+    },
+    isAlive,
+    async quit(): Promise<void> {
+      try {
+        await driver.quit();
+      } catch {
+        // the program may already have ended
+      }
+      stopDriver();
+      for (let i = 0; i < 50 && isAlive(); i++) await sleep(100);
+      if (isAlive()) process.kill(pid, "SIGKILL");
+    },
+  };
+}
