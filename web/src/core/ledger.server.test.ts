@@ -1,0 +1,113 @@
+// The ledger against a real local service.
+import type PocketBase from "pocketbase";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import type { RunningService } from "../../../testkit/service";
+import { addLocalTransaction, fetchLifetimeEarned, grantReward, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
+import { localTransactions, recordEvents } from "./rewardsTestSupport";
+import {
+  serverBalance,
+  serverView,
+  signUpAndIn,
+  walletRows,
+  type SignedInUser,
+} from "./rewardsServerSupport";
+import { freshPage, startCoreService } from "./serverSupport";
+import { getCurrentUser } from "./session";
+
+let service: RunningService;
+let user: SignedInUser;
+let view: PocketBase;
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+beforeAll(async () => {
+  service = await ();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+beforeEach(async () => {
+  freshPage();
+  user = await signUpAndIn();
+  view = await serverView(service, user);
+});
+
+describe("grantReward for a signed-in user", () => {
+  it("writes a wallet transaction and adds to the server balance", async () => {
+    const before = await serverBalance(view, user.id);
+    const result = await grantReward(user.id, "quest", 0.08, "Daily Quest: Warmup (Play 15 mins)");
+    expect(result.nextCoins).toBe(Math.round((before + 0.08) * 100) / 100);
+    expect(await serverBalance(view, user.id)).toBeCloseTo(before + 0.08, 10);
+    const rows = await walletRows(view, user.id);
+    expect(rows).toHaveLength(1);
+    expect(rows[0]).toMatchObject({
+      user_id: user.id,
+      type: "desktop_reward",
+      amount: 0.08,
+      details: { grantType: "quest", reason: "Daily Quest: Warmup (Play 15 mins)", platform: "desktop" },
+    });
+    // The increment's reply refreshes the client's own copy of the balance.
+    expect(getCurrentUser().zephiCoins).toBeCloseTo(before + 0.08, 10);
+  });
+
+  it("without a reason sends the grant type's default text", async () => {
+    await grantReward(user.id, "gameplay", 0.011);
+    const rows = await walletRows(view, user.id);
+    expect(rows[0]).toMatchObject({ amount: 0.01, details: { reason: "gameplay reward" } });
+    expect(localTransactions()[0]).toMatchObject({ title: "gameplay reward", zcAmount: 0.01 });
+  });
+
+  it("still credits locally while the service is stopped", async () => {
+    await service.stop();
+    try {
+      const recorder = recordEvents(["zephi_balance_updated", "zephi_reward_granted"]);
+      const result = await grantReward(user.id, "ad", 0.08, "Rewarded Sponsor Stream");
+      recorder.stop();
+      expect(result).toEqual({ nextCoins: 0.08, nextLifetime: 0.08 });
+      expect(localStorage.getItem(LIFETIME_PREFIX + user.id)).toBe("0.08");
+      expect(localTransactions().map((e) => e.title)).toEqual(["Rewarded Sponsor Stream"]);
+      expect(recorder.events.map((e) => e.name)).toEqual(["zephi_balance_updated", "zephi_reward_granted"]);
+    } finally {
+      await service.restart();
+    }
+    view = await serverView(service, user);
+    expect(await walletRows(view, user.id)).toHaveLength(0);
+  });
+});
+
+describe("history and lifetime from the server", () => {
+  it("shows the local list until the server has grants, then the newest 30 grants", async () => {
+    addLocalTransaction("local only", "earn", 0.05);
+    expect((await loadRewardHistory(user.id)).map((e) => e.title)).toEqual(["local only"]);
+
+    for (let i = 1; i <= 45; i++) {
+      await view.collection("wallet_transactions").create({
+        user_id: user.id,
+        type: "desktop_reward",
+        amount: i / 100,
+        details: { grantType: i === 45 ? "starter" : "quest", reason: i === 45 ? "" : `grant ${i}`, platform: "desktop" },
+      });
+      await pause(2);
+    }
+    const history = await loadRewardHistory(user.id);
+    expect(history).toHaveLength(30);
+    expect(history[0]).toMatchObject({ title: "Daily Streak Bonus", type: "earn", zcAmount: 0.45 });
+    expect(history[0]?.date).toMatch(/^Today, /);
+    expect(history[29]).toMatchObject({ title: "grant 16", zcAmount: 0.16 });
+  });
+
+  it.each([
+    ["keeps a larger stored figure", [1.5, 2], "4.25", 4.25, "4.25"],
+    ["takes a larger server sum and stores it", [2, 3], "4.25", 5, "5"],
+    ["ignores debits", [3, -2], "1", 3, "3"],
+  ])("%s", async (_label, amounts, stored, expected, storedAfter) => {
+    for (const amount of amounts) {
+      await view.collection("wallet_transactions").create({ user_id: user.id, type: "manual", amount });
+    }
+    localStorage.setItem(LIFETIME_PREFIX + user.id, stored);
+    expect(await fetchLifetimeEarned(user.id)).toBe(expected);
+    expect(localStorage.getItem(LIFETIME_PREFIX + user.id)).toBe(storedAfter);
+  });
+});
