@@ -1,0 +1,136 @@
+// Starts the real local service (zephion-service) for a test: a free 127.0.0.1 port, a fresh
+// temporary data folder, and a wait for GET /api/health before it resolves.
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+export interface RunningService {
+  url: string;
+  dataDir: string;
+  stop(): Promise<void>;
+  restart(): Promise<void>;
+}
+
+export interface StartServiceOptions {
+  seedDemo?: boolean;
+  env?: Record<string, string>;
+}
+
+const repoRoot = fileURLToPath(new URL("..", import.meta.url));
+
+export function serviceBinary(): string {
+  return process.env.ZEPHION_SERVICE_BIN ?? join(repoRoot, "build", "zephion-service");
+}
+
+const live = new Set<ChildProcess>();
+const folders = new Set<string>();
+let cleanupInstalled = false;
+
+function installCleanup(): void {
+  if (cleanupInstalled) return;
+  cleanupInstalled = true;
+  process.on("exit", () => {
+    for (const child of live) child.kill("SIGKILL");
+    for (const dir of folders) rmSync(dir, { recursive: true, force: true });
+  });
+}
+
+const startTimeoutMs = 15_000;
+
+function launch(
+  binary: string,
+  address: string,
+  dataDir: string,
+  opts: StartServiceOptions,
+): Promise<{ child: ChildProcess; port: number }> {
+  const args = ["--http", address, "--dir", dataDir];
+  if (opts.seedDemo) args.push("--seed-demo");
+  const child = spawn(binary, args, {
+    env: { ...process.env, ...opts.env },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  live.add(child);
+  child.once("exit", () => live.delete(child));
+  return new Promise((resolve, reject) => {
+    let out = "";
+    let err = "";
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error(`zephion-service did not start in time\n${out}${err}`));
+    }, startTimeoutMs);
+    child.stderr!.on("data", (d: Buffer) => (err += d.toString()));
+    child.stdout!.on("data", (d: Buffer) => {
+      out += d.toString();
+      const m = /listening on http:\/\/[^\s]*:(\d+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, port: Number(m[1]) });
+      }
+    });
+    child.once("error", (e) => {
+      clearTimeout(timer);
+      reject(e);
+    });
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`zephion-service exited with ${code}\n${out}${err}`));
+    });
+  });
+}
+
+async function waitHealthy(url: string): Promise<void> {
+  const deadline = Date.now() + startTimeoutMs;
+  for (;;) {
+    try {
+      const res = await fetch(`${url}/api/health`);
+      if (res.ok) return;
+    } catch {
+      // not accepting connections yet
+    }
+    if (Date.now() > deadline) throw new Error(`zephion-service at ${url} never became healthy`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+function terminate(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
+    child.once("exit", () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    child.kill("SIGTERM");
+  });
+}
+
+export async function startService(opts: StartServiceOptions = {}): Promise<RunningService> {
+  const binary = serviceBinary();
+  if (!existsSync(binary)) {
+    throw new Error(`zephion-service not found at ${binary} (build it, or set ZEPHION_SERVICE_BIN)`);
+  }
+  installCleanup();
+  const dataDir = mkdtempSync(join(tmpdir(), "zephion-service-"));
+  folders.add(dataDir);
+
+  const first = await launch(binary, "127.0.0.1:0", dataDir, opts);
+  let child = first.child;
+  const port = first.port;
+  const url = `http://127.0.0.1:${port}`;
+  await waitHealthy(url);
+
+  return {
+    url,
+    dataDir,
+    async stop() {
+      await terminate(child);
+    },
+    async restart() {
+      await terminate(child);
+      ({ child } = await launch(binary, `127.0.0.1:${port}`, dataDir, opts));
+      await waitHealthy(url);
+    },
+  };
+}
