@@ -1,3 +1,66 @@
 #!/usr/bin/env bash
-# Placeholder until the host lands: builds only.
-echo "the app is not built yet"
+# `make run`: starts the local service (when built and its port is free) and the program.
+# With a display: runs in the foreground until the window closes. Without one: starts Xvfb
+# with openbox, waits for the page to render, saves build/screenshots/run.png and stops.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
+SERVICE_BIN=${ZEPHION_SERVICE_BIN:-$ROOT/build/zephion-service}
+RUN_DATA=$ROOT/build/run-data
+SHOTS=$ROOT/build/screenshots
+mkdir -p "$RUN_DATA/app" "$RUN_DATA/service" "$SHOTS"
+
+if [ ! -x "$BIN" ]; then
+  echo "run-app: $BIN is not built (run make build)" >&2
+  exit 1
+fi
+
+port_free() { ! (exec 3<>/dev/tcp/127.0.0.1/8090) 2>/dev/null; }
+
+SERVICE_PID=""
+APP_PID=""
+HEADLESS=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
+  [ -n "$HEADLESS" ] && stop_virtual_display
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+if [ -x "$SERVICE_BIN" ] && port_free; then
+  "$SERVICE_BIN" --http 127.0.0.1:8090 --dir "$RUN_DATA/service" --seed-demo \
+    >"$RUN_DATA/service.log" 2>&1 &
+  SERVICE_PID=$!
+  for _ in $(seq 1 100); do
+    curl -fsS http://127.0.0.1:8090/api/health >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  "$BIN" --data-dir "$RUN_DATA/app" "$@"
+  exit $?
+fi
+
+source scripts/xvfb.sh
+start_virtual_display "$RUN_DATA"
+HEADLESS=1
+"$BIN" --data-dir "$RUN_DATA/app" "$@" >"$RUN_DATA/app.log" 2>&1 &
+APP_PID=$!
+
+# Rendered = the program's window is mapped and the page's preloader is gone (about 0.5 s
+# after the first render); give it a moment more for images.
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --pid "$APP_PID" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 3
+if ! kill -0 "$APP_PID" 2>/dev/null; then
+  echo "run-app: the program ended early; see $RUN_DATA/app.log" >&2
+  exit 1
+fi
+import -window root "$SHOTS/run.png"
+echo "run-app: screenshot saved to $SHOTS/run.png"
+exit 0
