@@ -1,6 +1,6 @@
 // The ledger against a real local service.
 import type PocketBase from "pocketbase";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { addLocalTransaction, fetchLifetimeEarned, grantReward, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
 import { localTransactions, recordEvents } from "./rewardsTestSupport";
@@ -21,7 +21,11 @@ let view: PocketBase;
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 beforeAll(async () => {
-  service = await ();
+  service = await startCoreService();
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
 });
 
 afterAll(async () => {
@@ -30,6 +34,7 @@ afterAll(async () => {
 
 beforeEach(async () => {
   freshPage();
+  vi.spyOn(console, "log").mockImplementation(() => {});
   user = await signUpAndIn();
   view = await serverView(service, user);
 });

@@ -20,6 +20,7 @@ beforeAll(() => {
 
 beforeEach(() => {
   localStorage.clear();
+  vi.spyOn(console, "log").mockImplementation(() => {});
 });
 
 afterEach(() => {

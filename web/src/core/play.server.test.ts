@@ -10,7 +10,7 @@ import { freshPage, startCoreService } from "./serverSupport";
 let service: RunningService;
 
 beforeAll(async () => {
-  service = await ();
+  service = await startCoreService();
 });
 
 afterAll(async () => {
@@ -19,9 +19,11 @@ afterAll(async () => {
 
 beforeEach(() => {
   freshPage();
+  vi.spyOn(console, "log").mockImplementation(() => {});
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   stopSession();
   vi.useRealTimers();
 });

@@ -43,11 +43,13 @@ beforeAll(() => {
 
 beforeEach(() => {
   localStorage.clear();
+  vi.spyOn(console, "log").mockImplementation(() => {});
   vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
   vi.setSystemTime(new Date("2026-12-18T12:00:00Z"));
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   stopSession();
   delete window.__ZEPHION_HOST__;
   vi.useRealTimers();

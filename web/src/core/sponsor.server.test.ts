@@ -1,5 +1,5 @@
 // Sponsor clip credits against a real local service.
-import { afterAll, beforeAll, beforeEach, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "./rewardsServerSupport";
 import { freshPage, startCoreService } from "./serverSupport";
@@ -8,7 +8,11 @@ import { claimSponsorClip } from "./sponsor";
 let service: RunningService;
 
 beforeAll(async () => {
-  service = await ();
+  service = await startCoreService();
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
 });
 
 afterAll(async () => {
@@ -17,6 +21,7 @@ afterAll(async () => {
 
 beforeEach(() => {
   freshPage();
+  vi.spyOn(console, "log").mockImplementation(() => {});
 });
 
 it("the first clip of the day raises the balance by the clip and the watch quest", async () => {

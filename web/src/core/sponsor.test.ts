@@ -16,11 +16,13 @@ beforeAll(() => {
 
 beforeEach(() => {
   localStorage.clear();
+  vi.spyOn(console, "log").mockImplementation(() => {});
   vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
   vi.setSystemTime(new Date("2026-12-18T09:00:00Z"));
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   vi.useRealTimers();
 });
 
