@@ -54,8 +54,9 @@ export function todayGameplayEarned(): number {
   return 0;
 }
 
+/** A copy: only the session timer changes the live record. */
 export function getActiveSession(): PlaySession | null {
-  return live ? live.record : null;
+  return live ? { ...live.record } : null;
 }
 
 async function tick(session: LiveSession): Promise<void> {
