@@ -41,6 +41,8 @@ int run(const Settings& settings) {
   // a worker, so the pool is sized for many of them.
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(settings.maxBodyBytes);
+  // Idle keep-alive connections hold a worker and delay shutdown until they time out.
+  server.set_keep_alive_timeout(2);
   installCommonHandlers(server);
   installRecordRoutes(server, ctx);
   installRealtimeRoutes(server, ctx);

@@ -1,5 +1,6 @@
 #include "record_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -489,7 +490,16 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     int sign = 0;
     if (!isNumberModifier(c, it.key(), field, sign)) continue;
     if (!auth.superuser() && c.guardedOnUpdate.count(field)) throw notFound();
-    mods.emplace_back(c.field(field), sign * numberFrom(it.value()));
+    const Field* f = c.field(field);
+    const double delta = sign * numberFrom(it.value());
+    // A plain value in the same request comes first; the modifier then adds to it.
+    auto set = std::find_if(sets.begin(), sets.end(), [f](const auto& s) { return s.first == f; });
+    if (set != sets.end()) {
+      double v = set->second.get<double>() + delta;
+      set->second = f->money ? std::round(v * 100) / 100 : v;
+    } else {
+      mods.emplace_back(f, delta);
+    }
   }
   if (c.auth && errors.empty()) {
     json merged = *existing;
