@@ -57,6 +57,18 @@ describe("grantReward for a signed-in user", () => {
     expect(getCurrentUser().zephiCoins).toBeCloseTo(before + 0.08, 10);
   });
 
+  it("grants started together all reach the server", async () => {
+    const before = await serverBalance(view, user.id);
+    await Promise.all([
+      grantReward(user.id, "ad", 0.08, "Rewarded Sponsor Stream"),
+      grantReward(user.id, "quest", 0.07, "Daily Quest: Sponsor Clip (Watch Ad)"),
+      grantReward(user.id, "gameplay", 0.01, "Valorant Active Playtime"),
+    ]);
+    expect(await walletRows(view, user.id)).toHaveLength(3);
+    expect(Math.round(((await serverBalance(view, user.id)) - before) * 100)).toBe(16);
+    expect(localStorage.getItem(LIFETIME_PREFIX + user.id)).toBe("0.16");
+  });
+
   it("without a reason sends the grant type's default text", async () => {
     await grantReward(user.id, "gameplay", 0.011);
     const rows = await walletRows(view, user.id);

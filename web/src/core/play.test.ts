@@ -1,4 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { createServer, type AddressInfo, type Socket } from "node:net";
+import { resetBackend } from "./backend";
 import { GAMEPLAY_CARRY_KEY, splitCarry } from "./gameplayCarry";
 import {
   CAP_DATE_KEY,
@@ -18,7 +20,7 @@ import {
   type PlaySessionRecord,
 } from "./play";
 import { loadQuestState } from "./quests";
-import { installFakeHost, localTransactions, recordEvents, sumHundredths } from "./rewardsTestSupport";
+import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "./rewardsTestSupport";
 
 const TICK = 3000;
 
@@ -121,6 +123,34 @@ describe("session ticks", () => {
     [0, 25, 0.02, 5],
   ])("carry %i + %i thousandths credits %d and keeps %i", (carry, added, credit, kept) => {
     expect(splitCarry(carry, added)).toEqual({ credit, carry: kept });
+  });
+
+  it("a tick whose session stops while its credit waits ends there", async () => {
+    // A server that accepts and never answers holds the credit's wait open.
+    const sockets: Socket[] = [];
+    const silent = createServer((socket) => sockets.push(socket));
+    await new Promise<void>((resolve) => silent.listen(0, "127.0.0.1", resolve));
+    vi.stubEnv("VITE_ZEPHION_API_URL", `http://127.0.0.1:${(silent.address() as AddressInfo).port}`);
+    resetBackend();
+    try {
+      localStorage.setItem(GAMEPLAY_CARRY_KEY, "7");
+      const recorder = recordEvents(["zephi_session_tick", "zephi_reward_granted"]);
+      const granted = nextEvent("zephi_reward_granted");
+      startSession("lol", "League of Legends", "player1");
+      await vi.advanceTimersByTimeAsync(TICK);
+      expect(recorder.events).toEqual([]);
+      stopSession();
+      for (const socket of sockets) socket.destroy();
+      await granted;
+      await vi.advanceTimersByTimeAsync(TICK);
+      recorder.stop();
+      expect(recorder.events.map((e) => e.name)).toEqual(["zephi_reward_granted"]);
+      expect(loadSessionHistory()[0]).toMatchObject({ gameId: "lol", minutes: 1, zcEarned: 0 });
+    } finally {
+      silent.close();
+      vi.stubEnv("VITE_ZEPHION_API_URL", "http://127.0.0.1:9");
+      resetBackend();
+    }
   });
 
   it("completes the play quests on the 15th and the 45th tick", async () => {
