@@ -26,24 +26,23 @@ class InvokeSession {
   }
 
   CommandContext context(const HostSettings& settings) {
-    return CommandContext{
-        settings,
-        [this](const std::string& event, const json& payload) {
-          print(json{{"event", event}, {"payload", payload}});
-        },
-        [this] {
-          {
-            std::lock_guard lock(count_mutex_);
-            ++live_listeners_;
-          }
-          return std::function<void()>([this] {
-            {
-              std::lock_guard lock(count_mutex_);
-              --live_listeners_;
-            }
-            listeners_done_.notify_all();
-          });
-        }};
+    return CommandContext{settings,
+                          [this](const std::string& event, const json& payload) {
+                            print(json{{"event", event}, {"payload", payload}});
+                          },
+                          [this] {
+                            {
+                              std::lock_guard lock(count_mutex_);
+                              ++live_listeners_;
+                            }
+                            return std::function<void()>([this] {
+                              {
+                                std::lock_guard lock(count_mutex_);
+                                --live_listeners_;
+                              }
+                              listeners_done_.notify_all();
+                            });
+                          }};
   }
 
   void wait_for_listeners() {

@@ -33,9 +33,8 @@ class RepeatAwareBuilder : public json::json_sax_t {
   }
   bool parse_error(std::size_t position, const std::string& last_token,
                    const nlohmann::detail::exception& ex) override {
-    throw json::parse_error::create(101, position,
-                                    "syntax error near '" + last_token + "': " + ex.what(),
-                                    nullptr);
+    throw json::parse_error::create(
+        101, position, "syntax error near '" + last_token + "': " + ex.what(), nullptr);
   }
 
  private:

@@ -16,8 +16,8 @@ struct Options {
   HostSettings settings;
   bool automation = false;
   bool dev = false;
-  std::string invoke_command;       // RunMode::Invoke
-  std::string invoke_args = "{}";   // JSON text of its arguments
+  std::string invoke_command;      // RunMode::Invoke
+  std::string invoke_args = "{}";  // JSON text of its arguments
 };
 
 class UsageError : public std::runtime_error {

@@ -69,8 +69,7 @@ int run_window(const AppContext& ctx) {
                                             PageReply reply) {
     worker.post([&settings, sink, name, args = std::move(args), reply = std::move(reply)] {
       const CommandContext command_ctx{
-          settings,
-          [sink](const std::string& e, const nlohmann::json& p) { sink->emit(e, p); },
+          settings, [sink](const std::string& e, const nlohmann::json& p) { sink->emit(e, p); },
           nullptr};
       CommandReply r = run_command(name, args, command_ctx);
       reply(r.ok, std::move(r.value));

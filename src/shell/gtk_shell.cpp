@@ -91,7 +91,8 @@ class GtkShell final : public Shell {
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
     if (cfg_.setup) cfg_.setup(*this);
-    const std::string start = cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
+    const std::string start =
+        cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
     webkit_web_view_load_uri(view_, start.c_str());
     gtk_main();
     return 0;
@@ -160,24 +161,23 @@ class GtkShell final : public Shell {
     content_.reset(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content_.get(), kMessageHandlerName, nullptr);
-    const std::string signal = std::string("script-message-with-reply-received::") +
-                               kMessageHandlerName;
-    g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message),
-                     this);
+    const std::string signal =
+        std::string("script-message-with-reply-received::") + kMessageHandlerName;
+    g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message), this);
     for (const auto& source : {host_object_script(cfg_.page_config, token_), opener_script()}) {
-      WebKitUserScript* script = webkit_user_script_new(
-          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content_.get(), script);
       webkit_user_script_unref(script);
     }
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
         "javascript-can-access-clipboard", TRUE, nullptr);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-        content_.get(), "settings", settings, "is-controlled-by-automation",
-        static_cast<gboolean>(cfg_.automation), nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                         "user-content-manager", content_.get(), "settings",
+                                         settings, "is-controlled-by-automation",
+                                         static_cast<gboolean>(cfg_.automation), nullptr));
     g_object_unref(settings);
     const GdkRGBA bg = background();
     webkit_web_view_set_background_color(view_, &bg);
@@ -187,8 +187,7 @@ class GtkShell final : public Shell {
 
   GdkRGBA background() const {
     const unsigned c = cfg_.window.background_rgb;
-    return GdkRGBA{((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0,
-                   1.0};
+    return GdkRGBA{((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, 1.0};
   }
 
   void build_window() {
@@ -262,8 +261,8 @@ class GtkShell final : public Shell {
                                         s->cfg_.version_micro);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view",
-                     G_CALLBACK(&GtkShell::on_automation_create_view), self);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkShell::on_automation_create_view),
+                     self);
   }
 
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
@@ -326,8 +325,7 @@ class GtkShell final : public Shell {
   }
 
   // "area|op" with its arguments, checked against the permission table first.
-  std::pair<bool, nlohmann::json> plugin_call(const std::string& call,
-                                              const nlohmann::json& args) {
+  std::pair<bool, nlohmann::json> plugin_call(const std::string& call, const nlohmann::json& args) {
     const auto bar = call.find('|');
     if (bar == std::string::npos) return {false, "plugin:" + call + " not found"};
     const std::string area = call.substr(0, bar);

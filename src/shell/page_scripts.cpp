@@ -3,8 +3,8 @@
 namespace zephion {
 
 std::string host_object_script(const nlohmann::json& config, const std::string& token) {
-  const nlohmann::json bootstrap = {{"config", config}, {"token", token},
-                                    {"handler", kMessageHandlerName}};
+  const nlohmann::json bootstrap = {
+      {"config", config}, {"token", token}, {"handler", kMessageHandlerName}};
   // Replies come back as {"ok": value} or {"err": string}; the promise rejects with the string.
   return "(function (boot) {\n"
          "  if (window.__ZEPHION_HOST__) return;\n"

@@ -17,8 +17,7 @@ std::optional<std::string> check_plugin_call(const PermissionTable& table,
   if (window == table.end()) return call + " not allowed on window " + window_label;
   for (const auto& grant : window->grants) {
     if (grant.area != area) continue;
-    if (std::find(grant.operations.begin(), grant.operations.end(), op) ==
-        grant.operations.end()) {
+    if (std::find(grant.operations.begin(), grant.operations.end(), op) == grant.operations.end()) {
       continue;
     }
     if (grant.url_patterns.empty()) return std::nullopt;

@@ -62,8 +62,9 @@ Result window_operation(GtkWindow* window, const std::string& op, const nlohmann
   if (op == "is_resizable") return {true, static_cast<bool>(gtk_window_get_resizable(window))};
   if (op == "title") return {true, gtk_window_get_title(window)};
   if (op == "inner_size") {
-    return {true, {{"width", gtk_widget_get_allocated_width(widget)},
-                   {"height", gtk_widget_get_allocated_height(widget)}}};
+    return {true,
+            {{"width", gtk_widget_get_allocated_width(widget)},
+             {"height", gtk_widget_get_allocated_height(widget)}}};
   }
   if (op == "scale_factor") return {true, gtk_widget_get_scale_factor(widget)};
   if (op == "minimize") {
@@ -108,8 +109,8 @@ std::optional<std::string> open_with_system(const std::string& uri,
   GError* raw = nullptr;
   if (program && !program->empty()) {
     const char* argv[] = {program->c_str(), uri.c_str(), nullptr};
-    g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
-                  nullptr, nullptr, &raw);
+    g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                  nullptr, &raw);
   } else {
     g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw);
   }

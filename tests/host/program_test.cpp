@@ -1,0 +1,118 @@
+// The built program: --invoke, usage errors and the failed start-up path.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string program() {
+  if (const char* bin = std::getenv("ZEPHION_BIN")) return bin;
+  return std::string(ZEPHION_BINARY_DIR) + "/zephion";
+}
+
+struct ProgramRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+std::string quote(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) r += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+// Runs the program through the shell; `input` goes to its stdin.
+ProgramRun run(const std::string& args, const std::string& input = "",
+               const std::string& env = "") {
+  const fs::path dir = fs::temp_directory_path() / ("zephion-prog-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in") << input;
+  const std::string cmd = "env -u DISPLAY " + env + " " + quote(program()) + " " + args + " <" +
+                          quote((dir / "in").string()) + " >" + quote((dir / "out").string()) +
+                          " 2>" + quote((dir / "err").string());
+  const int status = std::system(cmd.c_str());
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"),
+               slurp(dir / "err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(Program, InvokeGreetPrintsOneJsonLine) {
+  const ProgramRun r = run("--invoke greet '{\"name\":\"Ada\"}'");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "\"Hello, Ada! You've been greeted from C++!\"\n");
+}
+
+TEST(Program, InvokeRejectionExitsOne) {
+  const ProgramRun unknown = run("--invoke nope");
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_EQ(unknown.out, "\"Command nope not found\"\n");
+  const ProgramRun bad_json = run("--invoke greet '{\"name\":'");
+  EXPECT_EQ(bad_json.code, 2);
+  EXPECT_FALSE(bad_json.err.empty());
+}
+
+TEST(Program, InvokeStdinRunsASequence) {
+  const ProgramRun r = run("--invoke -",
+                           "[\"greet\", {\"name\":\"B\"}]\n\n[\"cancel_auth_listener\", {}]\n"
+                           "[\"greet\", {}]\nnot json\n[\"nope\", {}]\n");
+  EXPECT_EQ(r.code, 0);
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> replies;
+  for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(replies.size(), 5u) << r.out;
+  EXPECT_EQ(replies[0], (nlohmann::json{{"ok", "Hello, B! You've been greeted from C++!"}}));
+  EXPECT_EQ(replies[1], (nlohmann::json{{"ok", nullptr}}));
+  EXPECT_EQ(replies[2]["err"],
+            "invalid args `name` for command `greet`: command greet missing required key name");
+  EXPECT_TRUE(replies[3].contains("err"));
+  EXPECT_EQ(replies[4], (nlohmann::json{{"err", "Command nope not found"}}));
+}
+
+TEST(Program, VersionHelpAndUnknownOptions) {
+  EXPECT_EQ(run("--version").out, "0.1.7\n");
+  const ProgramRun help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--invoke"), std::string::npos);
+  const ProgramRun bad = run("--what");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--what"), std::string::npos);
+  EXPECT_TRUE(bad.out.empty());
+}
+
+TEST(Program, UnbuildableContextExitsWith101AndOneLine) {
+  const fs::path dir = fs::temp_directory_path() / ("zephion-101-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "x";
+  const ProgramRun r = run("--data-dir " + quote((dir / "file" / "data").string()));
+  fs::remove_all(dir);
+  EXPECT_EQ(r.code, 101);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("application context"), std::string::npos) << r.err;
+}
+
+TEST(Program, NoDisplayIsAFatalStop) {
+  const fs::path dir = fs::temp_directory_path() / ("zephion-nodisp-" + std::to_string(::getpid()));
+  const ProgramRun r = run("--data-dir " + quote(dir.string()), "", "WAYLAND_DISPLAY=");
+  fs::remove_all(dir);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("could not be run"), std::string::npos) << r.err;
+}
+
+}  // namespace
