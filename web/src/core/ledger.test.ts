@@ -87,10 +87,14 @@ describe("grantReward", () => {
     expect(localStorage.getItem(LIFETIME_PREFIX + "local1")).toBe("2.08");
   });
 
-  it("keeps the 30 newest local entries", () => {
+  it("keeps the 30 newest local entries, each with its own id", () => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date("2026-12-18T12:00:00Z"));
     for (let i = 1; i <= 31; i++) addLocalTransaction(`grant ${i}`, "earn", 0.01);
     const list = localTransactions();
     expect(list).toHaveLength(30);
+    expect(new Set(list.map((e) => e.id)).size).toBe(30);
+    expect(list.every((e) => /^tx_\d+$/.test(e.id))).toBe(true);
     expect(list[0]?.title).toBe("grant 31");
     expect(list[29]?.title).toBe("grant 2");
   });

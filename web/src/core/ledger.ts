@@ -106,11 +106,19 @@ function safeLocalTransactions(): TransactionEntry[] {
   }
 }
 
+// Two credits in one millisecond (a clip and its quest) would share an id; the list is
+// keyed by it, so a later entry takes the next free millisecond.
+function nextEntryId(list: readonly TransactionEntry[]): string {
+  const newest = /^tx_(\d+)$/.exec(list[0]?.id ?? "");
+  const after = newest ? Number(newest[1]) + 1 : 0;
+  return `tx_${Math.max(Date.now(), after)}`;
+}
+
 export function addLocalTransaction(title: string, type: string, amount: number): void {
   try {
     const list = readLocalTransactions();
     const entry: TransactionEntry = {
-      id: `tx_${Date.now()}`,
+      id: nextEntryId(list),
       title,
       date: "Just now",
       type,
