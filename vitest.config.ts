@@ -12,6 +12,7 @@ export default defineConfig({
           name: "web",
           include: ["web/src/**/*.test.{ts,tsx}"],
           environment: "jsdom",
+          setupFiles: ["web/src/core/testSetup.ts"],
           testTimeout: 30_000,
           hookTimeout: 60_000,
         },
