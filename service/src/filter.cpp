@@ -212,6 +212,8 @@ bool hasUnescapedPercent(const std::string& v) {
 }
 
 class Parser {
+  static constexpr int kMaxDepth = 24;
+
  public:
   Parser(std::vector<Token> tokens, const NameResolver& resolve)
       : t_(std::move(tokens)), resolve_(resolve) {}
@@ -224,26 +226,31 @@ class Parser {
   }
 
  private:
+  // Chains are emitted flat ("(a OR b OR c)"): SQLite's parser overflows on deep nesting.
   std::string orExpr() {
-    std::string left = andExpr();
+    std::string out = andExpr();
+    bool chained = false;
     while (t_[p_].kind == Tok::Or) {
       ++p_;
-      left = "(" + left + " OR " + andExpr() + ")";
+      out += " OR " + andExpr();
+      chained = true;
     }
-    return left;
+    return chained ? "(" + out + ")" : out;
   }
 
   std::string andExpr() {
-    std::string left = factor();
+    std::string out = factor();
+    bool chained = false;
     while (t_[p_].kind == Tok::And) {
       ++p_;
-      left = "(" + left + " AND " + factor() + ")";
+      out += " AND " + factor();
+      chained = true;
     }
-    return left;
+    return chained ? "(" + out + ")" : out;
   }
 
   std::string factor() {
-    if (++depth_ > 64) throw FilterError("filter nested too deeply");
+    if (++depth_ > kMaxDepth) throw FilterError("filter nested too deeply");
     std::string out;
     if (t_[p_].kind == Tok::LParen) {
       ++p_;
