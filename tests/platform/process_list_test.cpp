@@ -77,11 +77,12 @@ std::string sleep_binary() {
 
 TEST(ProcProcessProvider, ReportsCopiesAndWineStyleProcessesByTheirWindowsNames) {
   testing::TempTree tree;
-  auto copy = tree.path("cs2.exe");
+  // Names no game uses, so detection tests running beside this one are not disturbed.
+  auto copy = tree.path("Zephion Copy.exe");
   std::filesystem::copy_file(sleep_binary(), copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
   Child native(copy.string(), copy.string());
-  Child wine(sleep_binary(), "C:\\Riot Games\\League of Legends\\League of Legends.exe");
+  Child wine(sleep_binary(), "C:\\Riot Games\\Zephion Test\\Zephion Wine.exe");
   Child invalid(sleep_binary(), "D:/Games/Caf\xff.exe");
   ASSERT_GT(native.pid(), 0);
   ASSERT_GT(wine.pid(), 0);
@@ -91,8 +92,8 @@ TEST(ProcProcessProvider, ReportsCopiesAndWineStyleProcessesByTheirWindowsNames)
   auto has = [&](const std::string& n) {
     return std::find(names.begin(), names.end(), n) != names.end();
   };
-  EXPECT_TRUE(has("cs2.exe"));
-  EXPECT_TRUE(has("League of Legends.exe"));
+  EXPECT_TRUE(has("Zephion Copy.exe"));
+  EXPECT_TRUE(has("Zephion Wine.exe"));
   EXPECT_TRUE(has("Caf\xEF\xBF\xBD.exe"));
   EXPECT_TRUE(has("platform_tests"));  // this process, named after its executable
   for (const auto& n : names) EXPECT_FALSE(n.empty());

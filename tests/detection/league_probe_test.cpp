@@ -1,0 +1,203 @@
+// The League probe against a TLS server of the test's own on 127.0.0.1:2999.
+
+#include "detection/league_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "fake_league_server.h"
+#include "host/command_api.h"
+#include "temp_tree.h"
+
+namespace zephion::detection {
+namespace {
+
+using testing::FakeLeagueServer;
+using testing::Reply;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kStats = "/liveclientdata/gamestats";
+constexpr const char* kPlayer = "/liveclientdata/activeplayer";
+constexpr const char* kEvents = "/liveclientdata/eventdata";
+
+const std::string kUnknown =
+    R"({"is_in_game":false,"game_time":0.0,"player_name":null,"game_mode":null,)"
+    R"("is_victory":false,"is_defeat":false,"kills":0,"deaths":0,"assists":0})";
+
+std::string record(bool in_game, const std::string& time, const std::string& name,
+                   const std::string& mode, bool win, bool lose) {
+  auto b = [](bool v) { return v ? "true" : "false"; };
+  return std::string(R"({"is_in_game":)") + b(in_game) + R"(,"game_time":)" + time +
+         R"(,"player_name":)" + name + R"(,"game_mode":)" + mode + R"(,"is_victory":)" + b(win) +
+         R"(,"is_defeat":)" + b(lose) + R"(,"kills":0,"deaths":0,"assists":0})";
+}
+
+class LeagueProbe : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ca_ = new testing::TestCa("Zephion Test Root");
+    other_ca_ = new testing::TestCa("Somebody Else");
+  }
+  static void TearDownTestSuite() {
+    delete ca_;
+    delete other_ca_;
+  }
+
+  LeagueProbe() { settings_.league_ca_file = tree_.file("league-root.pem", ca_->cert_pem()); }
+
+  // The game's certificate names a host that is not 127.0.0.1.
+  testing::CertAndKey game_cert() const { return ca_->issue("rclient"); }
+
+  std::string probe() const { return check_league_live_game(settings_).dump(); }
+
+  static testing::TestCa* ca_;
+  static testing::TestCa* other_ca_;
+  testing::TempTree tree_;
+  HostSettings settings_;
+};
+
+testing::TestCa* LeagueProbe::ca_ = nullptr;
+testing::TestCa* LeagueProbe::other_ca_ = nullptr;
+
+TEST_F(LeagueProbe, AnswersTable) {
+  const std::string deep_valid = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* name;
+    std::map<std::string, Reply> routes;
+    std::string expected;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"a won match",
+       {{kStats, {200, R"({"gameTime": 1234.5678, "gameMode": "CLASSIC", "mapName": "Map11"})"}},
+        {kPlayer, {200, R"({"riotId": "Ana#EUW", "summonerName": "Ana", "level": 30})"}},
+        {kEvents, {200, R"({"Events": [{"EventName": "GameStart", "EventTime": 0.02},
+                                       {"EventName": "GameEnd", "Result": "Win"}]})"}}},
+       record(true, "1234.5678", R"("Ana#EUW")", R"("CLASSIC")", true, false),
+       {kStats, kPlayer, kEvents}},
+      {"a lost match, summoner name only, whole-number clock",
+       {{kStats, {200, R"({"gameTime": 60, "gameMode": "ARAM"})"}},
+        {kPlayer, {200, R"({"summonerName": "Bo", "riotId": 7})"}},
+        {kEvents, {200, R"({"Events": [{"EventName": "GameEnd", "Result": "Lose"}]})"}}},
+       record(true, "60.0", R"("Bo")", R"("ARAM")", false, true),
+       {kStats, kPlayer, kEvents}},
+      {"results and names compared exactly; clock as a string",
+       {{kStats, {200, R"({"gameTime": "12.5", "gameMode": 3})"}},
+        {kPlayer, {200, R"({"riotId": null, "summonerName": ["x"]})"}},
+        {kEvents, {200, R"({"Events": [{"EventName": "GameEnd", "Result": "win"},
+                                       {"EventName": "gameend", "Result": "Win"},
+                                       {"EventName": "GameEnd", "Result": "LOSE"}]})"}}},
+       record(true, "0.0", "null", "null", false, false),
+       {kStats, kPlayer, kEvents}},
+      {"both results, odd elements skipped",
+       {{kStats, {200, R"({"gameTime": 0.5})"}},
+        {kPlayer, {200, R"({})"}},
+        {kEvents, {200, R"({"Events": [1, "GameEnd", null, {"EventName": "GameEnd"},
+                                       {"EventName": "GameEnd", "Result": "Win"},
+                                       {"EventName": "GameEnd", "Result": "Lose"}]})"}}},
+       record(true, "0.5", "null", "null", true, true),
+       {kStats, kPlayer, kEvents}},
+      {"error status with a JSON body is still a match; request 3 follows a failed request 2",
+       {{kStats, {404, R"({"errorCode": "RESOURCE_NOT_FOUND", "httpStatus": 404})"}},
+        {kEvents, {200, R"({"Events": []})"}}},
+       record(true, "0.0", "null", "null", false, false),
+       {kStats, kPlayer, kEvents}},
+      {"events that are not an array",
+       {{kStats, {200, R"([1, 2])"}},
+        {kPlayer, {200, R"("Ana")"}},
+        {kEvents, {200, R"({"Events": {"EventName": "GameEnd", "Result": "Win"}})"}}},
+       record(true, "0.0", "null", "null", false, false),
+       {kStats, kPlayer, kEvents}},
+      {"stats body not JSON: nothing more is asked",
+       {{kStats, {200, "<html>loading</html>"}}, {kPlayer, {200, R"({"riotId": "A"})"}}},
+       kUnknown,
+       {kStats}},
+      {"stats body with a string that is not UTF-8",
+       {{kStats, {200, "{\"gameMode\": \"CLASSIC\xff\"}"}}},
+       kUnknown,
+       {kStats}},
+      {"stats body cut short deep inside brackets",
+       {{kStats, {200, std::string(200000, '[')}}},
+       kUnknown,
+       {kStats}},
+      {"deeply nested but valid JSON",
+       {{kStats, {200, deep_valid}}},
+       record(true, "0.0", "null", "null", false, false),
+       {kStats, kPlayer, kEvents}},
+      {"a body larger than the cap fails the request",
+       {{kStats, {200, "\"" + std::string(5 * 1024 * 1024, 'x') + "\""}}},
+       kUnknown,
+       {kStats}},
+  };
+  for (const auto& c : cases) {
+    FakeLeagueServer server(game_cert(), c.routes);
+    ASSERT_TRUE(server.listening()) << "port 2999 is taken";
+    EXPECT_EQ(probe(), c.expected) << c.name;
+    EXPECT_EQ(server.paths(), c.paths) << c.name;
+  }
+}
+
+TEST_F(LeagueProbe, PortClosedAnswersAtOnceWithTheBuiltInRoot) {
+  HostSettings defaults;  // no certificate file: the embedded Riot root
+  auto start = Clock::now();
+  EXPECT_EQ(check_league_live_game(defaults).dump(), kUnknown);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST_F(LeagueProbe, SilentServerIsGivenUpAfterTheTimeLimit) {
+  FakeLeagueServer server(game_cert(), {}, FakeLeagueServer::Mode::kSilentTcp);
+  ASSERT_TRUE(server.listening());
+  auto start = Clock::now();
+  EXPECT_EQ(probe(), kUnknown);
+  auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3500));
+}
+
+TEST_F(LeagueProbe, EachRequestHasItsOwnTimeLimit) {
+  FakeLeagueServer server(
+      game_cert(),
+      {{kStats, {200, R"({"gameTime": 5.0})"}},
+       {kPlayer, {200, "", true}},
+       {kEvents, {200, R"({"Events": [{"EventName": "GameEnd", "Result": "Win"}]})"}}});
+  ASSERT_TRUE(server.listening());
+  auto start = Clock::now();
+  EXPECT_EQ(probe(), record(true, "5.0", "null", "null", true, false));
+  auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3500));
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{kStats, kPlayer, kEvents}));
+}
+
+TEST_F(LeagueProbe, CertificateFromAnotherRootIsRefused) {
+  FakeLeagueServer server(other_ca_->issue("rclient"), {{kStats, {200, R"({"gameTime": 1})"}}});
+  ASSERT_TRUE(server.listening());
+  EXPECT_EQ(probe(), kUnknown);
+  EXPECT_TRUE(server.paths().empty());  // the handshake failed before any request
+}
+
+TEST_F(LeagueProbe, LapsedCertificateFromTheRootIsAccepted) {
+  FakeLeagueServer server(ca_->issue("rclient", -30 * 86400, -86400),
+                          {{kStats, {200, R"({"gameTime": 1.5})"}}});
+  ASSERT_TRUE(server.listening());
+  EXPECT_EQ(probe(), record(true, "1.5", "null", "null", false, false));
+}
+
+TEST_F(LeagueProbe, ClientThatCannotBeCreatedFailsTheCall) {
+  HostSettings missing;
+  missing.league_ca_file = tree_.path("nope.pem");
+  EXPECT_THROW(check_league_live_game(missing), std::runtime_error);
+
+  HostSettings garbage;
+  garbage.league_ca_file = tree_.file("garbage.pem", "not a certificate");
+  try {
+    check_league_live_game(garbage);
+    FAIL() << "expected a failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()), "");
+  }
+}
+
+}  // namespace
+}  // namespace zephion::detection
