@@ -87,16 +87,24 @@ export async function screenPoint(
 }
 
 export async function moveTo(x: number, y: number): Promise<void> {
-  xdo("mousemove", "--sync", String(x), String(y));
-  await sleep(120);
+  // No --sync: it waits for a motion that never comes when the pointer is already there.
+  xdo("mousemove", String(x), String(y));
+  await sleep(150);
 }
 
+/**
+ * Clicks as a hand does: each press is held for a moment. (A zero-length click would be
+ * released before the window manager's move loop starts, which then swallows the next press.)
+ */
 export async function clickAt(x: number, y: number, opts: { button?: number; repeat?: number } = {}): Promise<void> {
   await moveTo(x, y);
-  const args = ["click"];
-  if (opts.repeat && opts.repeat > 1) args.push("--repeat", String(opts.repeat), "--delay", "80");
-  args.push(String(opts.button ?? 1));
-  xdo(...args);
+  const button = String(opts.button ?? 1);
+  for (let i = 0; i < (opts.repeat ?? 1); i++) {
+    if (i > 0) await sleep(70);
+    xdo("mousedown", button);
+    await sleep(90);
+    xdo("mouseup", button);
+  }
   await sleep(400);
 }
 
@@ -104,11 +112,12 @@ export async function clickAt(x: number, y: number, opts: { button?: number; rep
 export async function dragFrom(x: number, y: number, dx: number, dy: number): Promise<void> {
   await moveTo(x, y);
   xdo("mousedown", "1");
-  await sleep(250);
-  const steps = 8;
+  // Let the page ask for the native loop before the pointer moves.
+  await sleep(400);
+  const steps = 4;
   for (let i = 1; i <= steps; i++) {
     xdo("mousemove", String(Math.round(x + (dx * i) / steps)), String(Math.round(y + (dy * i) / steps)));
-    await sleep(60);
+    await sleep(150);
   }
   await sleep(200);
   xdo("mouseup", "1");

@@ -34,6 +34,9 @@ async function mainApp(storage: Record<string, string> = {}) {
   app = a;
   await openMainView(a.driver, storage);
   const win = await windowOf(a.pid);
+  // A freshly mapped window takes a moment before the window manager honours move loops.
+  await until(async () => (await query(a, "is_focused")) === true, 2500);
+  await sleep(500);
   return { a, win };
 }
 
