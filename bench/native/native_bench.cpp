@@ -1,0 +1,163 @@
+// Medians of the three game queries. Usage: native_bench [extra processes, default 2000]
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/command_api.h"
+#include "platform/process_list.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double median_ms(int runs, const std::function<void()>& fn) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    fn();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+pid_t spawn(const std::vector<std::string>& args, bool quiet) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void run_ps() {
+  pid_t pid = spawn({"ps", "-e", "-o", "comm="}, true);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+const std::vector<zephion::GameTarget> kCatalogue = {
+    {"lol", "League of Legends.exe"},
+    {"cs2", "cs2.exe"},
+    {"valorant", "VALORANT-Win64-Shipping.exe"},
+    {"fortnite", "FortniteClient-Win64-Shipping.exe"},
+    {"minecraft", "javaw.exe"},
+    {"gtav", "GTA5.exe"},
+    {"apex", "r5apex.exe"},
+    {"rocketleague", "RocketLeague.exe"},
+    {"wow", "Wow.exe"},
+    {"warframe", "Warframe.x64.exe"},
+};
+
+const std::vector<zephion::GameInstallTarget> kHints = {
+    {"lol", "C:\\Riot Games\\League of Legends"},
+    {"cs2", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Counter-Strike Global Offensive"},
+    {"valorant", "C:\\Riot Games\\VALORANT"},
+    {"fortnite", "C:\\Program Files\\Epic Games\\Fortnite"},
+    {"minecraft", "C:\\Program Files (x86)\\Minecraft Launcher"},
+    {"gtav", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Grand Theft Auto V"},
+    {"apex", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Apex Legends"},
+    {"rocketleague", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\rocketleague"},
+    {"wow", "C:\\Program Files (x86)\\World of Warcraft\\_retail_"},
+    {"warframe", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Warframe"},
+};
+
+void write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+void detect_row(const char* label) {
+  size_t processes = zephion::platform::ProcProcessProvider().image_names().size();
+  double detect = median_ms(50, [] { (void)zephion::detect_running_games(kCatalogue); });
+  double ps = median_ms(20, run_ps);
+  std::printf(
+      "detect_running_games, %s (%zu processes): %.3f ms; ps -e -o comm=: %.3f ms; "
+      "ratio %.2f (target <= 0.5)\n",
+      label, processes, detect, ps, detect / ps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int extra = argc > 1 ? std::atoi(argv[1]) : 2000;
+
+  detect_row("own process table");
+  std::vector<pid_t> sleepers;
+  for (int i = 0; i < extra; ++i) {
+    pid_t pid = spawn({"sleep", "300"}, true);
+    if (pid <= 0) break;
+    sleepers.push_back(pid);
+  }
+  std::string label = "with " + std::to_string(sleepers.size()) + " extra";
+  detect_row(label.c_str());
+  for (pid_t pid : sleepers) kill(pid, SIGKILL);
+  for (pid_t pid : sleepers) waitpid(pid, nullptr, 0);
+
+  // Scans, with every drive mapped to a folder of ours.
+  std::string pattern = (fs::temp_directory_path() / "zephion-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 1;
+  fs::path root = pattern;
+  zephion::HostSettings empty, populated;
+  for (char letter : {'C', 'D', 'E', 'F'}) {
+    std::string l(1, static_cast<char>(letter + 32));
+    fs::create_directories(root / "empty" / l);
+    fs::create_directories(root / "full" / l);
+    empty.drive_overrides[letter] = root / "empty" / l;
+    populated.drive_overrides[letter] = root / "full" / l;
+  }
+  fs::path c = root / "full" / "c";
+  write(c / "Program Files (x86)/Steam/steamapps/appmanifest_730.acf", "\"AppState\" {}");
+  write(c / "Program Files (x86)/Steam/steamapps/libraryfolders.vdf",
+        "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\Program Files "
+        "(x86)\\\\Steam\"\n"
+        "\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:\\\\SteamLibrary\"\n\t}\n}\n");
+  fs::create_directories(root / "full/d/SteamLibrary/steamapps/common/Apex Legends");
+  write(c / "ProgramData/Riot Games/RiotClientInstalls.json",
+        "{\"associated_client\": {\"C:/Riot Games/League of Legends/\": \"C:/Riot Games/Riot "
+        "Client/\"}}");
+  fs::create_directories(c / "ProgramData/Riot Games/Metadata/valorant.live");
+  for (int i = 0; i < 3; ++i) {
+    write(c / ("ProgramData/Epic/EpicGamesLauncher/Data/Manifests/" + std::to_string(i) + ".item"),
+          i == 0 ? "{\"AppName\": \"Fortnite\", \"DisplayName\": \"Fortnite\"}"
+                 : "{\"AppName\": \"Other\"}");
+  }
+  fs::create_directories(c / "Program Files (x86)/World of Warcraft/_retail_");
+  double scan_empty = median_ms(200, [&] { (void)zephion::scan_installed_games(kHints, empty); });
+  double scan_full =
+      median_ms(200, [&] { (void)zephion::scan_installed_games(kHints, populated); });
+  auto found = zephion::scan_installed_games(kHints, populated);
+  std::printf("scan_installed_games, empty drives: %.3f ms (target <= 2 ms)\n", scan_empty);
+  std::printf(
+      "scan_installed_games, populated fixture (%zu games found): %.3f ms (target <= 2 ms)\n",
+      found.size(), scan_full);
+  fs::remove_all(root);
+
+  zephion::HostSettings defaults;
+  double probe = median_ms(50, [&] { (void)zephion::check_league_live_game(defaults); });
+  std::printf("check_league_live_game, port closed: %.3f ms (target <= 5 ms)\n", probe);
+  return 0;
+}
