@@ -77,3 +77,17 @@ describe("account state handlers", () => {
     expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).id).toBe("guest");
   });
 });
+
+describe("account state restart", () => {
+  it("a second start after a stop listens again but boots once", () => {
+    const fetchLifetimeEarned = vi.fn(async () => 0);
+    const state = createAccountState({ location: "http://localhost/", fetchLifetimeEarned });
+    const before = logger.getLogs().length;
+    state.start()();
+    stops.push(state.start());
+    const grant = { userId: "guest", amount: 1, grantType: "ad", reason: "r", nextCoins: 1, nextLifetime: 1 };
+    emit("zephi_reward_granted", grant);
+    expect(state.user.zephiCoins).toBe(1);
+    expect(logger.getLogs().slice(before).filter((e) => e.message === "Zephion Desktop booted")).toHaveLength(1);
+  });
+});

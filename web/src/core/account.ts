@@ -118,7 +118,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
     if (user.id !== "guest") loadLifetime(user.id);
   };
 
-  let started = false;
+  let booted = false;
 
   const state: AccountState = {
     getSnapshot: () => snapshot,
@@ -152,26 +152,31 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
       publish({ user: signOut() });
     },
     start() {
-      if (started) return () => {};
-      started = true;
-      applyTheme(readThemePreference());
-      refreshSession()
-        .then(adoptRefreshed)
-        .catch(() => {});
-      logger.info("app", "Zephion Desktop booted", {
-        hwid: snapshot.user.desktopHwid || getDeviceId(),
-        auth: snapshot.user.isPlatformAuth,
-      });
-      if (wantsOnboarding(options.location)) publish({ isOnboardingOpen: true });
+      // Boot steps run once; listeners belong to each start, so a remount starts them again.
+      stopped = false;
+      if (!booted) {
+        booted = true;
+        applyTheme(readThemePreference());
+        refreshSession()
+          .then(adoptRefreshed)
+          .catch(() => {});
+        logger.info("app", "Zephion Desktop booted", {
+          hwid: snapshot.user.desktopHwid || getDeviceId(),
+          auth: snapshot.user.isPlatformAuth,
+        });
+        if (wantsOnboarding(options.location)) publish({ isOnboardingOpen: true });
+      }
       const stopGrants = listen("zephi_reward_granted", (detail) => {
         publish({ user: { ...snapshot.user, zephiCoins: detail.nextCoins, lifetimeEarned: detail.nextLifetime } });
       });
       syncSubscription();
+      let ended = false;
       return () => {
+        if (ended) return;
+        ended = true;
         stopped = true;
         stopGrants();
         dropSubscription();
-        listeners.clear();
       };
     },
   };
