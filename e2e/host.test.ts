@@ -1,12 +1,16 @@
-// The real program under Xvfb, driven through WebKitWebDriver.
+// The real program under Xvfb, driven through WebKitWebDriver: the embedded page, the command
+// bridge as the page sees it, permissions, navigation safety, window limits and persistence.
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 
-const repoRoot = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const screenshotDir = process.env.ZEPHION_SCREENSHOT_DIR ?? path.join(repoRoot, "build", "screenshots");
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 let app: RunningApp | undefined;
 afterEach(async () => {
@@ -14,12 +18,221 @@ afterEach(async () => {
   app = undefined;
 });
 
-describe("host window", () => {
-  it("loads the embedded page and answers greet from the page", async () => {
-    app = await startApp();
-    const title = await app.driver.getTitle();
-    expect(title).toBe("Zephion - Play & Earn");
-    expect(await app.invoke("greet", { name: "Ada" })).toBe("Hello, Ada! You've been greeted from C++!");
+async function rejection(p: Promise<unknown>): Promise<unknown> {
+  try {
+    await p;
+  } catch (e) {
+    return e;
+  }
+  throw new Error("expected the call to be rejected");
+}
+
+// A stand-in for the system's URL handler that records what it was asked to open.
+function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
+  const log = path.join(dir, "opened.txt");
+  const script = path.join(dir, "opener.sh");
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  return {
+    env: { ZEPHION_OPENER: script },
+    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
+  };
+}
+
+async function until<T>(check: () => T | Promise<T>, timeoutMs = 5000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let value = await check();
+  while (!value && Date.now() < deadline) {
+    await sleep(100);
+    value = await check();
+  }
+  return value;
+}
+
+function visibleWindows(pid: number): string[] {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" })
+      .split("\n")
+      .filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+describe("the embedded page", () => {
+  it("loads from the embedded assets with the host object and its settings", async () => {
+    app = await startApp({ args: ["--api-url", "http://127.0.0.1:9", "--site-url", "http://site.test"] });
+    expect(await app.driver.getTitle()).toBe("Zephion - Play & Earn");
+    const page = await app.driver.executeAsyncScript<Record<string, unknown>>(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const logo = await fetch('/logo.png');
+        const missing = await fetch('/no-such-file.js');
+        done({
+          href: location.href,
+          lang: document.documentElement.lang,
+          theme: document.documentElement.dataset.theme,
+          icon: document.querySelector('link[rel=icon]')?.getAttribute('href'),
+          config: window.__ZEPHION_HOST__.config,
+          logoStatus: logo.status,
+          logoType: logo.headers.get('content-type'),
+          logoSize: (await logo.arrayBuffer()).byteLength,
+          missingStatus: missing.status,
+        });
+      })().catch((e) => done({ error: String(e) }));`);
+    expect(page.href).toMatch(/^zephion:\/\/app\//);
+    expect(page.lang).toBe("en");
+    expect(page.icon).toBe("/logo.png");
+    expect(page.config).toEqual({
+      apiUrl: "http://127.0.0.1:9",
+      webUrl: "http://127.0.0.1:9",
+      siteUrl: "http://site.test",
+      version: "0.1.7",
+    });
+    expect(page.logoStatus).toBe(200);
+    expect(page.logoType).toBe("image/png");
+    expect(page.logoSize).toBe(fs.statSync(path.join(repoRoot, "web", "public", "logo.png")).size);
+    expect(page.missingStatus).toBe(404);
     await app.screenshot(path.join(screenshotDir, "host-first-screen.png"));
+  });
+
+  it("removes the preloader shortly after the first render", async () => {
+    app = await startApp();
+    const gone = await until(
+      () => app!.driver.executeScript<boolean>("return !document.getElementById('zephion-preloader');"),
+      5000,
+    );
+    expect(gone).toBe(true);
+  });
+});
+
+describe("page calls", () => {
+  it("answers commands, refuses unknown ones and reports argument errors", async () => {
+    app = await startApp();
+    expect(await app.invoke("greet", { name: "Ada" })).toBe("Hello, Ada! You've been greeted from C++!");
+    expect(await rejection(app.invoke("no_such_command", {}))).toBe("Command no_such_command not found");
+    expect(await rejection(app.invoke("greet", {}))).toBe(
+      "invalid args `name` for command `greet`: command greet missing required key name",
+    );
+    expect(await app.invoke("detect_running_games", { games: [] })).toEqual([]);
+    expect(await app.invoke("cancel_auth_listener")).toBeNull();
+  });
+
+  it("refuses window operations outside the table and non-web URLs for the opener", async () => {
+    const opener = recordingOpener();
+    app = await startApp({ env: opener.env });
+    const refusedTop = await rejection(app.invoke("plugin:window|set_always_on_top", { value: true }));
+    expect(typeof refusedTop).toBe("string");
+    const refusedFile = await rejection(app.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" }));
+    expect(typeof refusedFile).toBe("string");
+    expect(typeof (await rejection(app.invoke("plugin:webview|create_webview_window", {})))).toBe("string");
+    expect(await app.invoke("plugin:window|is_maximized")).toBe(false);
+    expect(await app.invoke("plugin:opener|open_url", { url: "https://example.test/plans" })).toBeNull();
+    expect(await until(() => opener.opened().length > 0)).toBe(true);
+    expect(opener.opened()).toEqual(["https://example.test/plans"]);
+  });
+
+  it("delivers host events to page listeners until they unlisten", async () => {
+    app = await startApp();
+    const seen = await app.driver.executeAsyncScript<unknown[]>(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const got = [];
+        const host = window.__ZEPHION_HOST__;
+        const unlisten = await host.listen('zephi_probe', (e) => got.push(e.payload));
+        await host.invoke('plugin:event|emit', { event: 'zephi_probe', payload: { n: 1 } });
+        await new Promise((r) => setTimeout(r, 300));
+        unlisten();
+        await host.invoke('plugin:event|emit', { event: 'zephi_probe', payload: { n: 2 } });
+        await new Promise((r) => setTimeout(r, 300));
+        done(got);
+      })().catch((e) => done(['error', String(e)]));`);
+    expect(seen).toEqual([{ n: 1 }]);
+  });
+});
+
+describe("navigation safety", () => {
+  it("hands launcher URIs and web links to the system and stays on the page", async () => {
+    const opener = recordingOpener();
+    app = await startApp({ env: opener.env });
+    await until(() => app!.driver.executeScript<boolean>("return !document.getElementById('zephion-preloader');"));
+    const start = await app.driver.getCurrentUrl();
+    await app.driver.executeScript(`
+      const link = (href, target) => {
+        const a = document.createElement('a');
+        a.href = href;
+        if (target) a.target = target;
+        a.textContent = href;
+        document.body.appendChild(a);
+        return a;
+      };
+      link('https://example.test/blank', '_blank').click();
+      link('file:///etc/hostname', '_blank').click();
+      link('custom-thing://x', '_blank').click();
+      const button = document.createElement('button');
+      button.id = 'open-window';
+      button.textContent = 'open';
+      button.style.cssText = 'position:fixed;left:300px;top:300px;z-index:2147483647;width:80px;height:40px';
+      button.onclick = () => window.open('https://example.test/window', '_blank');
+      document.body.appendChild(button);
+      location.href = 'steam://rungameid/730';`);
+    // A real click, so the page's window.open runs with a user gesture as in the app.
+    await app.driver.findElement({ id: "open-window" }).click();
+    await until(() => opener.opened().length >= 3);
+    await sleep(500);
+    expect(opener.opened().sort()).toEqual(
+      ["https://example.test/blank", "https://example.test/window", "steam://rungameid/730"].sort(),
+    );
+    await app.driver.executeScript("location.href = 'file:///etc/hostname';");
+    await sleep(500);
+    expect(await app.driver.getCurrentUrl()).toBe(start);
+    const handles = await app.driver.getAllWindowHandles();
+    expect(handles.length).toBe(1);
+  });
+});
+
+describe("the window", () => {
+  it("cannot be made smaller than 1024 x 680", async () => {
+    app = await startApp();
+    const win = visibleWindows(app.pid)[0];
+    expect(win).toBeTruthy();
+    execFileSync("xdotool", ["windowsize", win!, "600", "400"]);
+    await sleep(800);
+    const size = await app.driver.executeScript<{ w: number; h: number }>(
+      "return { w: window.innerWidth, h: window.innerHeight };",
+    );
+    expect(size.w).toBeGreaterThanOrEqual(1024);
+    expect(size.h).toBeGreaterThanOrEqual(680);
+  });
+
+  it("keeps the process running when the page hides the window", async () => {
+    app = await startApp();
+    expect(visibleWindows(app.pid).length).toBe(1);
+    await app.invoke("plugin:window|hide");
+    await sleep(1000);
+    expect(visibleWindows(app.pid)).toEqual([]);
+    expect(app.isAlive()).toBe(true);
+  });
+
+  it("ends the process when the page closes the window", async () => {
+    app = await startApp();
+    // The session may end with the window, before the script's own reply.
+    await app.driver
+      .executeScript("setTimeout(() => window.__ZEPHION_HOST__.invoke('plugin:window|close'), 100);")
+      .catch(() => undefined);
+    expect(await until(() => !app!.isAlive(), 10_000)).toBe(true);
+  });
+});
+
+describe("local storage", () => {
+  it("survives a restart with the same data directory", async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-persist-"));
+    app = await startApp({ dataDir });
+    await app.driver.executeScript("localStorage.setItem('zephi_probe', JSON.stringify({ n: 42 }));");
+    await sleep(1500);
+    await app.quit();
+    app = await startApp({ dataDir });
+    const stored = await app.driver.executeScript<string | null>("return localStorage.getItem('zephi_probe');");
+    expect(stored).toBe(JSON.stringify({ n: 42 }));
   });
 });

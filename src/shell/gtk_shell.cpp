@@ -245,6 +245,11 @@ class GtkShell final : public Shell {
     webkit_uri_scheme_response_set_status(response.get(), found ? 200 : 404,
                                           found ? "OK" : "Not Found");
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    // The page's fetch() sees only what the headers say.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Cache-Control", "no-cache");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
 
@@ -265,8 +270,16 @@ class GtkShell final : public Shell {
                      self);
   }
 
-  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
-    return nullptr;  // never a second window
+  // window.open() arrives here; the page never gets a second window, web and launcher
+  // addresses go to the system instead.
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const NavigationTarget target = classify_navigation(uri ? uri : "", s->app_origin());
+    if (target == NavigationTarget::Launcher || target == NavigationTarget::Web) {
+      open_with_system(uri, s->cfg_.opener_program);
+    }
+    return nullptr;
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
