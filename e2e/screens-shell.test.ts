@@ -119,6 +119,34 @@ describe("quests badge", () => {
   });
 });
 
+describe("status pill", () => {
+  it("goes live on a started session and back to ready when it stops", async () => {
+    const a = await launch();
+    await openMainView(a.driver);
+    const pill = async () =>
+      a.driver.executeScript(
+        `const p = document.querySelector("[data-status-pill]");
+         return [p.textContent, getComputedStyle(p).color, getComputedStyle(p.firstElementChild).backgroundColor];`,
+      ) as Promise<[string, string, string]>;
+    const [readyText, readyColor] = await pill();
+    expect([readyText, readyColor]).toEqual(["Ready to track", "rgb(156, 163, 175)"]);
+
+    const session = { gameId: "valorant", gameName: "Valorant", minutesPlayed: 0, coinsEarned: 0, isActive: true };
+    await a.driver.executeScript(
+      `window.dispatchEvent(new CustomEvent("zephi_session_started", { detail: arguments[0] }));`,
+      session,
+    );
+    expect(await pill()).toEqual(["Valorant - Live Tracking", "rgb(25, 120, 76)", "rgb(25, 120, 76)"]);
+
+    // No tick ever arrived; the stop alone brings it back.
+    await a.driver.executeScript(
+      `window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: arguments[0] }));`,
+      { ...session, isActive: false },
+    );
+    expect((await pill())[0]).toBe("Ready to track");
+  });
+});
+
 describe("themes", () => {
   const expected = {
     dark: { shell: "rgb(39, 41, 46)", canvas: "rgb(22, 24, 28)", panel: "rgb(38, 46, 45)" },

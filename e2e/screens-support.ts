@@ -130,6 +130,15 @@ export async function waitForMainView(driver: WebDriver): Promise<void> {
     15_000,
   );
   if (!ok) throw new Error("main view did not appear");
+  await waitForPreloaderGone(driver);
+}
+
+/** The start-up preloader covers the window for about half a second. */
+export async function waitForPreloaderGone(driver: WebDriver): Promise<void> {
+  await until(
+    () => driver.executeScript("return !document.getElementById('zephion-preloader')") as Promise<boolean>,
+    5000,
+  );
 }
 
 /** Marks onboarding as done (and applies any extra storage), then reloads into the main view. */

@@ -15,6 +15,7 @@ import {
   sleep,
   text,
   until,
+  waitForPreloaderGone,
   windowOf,
 } from "./screens-support";
 
@@ -201,6 +202,7 @@ describe("onboarding chrome", () => {
       buttons: ["Minimize", "Maximize", "Close"],
       height: 42,
     });
+    await waitForPreloaderGone(a.driver);
     await a.screenshot(path.join(screenshotDir(), "onboarding-titlebar.png"));
 
     // close_behavior defaults to tray, yet onboarding's Close quits.
