@@ -1,0 +1,91 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { client, newUser, start, type SignedIn } from "./helpers";
+import type { RunningService } from "../../testkit/service";
+
+let service: RunningService;
+let who: SignedIn;
+
+beforeAll(async () => {
+  service = await start({ seedDemo: true });
+  who = await newUser(service);
+});
+afterAll(() => service?.stop());
+
+const api = (path: string, init?: RequestInit) => fetch(`${service.url}${path}`, init);
+const json = { "Content-Type": "application/json" };
+
+describe("bad input", () => {
+  it.each([
+    ["an unknown route", "/api/nothing-here", undefined, 404, "The requested resource wasn't found."],
+    ["an unknown collection", "/api/collections/ghosts/records", undefined, 404, "Missing collection context."],
+    ["a wrong method", "/api/collections/users/records", { method: "PUT", headers: json, body: "{}" }, 404, "The requested resource wasn't found."],
+    ["malformed JSON", "/api/collections/users/records", { method: "POST", headers: json, body: '{"username":' }, 400, "Failed to load the submitted data due to invalid formatting."],
+    ["a JSON array body", "/api/collections/users/records", { method: "POST", headers: json, body: "[1,2]" }, 400, "Failed to load the submitted data due to invalid formatting."],
+    ["a huge body", "/api/collections/users/records", { method: "POST", headers: json, body: `{"name":"${"x".repeat(9 * 1024 * 1024)}"}` }, 413, "Request entity too large."],
+  ])("answers %s with the error shape", async (_name, path, init, status, message) => {
+    const res = await api(path, init);
+    expect(res.status).toBe(status);
+    expect(res.headers.get("content-type")).toContain("application/json");
+    expect(await res.json()).toEqual({ data: {}, message, status });
+  });
+
+  it("treats a bad token as a guest", async () => {
+    for (const token of ["garbage", "Bearer garbage", "a.b.c"]) {
+      const res = await api("/api/collections/users/records?perPage=1", { headers: { Authorization: token } });
+      expect(res.status).toBe(200);
+    }
+    // And the Bearer form of a real token works.
+    const res = await api(`/api/collections/users/records/${who.user.id}`, { headers: { Authorization: `bearer ${who.pb.authStore.token}` } });
+    expect((await res.json()).email).toBe(who.user.email);
+  });
+
+  it("answers CORS preflight and marks every response", async () => {
+    const pre = await api("/api/collections/users/records", {
+      method: "OPTIONS",
+      headers: { Origin: "http://app.test", "Access-Control-Request-Method": "PATCH", "Access-Control-Request-Headers": "content-type,authorization" },
+    });
+    expect(pre.status).toBe(204);
+    expect(pre.headers.get("access-control-allow-methods")).toBe("GET,HEAD,PUT,PATCH,POST,DELETE");
+    expect(pre.headers.get("access-control-allow-headers")).toBe("content-type,authorization");
+    const res = await api("/api/health", { headers: { Origin: "http://app.test" } });
+    expect(res.headers.get("access-control-allow-origin")).toBe("*");
+    expect(res.headers.get("x-content-type-options")).toBe("nosniff");
+    expect(await res.json()).toEqual({ message: "API is healthy.", code: 200, data: {} });
+  });
+
+  it("keeps its data, and stays sound, across a restart after a burst of writes", async () => {
+    await Promise.all(
+      Array.from({ length: 40 }, (_, i) => who.pb.collection("wallet_transactions").create({ user_id: who.user.id, type: `burst${i}`, amount: 1 })),
+    );
+    await service.restart();
+    const pb = client(service);
+    await pb.collection("users").authWithPassword("demo", "zephion-demo-2026");
+    expect((await who.pb.collection("wallet_transactions").getList(1, 1)).totalItems).toBe(40);
+  });
+});
+
+describe("files", () => {
+  it("stores an uploaded avatar and serves it back", async () => {
+    const png = Buffer.from("89504e470d0a1a0a0000000d4948445200000001000000010806000000", "hex");
+    const form = new FormData();
+    form.append("avatar", new Blob([png], { type: "image/png" }), "Me & My Avatar.png");
+    form.append("name", "With Avatar");
+    const updated = await who.pb.collection("users").update(who.user.id, form);
+    expect(updated.name).toBe("With Avatar");
+    expect(updated.avatar).toMatch(/^me_+my_avatar_[a-z0-9]{10}\.png$/);
+    const res = await api(`/api/files/_pb_users_auth_/${who.user.id}/${updated.avatar}`);
+    expect(res.status).toBe(200);
+    expect(res.headers.get("content-type")).toBe("image/png");
+    expect(Buffer.from(await res.arrayBuffer())).toEqual(png);
+    expect(who.pb.files.getURL(updated, updated.avatar)).toContain(`/api/files/_pb_users_auth_/${who.user.id}/`);
+  });
+
+  it.each([
+    ["a name the record does not hold", (id: string) => `/api/files/users/${id}/other.png`],
+    ["a path escape", (id: string) => `/api/files/users/${id}/..%2F..%2Fdata.db`],
+    ["an unknown record", () => "/api/files/users/nosuchrecord123/a.png"],
+    ["an unknown collection", (id: string) => `/api/files/nothing/${id}/a.png`],
+  ])("answers 404 for %s", async (_name, path) => {
+    expect((await api(path(who.user.id))).status).toBe(404);
+  });
+});
