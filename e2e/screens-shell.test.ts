@@ -97,6 +97,24 @@ describe("navigation", () => {
   });
 });
 
+describe("onboarding gate", () => {
+  it("a first run opens the onboarding; Preview mode finishes it into the main view", async () => {
+    const a = await launch();
+    expect(await until(() => exists(a.driver, "[data-onboarding]"), 10_000)).toBe(true);
+    expect(await exists(a.driver, "[data-main-view]")).toBe(false);
+    await a.driver.executeScript(
+      `[...document.querySelectorAll("[data-onboarding] button")].find((b) => b.textContent === "Preview mode").click();`,
+    );
+    expect(await until(() => exists(a.driver, "[data-main-view]"))).toBe(true);
+    expect(await exists(a.driver, "[data-onboarding]")).toBe(false);
+    // Finished for good: a reload goes straight to the main view.
+    await a.driver.executeScript("location.reload()");
+    await sleep(300);
+    expect(await until(() => exists(a.driver, "[data-main-view]"), 10_000)).toBe(true);
+    expect(await exists(a.driver, "[data-onboarding]")).toBe(false);
+  });
+});
+
 describe("quests badge", () => {
   const badge = "[data-sidenav] [data-quests-badge]";
 

@@ -21,6 +21,8 @@ interface MenuRow {
 
 export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onSignOut }: AccountControlProps) {
   const [menuOpen, setMenuOpen] = useState(false);
+  // Avatars are remote images; offline, the account icon stands in for a broken picture.
+  const [brokenAvatar, setBrokenAvatar] = useState<string | null>(null);
   const rootRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -71,7 +73,18 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
         aria-expanded={menuOpen}
         onClick={() => setMenuOpen((o) => !o)}
       >
-        <img src={user.avatar} alt="" width={32} height={32} draggable={false} />
+        {user.avatar && brokenAvatar !== user.avatar ? (
+          <img
+            src={user.avatar}
+            alt=""
+            width={32}
+            height={32}
+            draggable={false}
+            onError={() => setBrokenAvatar(user.avatar ?? null)}
+          />
+        ) : (
+          <User size={18} />
+        )}
       </button>
       {menuOpen && (
         <div className="zc-user-menu" role="menu" data-user-menu>

@@ -1,0 +1,85 @@
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { writeSetting } from "../../core/settings";
+import { AppShell } from "./AppShell";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let root: Root;
+let container: HTMLDivElement;
+
+beforeEach(() => {
+  localStorage.clear();
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+});
+
+async function mount() {
+  await act(async () => root.render(<AppShell />));
+}
+
+const q = (s: string) => container.querySelector(s);
+
+function shiftTab(target: EventTarget = window): KeyboardEvent {
+  const e = new KeyboardEvent("keydown", { key: "Tab", shiftKey: true, bubbles: true, cancelable: true });
+  act(() => {
+    target.dispatchEvent(e);
+  });
+  return e;
+}
+
+describe("onboarding gate", () => {
+  it("a first run shows only the onboarding; finishing it opens the main view for good", async () => {
+    await mount();
+    expect(q("[data-onboarding]")).not.toBeNull();
+    expect(q("[data-main-view]")).toBeNull();
+
+    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    await act(async () => finish.click());
+    expect(q("[data-onboarding]")).toBeNull();
+    expect(q("[data-main-view]")).not.toBeNull();
+    expect(localStorage.getItem("zephi_onboarded_v4")).toBe("true");
+  });
+
+  it("a finished onboarding goes straight to the main view", async () => {
+    localStorage.setItem("zephi_onboarded_v4", "true");
+    await mount();
+    expect(q("[data-main-view]")).not.toBeNull();
+    expect(q("[data-onboarding]")).toBeNull();
+  });
+});
+
+describe("overlay hotkey", () => {
+  beforeEach(() => localStorage.setItem("zephi_onboarded_v4", "true"));
+
+  it("Shift+Tab is taken from focus navigation while the overlay is enabled, even in an input", async () => {
+    await mount();
+    expect(shiftTab().defaultPrevented).toBe(true);
+    const input = document.createElement("input");
+    container.append(input);
+    input.focus();
+    expect(shiftTab(input).defaultPrevented).toBe(true);
+  });
+
+  it("keeps its usual meaning once the overlay is disabled, without a reload", async () => {
+    await mount();
+    writeSetting("overlay_enabled", false);
+    expect(shiftTab().defaultPrevented).toBe(false);
+    writeSetting("overlay_enabled", true);
+    expect(shiftTab().defaultPrevented).toBe(true);
+  });
+
+  it("ignores Tab without Shift", async () => {
+    await mount();
+    const e = new KeyboardEvent("keydown", { key: "Tab", bubbles: true, cancelable: true });
+    window.dispatchEvent(e);
+    expect(e.defaultPrevented).toBe(false);
+  });
+});
