@@ -139,9 +139,10 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
       // The claim's own zephi_reward_granted event already brought the totals up to date.
     },
     handleOnboardingComplete(user) {
+      publish({ user });
       saveSession(user);
       localStorage.setItem(STORAGE_KEYS.onboarded, "true");
-      publish({ user, isOnboardingOpen: false });
+      publish({ isOnboardingOpen: false });
     },
     async handleAuthSuccess(user) {
       publish({ user });
