@@ -3,7 +3,8 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
 export interface RunningService {
   url: string;
@@ -17,9 +18,11 @@ export interface StartServiceOptions {
   env?: Record<string, string>;
 }
 
-// Test files run with the repository as the working directory (vitest's root).
+// From the module's own path: a string, which the page-location rewrite leaves alone.
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
+
 export function serviceBinary(): string {
-  return process.env.ZEPHION_SERVICE_BIN ?? join(resolve(process.cwd()), "build", "zephion-service");
+  return process.env.ZEPHION_SERVICE_BIN ?? join(repoRoot, "build", "zephion-service");
 }
 
 const START_TIMEOUT_MS = 15_000;
