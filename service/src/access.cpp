@@ -5,13 +5,15 @@ namespace zephion::service {
 bool passesRule(const Rule& rule, const nlohmann::json& raw, const Auth& auth) {
   if (auth.superuser()) return true;
   switch (rule.kind) {
-    case RuleKind::Anyone: return true;
+    case RuleKind::Anyone:
+      return true;
     case RuleKind::Owner: {
       if (!auth.signedIn() || auth.id.empty()) return false;
       auto it = raw.find(rule.ownerField);
       return it != raw.end() && it->is_string() && it->get<std::string>() == auth.id;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 
@@ -14,9 +13,7 @@ struct ApiError : std::runtime_error {
   ApiError(int s, const std::string& message, nlohmann::json d = nlohmann::json::object())
       : std::runtime_error(message), status(s), data(std::move(d)) {}
 
-  nlohmann::json body() const {
-    return {{"data", data}, {"message", what()}, {"status", status}};
-  }
+  nlohmann::json body() const { return {{"data", data}, {"message", what()}, {"status", status}}; }
 };
 
 inline constexpr const char* kBadRequest = "Something went wrong while processing your request.";

@@ -66,8 +66,10 @@ void addUser(RecordStore& store, const std::string& username, const std::string&
 void seedDemo(RecordStore& store, const Settings& s) {
   addUser(store, s.demoUsername, s.demoEmail, s.demoPassword, "Demo Player");
   // Other players for the friend search; nobody signs in as them.
-  const char* players[][2] = {{"PixelHunter", "Pixel Hunter"}, {"NovaStrike", "Nova Strike"},
-                              {"ShadowFox", "Shadow Fox"},     {"Player#001", "Player One"},
+  const char* players[][2] = {{"PixelHunter", "Pixel Hunter"},
+                              {"NovaStrike", "Nova Strike"},
+                              {"ShadowFox", "Shadow Fox"},
+                              {"Player#001", "Player One"},
                               {"LunaGG", "Luna"}};
   for (const auto& p : players) {
     std::string local;

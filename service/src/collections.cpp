@@ -51,9 +51,9 @@ std::vector<Collection> build() {
   Collection grants;
   grants.id = "pbc_1840721301";
   grants.name = "desktop_reward_grants";
-  grants.fields = {{"user_id", T::Text, true},        {"amount", T::Number, false, false, true},
-                   {"grant_type", T::Text},           {"decision_reason", T::Text},
-                   {"status", T::Text},               {"details", T::Json}};
+  grants.fields = {{"user_id", T::Text, true}, {"amount", T::Number, false, false, true},
+                   {"grant_type", T::Text},    {"decision_reason", T::Text},
+                   {"status", T::Text},        {"details", T::Json}};
   grants.listRule = owner("user_id");
   grants.viewRule = owner("user_id");
   all.push_back(grants);
@@ -90,8 +90,7 @@ std::vector<Collection> build() {
   notes.updateRule = owner("user_id");
   notes.deleteRule = owner("user_id");
   // The recipient may mark a notification read, nothing else.
-  notes.guardedOnUpdate = {"user_id", "type", "title_en", "title_ar", "body_en", "body_ar",
-                           "data"};
+  notes.guardedOnUpdate = {"user_id", "type", "title_en", "title_ar", "body_en", "body_ar", "data"};
   all.push_back(notes);
 
   Collection external;

@@ -95,8 +95,7 @@ std::optional<std::string> checkRequest(const AuthorizeRequest& r) {
 AuthorizeRequest readRequest(const httplib::Request& req) {
   AuthorizeRequest r{req.get_param_value("callback"), req.get_param_value("state"),
                      req.get_param_value("code_challenge"),
-                     req.get_param_value("code_challenge_method"),
-                     req.get_param_value("response")};
+                     req.get_param_value("code_challenge_method"), req.get_param_value("response")};
   if (r.response.empty()) r.response = "code";
   return r;
 }
@@ -121,7 +120,9 @@ std::string page(const std::string& title, const std::string& inner) {
 void sendHtml(httplib::Response& res, int status, const std::string& html) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:*");
+  res.set_header(
+      "Content-Security-Policy",
+      "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:*");
   res.set_content(html, "text/html; charset=utf-8");
 }
 
@@ -131,8 +132,9 @@ std::string signInForm(const AuthorizeRequest& r, const std::string& error,
     return std::string("<input type=\"hidden\" name=\"") + n + "\" value=\"" + htmlEscape(v) +
            "\">";
   };
-  std::string inner = "<h1>Sign in to Zephion</h1><p>Zephion Desktop is asking to use your "
-                      "account.</p>";
+  std::string inner =
+      "<h1>Sign in to Zephion</h1><p>Zephion Desktop is asking to use your "
+      "account.</p>";
   if (!error.empty()) inner += "<p class=\"error\" id=\"error\">" + htmlEscape(error) + "</p>";
   inner += "<form method=\"post\" action=\"/authorize\">" + hidden("callback", r.callback) +
            hidden("state", r.state) + hidden("code_challenge", r.challenge) +
@@ -147,8 +149,8 @@ std::string signInForm(const AuthorizeRequest& r, const std::string& error,
 }
 
 std::string sitePage(const std::string& title, const std::string& text) {
-  return page(title + " - Zephion", "<h1>" + htmlEscape(title) + "</h1><p>" + htmlEscape(text) +
-                                        "</p>");
+  return page(title + " - Zephion",
+              "<h1>" + htmlEscape(title) + "</h1><p>" + htmlEscape(text) + "</p>");
 }
 
 }  // namespace
@@ -159,8 +161,10 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
   server.Get("/authorize", [](const httplib::Request& req, httplib::Response& res) {
     AuthorizeRequest r = readRequest(req);
     if (auto problem = checkRequest(r)) {
-      sendHtml(res, 400, page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
-                                                      htmlEscape(*problem) + "</p>"));
+      sendHtml(
+          res, 400,
+          page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
+                                               htmlEscape(*problem) + "</p>"));
       return;
     }
     sendHtml(res, 200, signInForm(r, "", ""));
@@ -169,8 +173,10 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
   server.Post("/authorize", [&ctx, codes](const httplib::Request& req, httplib::Response& res) {
     AuthorizeRequest r = readRequest(req);
     if (auto problem = checkRequest(r)) {
-      sendHtml(res, 400, page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
-                                                      htmlEscape(*problem) + "</p>"));
+      sendHtml(
+          res, 400,
+          page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
+                                               htmlEscape(*problem) + "</p>"));
       return;
     }
     const std::string identity = req.get_param_value("identity");
@@ -208,14 +214,13 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
                 if (!body.is_object()) return fail(400, "Invalid request body.");
                 const json code = body.value("code", json(nullptr));
                 const json verifier = body.value("code_verifier", json(nullptr));
-                if (!code.is_string() || !verifier.is_string() ||
-                    code.get<std::string>().empty() || verifier.get<std::string>().empty()) {
+                if (!code.is_string() || !verifier.is_string() || code.get<std::string>().empty() ||
+                    verifier.get<std::string>().empty()) {
                   return fail(400, "Missing code or code_verifier.");
                 }
                 auto pending = codes->take(code.get<std::string>());
                 if (!pending) return fail(400, "Invalid or expired code.");
-                const std::string expected =
-                    base64UrlEncode(sha256(verifier.get<std::string>()));
+                const std::string expected = base64UrlEncode(sha256(verifier.get<std::string>()));
                 if (!constantTimeEquals(expected, pending->challenge)) {
                   return fail(400, "Invalid code verifier.");
                 }
@@ -233,7 +238,8 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
   static const Site kPages[] = {
       {"/", "Zephion", "Play & Earn. Your ZephiCoins, rewards and account live here."},
       {"/tournaments/plans", "Zephion+ Plans", "Upgrade to Zephion+ for ad-free play and more."},
-      {"/services/giftcards", "Gift Cards", "Redeem your ZephiCoins for gift cards and game currency."},
+      {"/services/giftcards", "Gift Cards",
+       "Redeem your ZephiCoins for gift cards and game currency."},
       {"/dashboard/settings", "Account Settings", "Manage your Zephion account."},
   };
   for (const auto& p : kPages) {

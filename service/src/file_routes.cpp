@@ -31,8 +31,10 @@ std::string sanitisedName(const std::string& original) {
   auto clean = [](const std::string& s, size_t max) {
     std::string out;
     for (unsigned char c : s) {
-      if (std::isalnum(c)) out += static_cast<char>(std::tolower(c));
-      else if (c == '-' || c == '_' || c == ' ') out += '_';
+      if (std::isalnum(c))
+        out += static_cast<char>(std::tolower(c));
+      else if (c == '-' || c == '_' || c == ' ')
+        out += '_';
       if (out.size() >= max) break;
     }
     return out;
@@ -64,11 +66,12 @@ json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& re
     auto it = req.files.find(f.name);
     if (it == req.files.end() || it->second.filename.empty()) continue;
     if (it->second.content.size() > kMaxFileBytes) {
-      throw ApiError(400, "Failed to update record.",
-                     {{f.name, fieldError("validation_file_size_limit",
-                                          "Failed to upload \"" + it->second.filename +
-                                              "\" - the maximum allowed file size is 5242880 bytes.",
-                                          {{"maxSize", kMaxFileBytes}})}});
+      throw ApiError(
+          400, "Failed to update record.",
+          {{f.name, fieldError("validation_file_size_limit",
+                               "Failed to upload \"" + it->second.filename +
+                                   "\" - the maximum allowed file size is 5242880 bytes.",
+                               {{"maxSize", kMaxFileBytes}})}});
     }
     const fs::path dir = fs::path(ctx.storageDir) / c.id / id;
     fs::create_directories(dir);

@@ -124,10 +124,14 @@ class Lexer {
     for (int k = 0; k < 4; ++k) {
       char h = s_[i_++];
       v <<= 4;
-      if (h >= '0' && h <= '9') v |= static_cast<unsigned>(h - '0');
-      else if (h >= 'a' && h <= 'f') v |= static_cast<unsigned>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') v |= static_cast<unsigned>(h - 'A' + 10);
-      else throw FilterError("bad unicode escape");
+      if (h >= '0' && h <= '9')
+        v |= static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        v |= static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        v |= static_cast<unsigned>(h - 'A' + 10);
+      else
+        throw FilterError("bad unicode escape");
     }
     return v;
   }
@@ -146,11 +150,21 @@ class Lexer {
       if (i_ >= s_.size()) throw FilterError("unterminated string");
       char e = s_[i_++];
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
         case 'u': {
           unsigned cp = hex4();
           if (cp >= 0xD800 && cp < 0xDC00 && i_ + 1 < s_.size() && s_[i_] == '\\' &&
@@ -168,7 +182,9 @@ class Lexer {
           appendUtf8(out, cp);
           break;
         }
-        default: out.push_back(e); break;  // \" \' \\ \/ and anything else stand for themselves
+        default:
+          out.push_back(e);
+          break;  // \" \' \\ \/ and anything else stand for themselves
       }
     }
     return {Tok::String, out};
@@ -273,17 +289,22 @@ class Parser {
         if (r->value) return {Operand::Value, "", *r->value, {}};
         return {Operand::Column, r->column, nullptr, r->columnParams};
       }
-      case Tok::String: return {Operand::Value, "", tok.text, {}};
+      case Tok::String:
+        return {Operand::Value, "", tok.text, {}};
       case Tok::Number:
         try {
           return {Operand::Value, "", std::stod(tok.text), {}};
         } catch (const std::exception&) {
           throw FilterError("bad number");
         }
-      case Tok::Null: return {Operand::Value, "", nullptr, {}};
-      case Tok::True: return {Operand::Value, "", 1LL, {}};
-      case Tok::False: return {Operand::Value, "", 0LL, {}};
-      default: throw FilterError("expected an operand");
+      case Tok::Null:
+        return {Operand::Value, "", nullptr, {}};
+      case Tok::True:
+        return {Operand::Value, "", 1LL, {}};
+      case Tok::False:
+        return {Operand::Value, "", 0LL, {}};
+      default:
+        throw FilterError("expected an operand");
     }
   }
 

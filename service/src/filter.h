@@ -17,9 +17,9 @@ struct FilterError : std::runtime_error {
 // What a name in a filter stands for: a whitelisted column, or a fixed value (for example the
 // caller's own id). Both come from the service, never from the filter text.
 struct ResolvedName {
-  std::string column;                // quoted SQL column reference, when the name is a field
+  std::string column;                  // quoted SQL column reference, when the name is a field
   std::vector<SqlValue> columnParams;  // parameters of `column` when it is an expression
-  std::optional<SqlValue> value;     // when the name is a request value such as @request.auth.id
+  std::optional<SqlValue> value;       // when the name is a request value such as @request.auth.id
 };
 using NameResolver = std::function<std::optional<ResolvedName>(const std::string& name)>;
 

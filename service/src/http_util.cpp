@@ -14,12 +14,18 @@ void sendError(httplib::Response& res, const ApiError& e) { sendJson(res, e.stat
 
 std::string defaultMessage(int status) {
   switch (status) {
-    case 401: return kUnauthorized;
-    case 403: return kForbidden;
-    case 404: return kNotFound;
-    case 413: return "Request entity too large.";
-    case 429: return "Too Many Requests.";
-    default: return kBadRequest;
+    case 401:
+      return kUnauthorized;
+    case 403:
+      return kForbidden;
+    case 404:
+      return kNotFound;
+    case 413:
+      return "Request entity too large.";
+    case 429:
+      return "Too Many Requests.";
+    default:
+      return kBadRequest;
   }
 }
 
@@ -46,12 +52,23 @@ std::string htmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -85,8 +102,8 @@ void installCommonHandlers(httplib::Server& server) {
     if (!asked.empty()) res.set_header("Access-Control-Allow-Headers", asked);
     return httplib::Server::HandlerResponse::Handled;
   });
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         sendJson(res, res.status, ApiError(res.status, defaultMessage(res.status)).body());
         return httplib::Server::HandlerResponse::Handled;

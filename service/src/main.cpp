@@ -17,8 +17,7 @@ using namespace zephion::service;
 namespace {
 
 bool isLoopback(const std::string& host) {
-  return host == "127.0.0.1" || host == "::1" || host == "localhost" ||
-         host.rfind("127.", 0) == 0;
+  return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
 }
 
 int run(const Settings& settings) {
@@ -75,9 +74,10 @@ int run(const Settings& settings) {
     server.stop();
   });
 
-  std::printf("zephion-service listening on http://%s:%d (%s), data in %s\n", settings.host.c_str(),
-              port, isLoopback(settings.host) ? "loopback only" : "NOT loopback: reachable from the network",
-              settings.dataDir.c_str());
+  std::printf(
+      "zephion-service listening on http://%s:%d (%s), data in %s\n", settings.host.c_str(), port,
+      isLoopback(settings.host) ? "loopback only" : "NOT loopback: reachable from the network",
+      settings.dataDir.c_str());
   std::fflush(stdout);
   if (!stopping) server.listen_after_bind();
   pthread_kill(signals.native_handle(), SIGUSR1);

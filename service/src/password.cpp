@@ -18,12 +18,12 @@ constexpr size_t kHashLen = 32;
 
 std::string hashPassword(const std::string& password) {
   const std::string salt = randomBytes(kSaltLen);
-  const size_t encodedLen = argon2_encodedlen(kTimeCost, kMemoryKib, kParallelism, kSaltLen,
-                                              kHashLen, Argon2_id);
+  const size_t encodedLen =
+      argon2_encodedlen(kTimeCost, kMemoryKib, kParallelism, kSaltLen, kHashLen, Argon2_id);
   std::vector<char> encoded(encodedLen);
-  int rc = argon2id_hash_encoded(kTimeCost, kMemoryKib, kParallelism, password.data(),
-                                 password.size(), salt.data(), salt.size(), kHashLen,
-                                 encoded.data(), encoded.size());
+  int rc =
+      argon2id_hash_encoded(kTimeCost, kMemoryKib, kParallelism, password.data(), password.size(),
+                            salt.data(), salt.size(), kHashLen, encoded.data(), encoded.size());
   if (rc != ARGON2_OK) throw std::runtime_error(argon2_error_message(rc));
   return std::string(encoded.data());
 }

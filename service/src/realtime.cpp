@@ -83,9 +83,8 @@ void RealtimeHub::broadcast(const RecordChange& change) {
 std::optional<std::string> RealtimeHub::next(const std::shared_ptr<RealtimeClient>& client,
                                              std::chrono::steady_clock::duration idle) {
   std::unique_lock lock(mutex_);
-  const bool ready = wake_.wait_for(lock, idle, [&] {
-    return stopping_ || client->closed || !client->queue.empty();
-  });
+  const bool ready = wake_.wait_for(
+      lock, idle, [&] { return stopping_ || client->closed || !client->queue.empty(); });
   if (!ready || stopping_ || client->closed) return std::nullopt;
   std::string out;
   while (!client->queue.empty()) {

@@ -34,7 +34,8 @@ void installRealtimeRoutes(httplib::Server& server, ServiceContext& ctx) {
   server.Post("/api/realtime", [&ctx](const httplib::Request& req, httplib::Response& res) {
     guarded(res, [&] {
       json body = jsonBody(req, "An error occurred while loading the submitted data.");
-      if (!body.is_object()) throw ApiError(400, "An error occurred while loading the submitted data.");
+      if (!body.is_object())
+        throw ApiError(400, "An error occurred while loading the submitted data.");
       const std::string clientId = body.value("clientId", json("")).is_string()
                                        ? body.value("clientId", std::string())
                                        : std::string();
@@ -61,10 +62,13 @@ void installRealtimeRoutes(httplib::Server& server, ServiceContext& ctx) {
         }
       }
       switch (ctx.hub.subscribe(clientId, ctx.authenticate(req), std::move(subs))) {
-        case SubscribeResult::UnknownClient: throw ApiError(404, "Missing or invalid client id.");
+        case SubscribeResult::UnknownClient:
+          throw ApiError(404, "Missing or invalid client id.");
         case SubscribeResult::AuthMismatch:
           throw ApiError(403, "The current and the previous request authorization don't match.");
-        case SubscribeResult::Ok: res.status = 204; break;
+        case SubscribeResult::Ok:
+          res.status = 204;
+          break;
       }
     });
   });

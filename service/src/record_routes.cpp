@@ -106,9 +106,9 @@ void authWithPassword(ServiceContext& ctx, const httplib::Request& req, httplib:
     if (values[i].empty()) {
       errors[keys[i]] = fieldError("validation_required", "Cannot be blank.");
     } else if (utf8Length(values[i]) > 255) {
-      errors[keys[i]] = fieldError("validation_length_out_of_range",
-                                   "The length must be between 1 and 255.",
-                                   {{"min", 1}, {"max", 255}});
+      errors[keys[i]] =
+          fieldError("validation_length_out_of_range", "The length must be between 1 and 255.",
+                     {{"min", 1}, {"max", 255}});
     }
   }
   if (!errors.empty()) throw ApiError(400, invalid, errors);
@@ -136,7 +136,8 @@ void authRefresh(ServiceContext& ctx, const httplib::Request& req, httplib::Resp
   const Collection* c = findCollection(name);
   if (c == nullptr || !c->auth) throw ApiError(404, "Missing or invalid auth collection context.");
   Auth auth = ctx.authenticate(req);
-  if (!auth.signedIn()) throw ApiError(401, "The request requires valid record authorization token.");
+  if (!auth.signedIn())
+    throw ApiError(401, "The request requires valid record authorization token.");
   if (auth.collection != c) {
     throw ApiError(403, "The request requires auth record from " + c->name + " collection.");
   }
@@ -161,7 +162,8 @@ json bodyFor(const httplib::Request& req, const std::string& failed) {
     return body;
   }
   json body = jsonBody(req, "Failed to load the submitted data due to invalid formatting.");
-  if (!body.is_object()) throw ApiError(400, "Failed to load the submitted data due to invalid formatting.");
+  if (!body.is_object())
+    throw ApiError(400, "Failed to load the submitted data due to invalid formatting.");
   return body;
 }
 

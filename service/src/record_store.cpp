@@ -25,8 +25,7 @@ std::string nowTimestamp() {
   gmtime_r(&t, &tm);
   char buf[96];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>(ms));
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   return buf;
 }
 
@@ -36,21 +35,28 @@ std::string quoteIdent(const std::string& name) { return "\"" + name + "\""; }
 
 std::string columnType(FieldType t) {
   switch (t) {
-    case FieldType::Number: return "REAL NOT NULL DEFAULT 0";
-    case FieldType::Bool: return "INTEGER NOT NULL DEFAULT 0";
-    case FieldType::Json: return "TEXT DEFAULT NULL";
-    default: return "TEXT NOT NULL DEFAULT ''";
+    case FieldType::Number:
+      return "REAL NOT NULL DEFAULT 0";
+    case FieldType::Bool:
+      return "INTEGER NOT NULL DEFAULT 0";
+    case FieldType::Json:
+      return "TEXT DEFAULT NULL";
+    default:
+      return "TEXT NOT NULL DEFAULT ''";
   }
 }
 
 SqlValue toSql(const Field& f, const json& v) {
   switch (f.type) {
-    case FieldType::Number: return v.get<double>();
-    case FieldType::Bool: return static_cast<long long>(v.get<bool>() ? 1 : 0);
+    case FieldType::Number:
+      return v.get<double>();
+    case FieldType::Bool:
+      return static_cast<long long>(v.get<bool>() ? 1 : 0);
     case FieldType::Json:
       if (v.is_null()) return nullptr;
       return v.dump();
-    default: return v.get<std::string>();
+    default:
+      return v.get<std::string>();
   }
 }
 
@@ -117,18 +123,19 @@ SqlFragment compileSort(const std::string& sort, const NameResolver& resolve) {
 std::optional<SqlFragment> ruleCondition(const Rule& rule, const Auth& auth) {
   if (auth.superuser()) return std::nullopt;
   switch (rule.kind) {
-    case RuleKind::Anyone: return std::nullopt;
+    case RuleKind::Anyone:
+      return std::nullopt;
     case RuleKind::Owner:
       if (!auth.signedIn()) return SqlFragment{"0", {}};
       return SqlFragment{quoteIdent(rule.ownerField) + " = ?", {SqlValue(auth.id)}};
-    default: return SqlFragment{"0", {}};
+    default:
+      return SqlFragment{"0", {}};
   }
 }
 
 const char* kOnlySuperusers = "Only superusers can perform this action.";
 
-bool isNumberModifier(const Collection& c, const std::string& key, std::string& field,
-                      int& sign) {
+bool isNumberModifier(const Collection& c, const std::string& key, std::string& field, int& sign) {
   if (key.size() < 2) return false;
   char last = key.back();
   if (last != '+' && last != '-') return false;
@@ -151,8 +158,8 @@ void RecordStore::close() {
 void RecordStore::migrate() {
   std::lock_guard lock(mutex_);
   for (const auto& c : allCollections()) {
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + quoteIdent(c.name) +
-                      " (\"id\" TEXT PRIMARY KEY NOT NULL";
+    std::string sql =
+        "CREATE TABLE IF NOT EXISTS " + quoteIdent(c.name) + " (\"id\" TEXT PRIMARY KEY NOT NULL";
     for (const auto& f : c.fields) {
       sql += ", " + quoteIdent(f.name) + " " + columnType(f.type);
       if (f.type == FieldType::Text || f.type == FieldType::Email) sql += " COLLATE BINARY";
@@ -188,13 +195,19 @@ json RecordStore::readRow(const Collection& c, Statement& st) {
   r["id"] = st.getText(i++);
   for (const auto& f : c.fields) {
     switch (f.type) {
-      case FieldType::Number: r[f.name] = st.getDouble(i); break;
-      case FieldType::Bool: r[f.name] = st.getInt(i) != 0; break;
+      case FieldType::Number:
+        r[f.name] = st.getDouble(i);
+        break;
+      case FieldType::Bool:
+        r[f.name] = st.getInt(i) != 0;
+        break;
       case FieldType::Json:
         r[f.name] = st.isNull(i) ? json(nullptr) : json::parse(st.getText(i), nullptr, false);
         if (r[f.name].is_discarded()) r[f.name] = nullptr;
         break;
-      default: r[f.name] = st.getText(i); break;
+      default:
+        r[f.name] = st.getText(i);
+        break;
     }
     ++i;
   }
@@ -224,8 +237,8 @@ std::optional<json> RecordStore::findBy(const Collection& c, const std::string& 
                                         const std::string& value) {
   if (c.field(field) == nullptr) return std::nullopt;
   std::lock_guard lock(mutex_);
-  auto st = db_.prepare("SELECT " + selectColumns(c) + " FROM " + quoteIdent(c.name) +
-                        " WHERE " + quoteIdent(field) + " = ? LIMIT 1");
+  auto st = db_.prepare("SELECT " + selectColumns(c) + " FROM " + quoteIdent(c.name) + " WHERE " +
+                        quoteIdent(field) + " = ? LIMIT 1");
   st.bind(1, value);
   if (!st.step()) return std::nullopt;
   return readRow(c, st);
@@ -260,11 +273,11 @@ ListResult RecordStore::list(const Collection& c, const ListQuery& q, const Auth
     params.insert(params.end(), f.params.begin(), f.params.end());
   }
   SqlFragment order = compileSort(q.sort, resolve);
-  const bool firstDesc = order.sql.find(" DESC") != std::string::npos &&
-                         (order.sql.find(',') == std::string::npos ||
-                          order.sql.find(" DESC") < order.sql.find(','));
-  std::string orderSql = order.sql.empty() ? "rowid" : order.sql + (firstDesc ? ", rowid DESC"
-                                                                               : ", rowid");
+  const bool firstDesc =
+      order.sql.find(" DESC") != std::string::npos &&
+      (order.sql.find(',') == std::string::npos || order.sql.find(" DESC") < order.sql.find(','));
+  std::string orderSql =
+      order.sql.empty() ? "rowid" : order.sql + (firstDesc ? ", rowid DESC" : ", rowid");
 
   ListResult out;
   out.page = q.page;
@@ -322,8 +335,8 @@ json RecordStore::insertLocked(const Collection& c, json values) {
   marks += ", ?, ?";
   params.emplace_back(now);
   params.emplace_back(now);
-  auto st = db_.prepare("INSERT INTO " + quoteIdent(c.name) + " (" + cols + ") VALUES (" +
-                        marks + ")");
+  auto st =
+      db_.prepare("INSERT INTO " + quoteIdent(c.name) + " (" + cols + ") VALUES (" + marks + ")");
   st.bindAll(params);
   st.run();
   return *findLocked(c, values["id"].get<std::string>());
@@ -386,7 +399,8 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
   }
   if (c.auth) {
     values["password"] = hashPassword(body["password"].get<std::string>());
-    values["tokenKey"] = randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    values["tokenKey"] =
+        randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
   }
   if (!values.contains("id")) values["id"] = randomId();
 
@@ -397,8 +411,11 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
     if (c.createRule.kind == RuleKind::FriendRequest) {
       const Collection* users = findCollection(kUsersId);
       if (!findLocked(*users, values.value("user_id", ""))) {
-        throw ApiError(400, failed, {{"user_id", fieldError("validation_missing_rel_records",
-                                                            "Failed to find all relation records with the provided ids.")}});
+        throw ApiError(
+            400, failed,
+            {{"user_id",
+              fieldError("validation_missing_rel_records",
+                         "Failed to find all relation records with the provided ids.")}});
       }
     }
     if (findLocked(c, values["id"].get<std::string>())) {
@@ -462,7 +479,8 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     validateNewPassword(body, errors, false);
     if (errors.empty() && !auth.superuser()) {
       const json& old = body.contains("oldPassword") ? body["oldPassword"] : json(nullptr);
-      if (!old.is_string() || !verifyPassword(existing->value("password", ""), old.get<std::string>())) {
+      if (!old.is_string() ||
+          !verifyPassword(existing->value("password", ""), old.get<std::string>())) {
         errors["oldPassword"] =
             fieldError("validation_invalid_old_password", "Missing or invalid old password.");
       }

@@ -14,7 +14,7 @@ struct Settings {
   std::string demoEmail = "demo@zephion.test";
   std::string demoUsername = "demo";
   std::string demoPassword = "zephion-demo-2026";
-  std::string adminEmail;     // a superuser exists only when both are set
+  std::string adminEmail;  // a superuser exists only when both are set
   std::string adminPassword;
   long long tokenLifetime = 432000;  // seconds
   long long codeLifetime = 60;       // seconds a desktop sign-in code stays valid

@@ -24,7 +24,8 @@ constexpr size_t kMaxTextLength = 5000;
 json blank() { return fieldError("validation_required", "Cannot be blank."); }
 
 bool looksLikeEmail(const std::string& s) {
-  static const std::regex re(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)");
+  static const std::regex re(
+      R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)");
   return s.size() <= 254 && std::regex_match(s, re);
 }
 
@@ -67,7 +68,8 @@ std::optional<json> castAndValidate(const Field& f, json& v) {
         v = false;
       }
       return std::nullopt;
-    case FieldType::Json: return std::nullopt;
+    case FieldType::Json:
+      return std::nullopt;
     case FieldType::Email:
       v = textOf(v);
       if (v.get<std::string>().empty()) {
