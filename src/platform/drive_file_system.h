@@ -14,8 +14,9 @@
 
 namespace zephion::platform {
 
-// Files larger than this are not read whole (no launcher file comes near it).
-inline constexpr std::size_t kMaxTextFileBytes = 16 * 1024 * 1024;
+// Files larger than this are not read whole. Launcher files are a few KiB; the cap keeps a
+// corrupt multi-megabyte library file from turning into a million probes.
+inline constexpr std::size_t kMaxTextFileBytes = 1024 * 1024;
 
 // Keeps folder listings for its lifetime: make one per scan, not one per program.
 class DriveFileSystem final : public FileSystem {

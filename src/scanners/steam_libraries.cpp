@@ -44,10 +44,15 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   }
 }
 
-void append_unless_listed(std::vector<std::string>& folders, std::string folder) {
-  bool listed = std::any_of(folders.begin(), folders.end(),
-                            [&](const std::string& f) { return same_path(f, folder); });
-  if (!listed) folders.push_back(std::move(folder));
+bool listed(const std::vector<std::string>& folders, const std::string& folder) {
+  return std::any_of(folders.begin(), folders.end(),
+                     [&](const std::string& f) { return same_path(f, folder); });
+}
+
+// The cheap text comparison goes first, so a repeated folder costs no probe.
+void append_if_new_and_present(platform::FileSystem& fs, std::vector<std::string>& folders,
+                               std::string folder) {
+  if (!listed(folders, folder) && fs.present(folder)) folders.push_back(std::move(folder));
 }
 
 }  // namespace
@@ -105,12 +110,12 @@ std::vector<std::string> steam_library_folders(platform::FileSystem& fs,
                                                const platform::Environment& env) {
   std::vector<std::string> folders;
   for (const auto& candidate : steam_root_candidates(env)) {
-    if (fs.present(candidate)) append_unless_listed(folders, candidate);
+    append_if_new_and_present(fs, folders, candidate);
     std::string vdf = join_path(join_path(candidate, "steamapps"), "libraryfolders.vdf");
     auto text = fs.read_text(vdf);
     if (!text) continue;
     for (auto& folder : library_folder_lines(*text)) {
-      if (fs.present(folder)) append_unless_listed(folders, std::move(folder));
+      append_if_new_and_present(fs, folders, std::move(folder));
     }
   }
   return folders;

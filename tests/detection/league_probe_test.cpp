@@ -184,6 +184,16 @@ TEST_F(LeagueProbe, LapsedCertificateFromTheRootIsAccepted) {
   EXPECT_EQ(probe(), record(true, "1.5", "null", "null", false, false));
 }
 
+TEST_F(LeagueProbe, ProxySettingsDoNotRouteTheLoopbackRequests) {
+  const char* vars[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+  for (const char* v : vars) setenv(v, "http://127.0.0.1:9", 1);  // nothing listens there
+  FakeLeagueServer server(game_cert(), {{kStats, {200, R"({"gameTime": 2.0})"}}});
+  ASSERT_TRUE(server.listening());
+  std::string result = probe();
+  for (const char* v : vars) unsetenv(v);
+  EXPECT_EQ(result, record(true, "2.0", "null", "null", false, false));
+}
+
 TEST_F(LeagueProbe, ClientThatCannotBeCreatedFailsTheCall) {
   HostSettings missing;
   missing.league_ca_file = tree_.path("nope.pem");

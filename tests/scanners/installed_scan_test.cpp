@@ -181,7 +181,7 @@ TEST(InstalledScan, HostileLauncherFilesCountAsNotFound) {
             std::string("\"path\"\t\"D:\\\\Loop\"\0\xff\xfe", 18));
   tree.link("d/Loop", tree.path("d/Loop"));
   tree.file("d/Steam/steamapps/libraryfolders.vdf",
-            std::string(1 << 20, '"') + "\n\"path\" \"D:\\\\Loop\\\\..\\\\Lib\"\n");
+            std::string(1 << 19, '"') + "\n\"path\" \"D:\\\\Loop\\\\..\\\\Lib\"\n");
   tree.dir("d/Lib/steamapps/common/Apex Legends");
   // An install list too large to read, a manifest folder entry that loops.
   tree.file(kRiot + "RiotClientInstalls.json");
