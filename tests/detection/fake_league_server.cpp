@@ -211,9 +211,10 @@ void FakeLeagueServer::answer(int fd) {
     held_fds_.push_back(fd);
     return;
   }
-  std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
-                     " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                     std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: application/json\r\n";
+  if (!reply.no_length) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
   std::string all = head + reply.body;
   size_t sent = 0;
   while (sent < all.size()) {

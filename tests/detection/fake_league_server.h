@@ -39,7 +39,8 @@ class TestCa {
 struct Reply {
   int status = 200;
   std::string body;
-  bool hang = false;  // read the request, then never answer
+  bool hang = false;       // read the request, then never answer
+  bool no_length = false;  // no Content-Length: the body ends when the connection does
 };
 
 class FakeLeagueServer {

@@ -9,6 +9,7 @@
 
 #include "fake_league_server.h"
 #include "host/command_api.h"
+#include "program_run.h"
 #include "temp_tree.h"
 
 namespace zephion::detection {
@@ -129,6 +130,14 @@ TEST_F(LeagueProbe, AnswersTable) {
        {{kStats, {200, "\"" + std::string(5 * 1024 * 1024, 'x') + "\""}}},
        kUnknown,
        {kStats}},
+      {"a body larger than the cap, sent without a length",
+       {{kStats, {200, "\"" + std::string(5 * 1024 * 1024, 'x') + "\"", false, true}}},
+       kUnknown,
+       {kStats}},
+      {"a small body sent without a length",
+       {{kStats, {200, R"({"gameTime": 3.25})", false, true}}},
+       record(true, "3.25", "null", "null", false, false),
+       {kStats, kPlayer, kEvents}},
   };
   for (const auto& c : cases) {
     FakeLeagueServer server(game_cert(), c.routes);
@@ -192,6 +201,29 @@ TEST_F(LeagueProbe, ProxySettingsDoNotRouteTheLoopbackRequests) {
   std::string result = probe();
   for (const char* v : vars) unsetenv(v);
   EXPECT_EQ(result, record(true, "2.0", "null", "null", false, false));
+}
+
+TEST_F(LeagueProbe, ProgramTakesTheRootFromZephionLeagueCa) {
+  FakeLeagueServer server(game_cert(), {{kStats, {200, R"({"gameTime": 7.5, "gameMode": "URF"})"}},
+                                        {kPlayer, {200, R"({"riotId": "Ana#EUW"})"}}});
+  ASSERT_TRUE(server.listening());
+  std::string ca_env = "ZEPHION_LEAGUE_CA=" + settings_.league_ca_file->string();
+  auto run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"},
+                                  {ca_env});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  auto reply = nlohmann::json::parse(run.out);
+  EXPECT_EQ(reply,
+            nlohmann::json::parse(record(true, "7.5", R"("Ana#EUW")", R"("URF")", false, false)));
+
+  // Without it the built-in Riot root does not trust the test server.
+  run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(kUnknown));
+
+  run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"},
+                             {"ZEPHION_LEAGUE_CA=" + tree_.path("missing.pem").string()});
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_TRUE(nlohmann::json::parse(run.out).is_string()) << run.out;
 }
 
 TEST_F(LeagueProbe, ClientThatCannotBeCreatedFailsTheCall) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "program_run.h"
 #include "temp_tree.h"
 
 extern char** environ;
@@ -18,10 +19,9 @@ extern char** environ;
 namespace zephion::detection {
 namespace {
 
-std::string program_path() {
-  if (const char* bin = std::getenv("ZEPHION_BIN"); bin && *bin) return bin;
-  return ZEPHION_BINARY_DIR "/zephion";
-}
+using testing::program_path;
+using testing::ProgramRun;
+using testing::run_program;
 
 std::string sleep_binary() {
   return access("/usr/bin/sleep", X_OK) == 0 ? "/usr/bin/sleep" : "/bin/sleep";
@@ -48,38 +48,6 @@ class Sleeper {
  private:
   pid_t pid_ = -1;
 };
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-};
-
-ProgramRun run_program(std::vector<std::string> args) {
-  ProgramRun result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc == 0) {
-    std::array<char, 4096> buf{};
-    ssize_t n;
-    while ((n = read(fds[0], buf.data(), buf.size())) > 0) result.out.append(buf.data(), n);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  close(fds[0]);
-  return result;
-}
 
 TEST(RunningProcesses, CopiesOfSleepNamedLikeGamesAreReported) {
   ASSERT_TRUE(std::filesystem::exists(program_path()))
