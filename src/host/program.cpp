@@ -59,6 +59,9 @@ int run_window(const AppContext& ctx) {
   if (auto opener = process_env("ZEPHION_OPENER"); opener && !opener->empty()) {
     cfg.opener_program = *opener;
   }
+  if (auto trace = process_env("ZEPHION_STARTUP_TRACE"); trace && !trace->empty()) {
+    cfg.startup_trace = *trace;
+  }
   auto table = ctx.assets;
   cfg.assets = [table](std::string_view path) -> std::optional<PageAsset> {
     auto asset = find_asset(table, path);

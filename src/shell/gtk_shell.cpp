@@ -3,9 +3,12 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "shell/gobject_ptr.h"
 #include "shell/page_scripts.h"
@@ -164,7 +167,18 @@ class GtkShell final : public Shell {
     const std::string signal =
         std::string("script-message-with-reply-received::") + kMessageHandlerName;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message), this);
-    for (const auto& source : {host_object_script(cfg_.page_config, token_), opener_script()}) {
+    std::vector<std::string> sources{host_object_script(cfg_.page_config, token_),
+                                     opener_script()};
+    if (cfg_.startup_trace) {
+      webkit_user_content_manager_register_script_message_handler_with_reply(
+          content_.get(), kTraceHandlerName, nullptr);
+      const std::string trace_signal =
+          std::string("script-message-with-reply-received::") + kTraceHandlerName;
+      g_signal_connect(content_.get(), trace_signal.c_str(),
+                       G_CALLBACK(&GtkShell::on_trace_message), this);
+      sources.push_back(first_render_trace_script());
+    }
+    for (const auto& source : sources) {
       WebKitUserScript* script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -213,6 +227,29 @@ class GtkShell final : public Shell {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_window_destroyed), this);
+    if (cfg_.startup_trace) {
+      g_signal_connect(window_, "draw", G_CALLBACK(&GtkShell::on_first_draw), this);
+    }
+  }
+
+  void trace(const std::string& mark, long long epoch_ms) {
+    if (!cfg_.startup_trace) return;
+    std::ofstream(*cfg_.startup_trace, std::ios::app) << mark << ' ' << epoch_ms << '\n';
+  }
+
+  static gboolean on_first_draw(GtkWidget* widget, cairo_t*, gpointer self) {
+    auto* s = static_cast<GtkShell*>(self);
+    s->trace("first_frame", g_get_real_time() / 1000);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&on_first_draw), self);
+    return FALSE;
+  }
+
+  static gboolean on_trace_message(WebKitUserContentManager*, JSCValue* value,
+                                   WebKitScriptMessageReply* reply, gpointer self) {
+    GCharPtr text(jsc_value_to_string(value));
+    static_cast<GtkShell*>(self)->trace("first_render", std::atoll(text.get()));
+    PendingReply(reply, jsc_value_get_context(value)).send(true, nullptr);
+    return TRUE;
   }
 
   // --- signal handlers ---

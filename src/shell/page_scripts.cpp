@@ -71,6 +71,28 @@ std::string opener_script() {
          "})();\n";
 }
 
+std::string first_render_trace_script() {
+  return std::string("(function () {\n"
+                     "  function mark() {\n"
+                     "    requestAnimationFrame(function () {\n"
+                     "      window.webkit.messageHandlers['") +
+         kTraceHandlerName +
+         "'].postMessage(String(Date.now()));\n"
+         "    });\n"
+         "  }\n"
+         "  document.addEventListener('DOMContentLoaded', function () {\n"
+         "    var root = document.getElementById('root');\n"
+         "    if (!root) return;\n"
+         "    if (root.firstChild) return mark();\n"
+         "    new MutationObserver(function (_, observer) {\n"
+         "      if (!root.firstChild) return;\n"
+         "      observer.disconnect();\n"
+         "      mark();\n"
+         "    }).observe(root, { childList: true });\n"
+         "  });\n"
+         "})();\n";
+}
+
 std::string event_delivery_script(const std::string& event, const nlohmann::json& payload) {
   return "window.__ZEPHION_HOST__ && window.__ZEPHION_HOST__.__deliver(" +
          nlohmann::json(event).dump() + ", " + payload.dump() + ");";

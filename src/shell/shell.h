@@ -58,6 +58,9 @@ struct ShellConfig {
   std::function<void(Shell&)> setup;
   // Program run with a URL as its only argument instead of the system's default handler.
   std::optional<std::string> opener_program;
+  // When set, start-up marks ("first_frame <epoch ms>", "first_render <epoch ms>") are
+  // appended to this file, for the start-up benchmark.
+  std::optional<std::filesystem::path> startup_trace;
 };
 
 class ShellError : public std::runtime_error {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Start-up benchmark: cold starts of the program and of the same built page in
+# `chromium --app`, under Xvfb. Prints medians and spreads of the time to the first window
+# frame, to the page's first render, and the total PSS 3 s after the render.
+#   RUNS=10 (at least 10 is meaningful)   SKIP_CHROMIUM=1 to measure the program alone
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
+export ZEPHION_WEB_DIST=${ZEPHION_WEB_DIST:-$ROOT/web/dist}
+export RUNS=${RUNS:-10}
+
+if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
+  # Only the benchmark needs a browser to compare with.
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium \
+    >/dev/null || echo "bench/startup: chromium could not be installed; measuring the program alone"
+fi
+
+HEADLESS=""
+if [ -z "${DISPLAY:-}" ]; then
+  source scripts/xvfb.sh
+  start_virtual_display /tmp
+  HEADLESS=1
+fi
+python3 bench/startup/measure.py
+rc=$?
+[ -n "$HEADLESS" ] && stop_virtual_display
+exit $rc
