@@ -29,11 +29,12 @@ std::string sleep_binary() {
 
 class Sleeper {
  public:
-  explicit Sleeper(const std::filesystem::path& program) {
-    std::string argv0 = program.string();
+  // `argv0` defaults to the program's path; Wine puts the Windows path there instead.
+  explicit Sleeper(const std::filesystem::path& program, std::string argv0 = {}) {
+    if (argv0.empty()) argv0 = program.string();
     std::string seconds = "60";
     char* argv[] = {argv0.data(), seconds.data(), nullptr};
-    if (posix_spawn(&pid_, argv0.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
   }
   Sleeper(const Sleeper&) = delete;
   Sleeper& operator=(const Sleeper&) = delete;
@@ -49,7 +50,7 @@ class Sleeper {
   pid_t pid_ = -1;
 };
 
-TEST(RunningProcesses, CopiesOfSleepNamedLikeGamesAreReported) {
+TEST(RunningProcesses, GameNamedCopiesAndWineStyleProcessesAreReported) {
   ASSERT_TRUE(std::filesystem::exists(program_path()))
       << "build the program first: " << program_path();
   testing::TempTree tree;
@@ -61,6 +62,9 @@ TEST(RunningProcesses, CopiesOfSleepNamedLikeGamesAreReported) {
     sleepers.push_back(std::make_unique<Sleeper>(copy));
     ASSERT_TRUE(sleepers.back()->started()) << name;
   }
+  sleepers.push_back(std::make_unique<Sleeper>(
+      sleep_binary(), "C:/Program Files/Epic Games/Fortnite/FortniteClient-Win64-Shipping.exe"));
+  ASSERT_TRUE(sleepers.back()->started());
   nlohmann::json games = nlohmann::json::array();
   for (auto [id, exe] : {std::pair{"lol", "League of Legends.exe"},
                          {"cs2", "cs2.exe"},
@@ -78,7 +82,7 @@ TEST(RunningProcesses, CopiesOfSleepNamedLikeGamesAreReported) {
                               nlohmann::json{{"games", games}}.dump()});
   ASSERT_EQ(r.exit_code, 0) << r.out;
   // The rest of this machine's processes are native ones and start no game.
-  EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json({"lol", "cs2"})) << r.out;
+  EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json({"lol", "cs2", "fortnite"})) << r.out;
 
   sleepers.clear();
   r = run_program({program_path(), "--invoke", "detect_running_games",
