@@ -192,6 +192,16 @@ describe("themes", () => {
       await sleep(300);
       await a.screenshot(path.join(screenshotDir(), `main-${theme}.png`));
     }
+
+    // A change while running (what applying a theme does) redraws at once, no reload.
+    for (const theme of ["light", "dark"] as const) {
+      const shell = await a.driver.executeScript(
+        `document.documentElement.setAttribute("data-theme", arguments[0]);
+         return getComputedStyle(document.querySelector("[data-titlebar]")).backgroundColor;`,
+        theme,
+      );
+      expect(shell).toBe(expected[theme].shell);
+    }
   });
 });
 
