@@ -1,4 +1,5 @@
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Each password hash takes ~19 MiB; a fixed mmap threshold hands that memory back at once
+  // instead of letting every worker thread's arena keep it.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   Settings settings;
   bool help = false;

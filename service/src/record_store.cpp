@@ -173,9 +173,10 @@ void RecordStore::migrate() {
                  " ON " + quoteIdent(c.name) + " (" + quoteIdent(f.name) +
                  " COLLATE NOCASE) WHERE " + quoteIdent(f.name) + " != ''");
       }
+      // Owner lookups, newest first, are what the app lists most.
       if (f.name == "user_id" || f.name == "recordRef") {
         db_.exec("CREATE INDEX IF NOT EXISTS " + quoteIdent("idx_" + c.name + "_" + f.name) +
-                 " ON " + quoteIdent(c.name) + " (" + quoteIdent(f.name) + ")");
+                 " ON " + quoteIdent(c.name) + " (" + quoteIdent(f.name) + ", \"created\")");
       }
     }
   }
