@@ -102,25 +102,26 @@ std::string choose_image_name(std::string_view argv0, std::optional<std::string_
 
 std::vector<std::string> ProcProcessProvider::image_names() {
   std::vector<std::string> names;
-  UniqueFd proc_fd(open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!proc_fd.valid()) return names;
-  UniqueDir dir(fdopendir(dup(proc_fd.get())));
+  UniqueDir dir(opendir(proc_root_.c_str()));
   if (!dir) return names;
+  const int proc_fd = dirfd(dir.get());
   while (dirent* entry = readdir(dir.get())) {
     std::string_view pid(entry->d_name);
     if (!all_digits(pid)) continue;
     std::string base(pid);
-    std::string argv0 = read_small_file(proc_fd.get(), base + "/cmdline", kMaxArgv0Bytes, true);
+    std::string argv0 = read_small_file(proc_fd, base + "/cmdline", kMaxArgv0Bytes, true);
     std::optional<std::string> exe;
-    if (argv0.empty() || !looks_like_windows_path(argv0))
-      exe = read_link(proc_fd.get(), base + "/exe");
     std::string comm;
-    if (!exe && (argv0.empty() || !looks_like_windows_path(argv0))) {
-      comm = read_small_file(proc_fd.get(), base + "/comm", 256, false);
-      while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-      // A process that ended between the listing and now has nothing left to show.
-      if (comm.empty() && argv0.empty() && faccessat(proc_fd.get(), base.c_str(), F_OK, 0) != 0) {
-        continue;
+    // Under Wine argv[0] already names the image; only native processes need more.
+    if (argv0.empty() || !looks_like_windows_path(argv0)) {
+      exe = read_link(proc_fd, base + "/exe");
+      if (!exe) {
+        comm = read_small_file(proc_fd, base + "/comm", 256, false);
+        while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        // A process that ended between the listing and now has nothing left to show.
+        if (comm.empty() && argv0.empty() && faccessat(proc_fd, base.c_str(), F_OK, 0) != 0) {
+          continue;
+        }
       }
     }
     names.push_back(choose_image_name(argv0, exe, comm));
