@@ -376,7 +376,7 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
       values[f.name] = v;
     }
   }
-  if (c.auth && errors.empty()) {
+  if (c.auth && !errors.contains("username")) {
     if (auto e = validateUsername(values, c)) errors["username"] = *e;
   }
   if (!errors.empty()) throw ApiError(400, failed, errors);
@@ -520,7 +520,7 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
       mods.emplace_back(f, delta);
     }
   }
-  if (c.auth && errors.empty()) {
+  if (c.auth && !errors.contains("username")) {
     json merged = *existing;
     for (auto& [f, v] : sets) merged[f->name] = v;
     if (auto e = validateUsername(merged, c)) errors["username"] = *e;

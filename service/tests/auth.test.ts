@@ -73,6 +73,13 @@ describe("registration", () => {
     expect(Object.keys(e.response.data)).toEqual(["password"]);
   });
 
+  it("reports every field error together once the password is fine", async () => {
+    const e = await failure(
+      client(service).collection("users").create({ email: "bad", username: "", password: "password1", passwordConfirm: "password1" }),
+    );
+    expect(e.response.data).toMatchObject({ email: { code: "validation_is_email" }, username: { code: "validation_required" } });
+  });
+
   it("refuses a balance or role chosen at sign-up", async () => {
     for (const extra of [{ balance: 1000 }, { role: "admin" }]) {
       const e = await failure(client(service).collection("users").create({ ...base, ...extra }));
