@@ -343,6 +343,7 @@ json RecordStore::insertLocked(const Collection& c, json values) {
   return *findLocked(c, values["id"].get<std::string>());
 }
 
+// Called with the store locked, so subscribers see changes in commit order.
 void RecordStore::publish(const Collection& c, const std::string& action, const json& rec) {
   if (listener_) listener_(RecordChange{&c, action, rec});
 }
@@ -448,8 +449,8 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
       changes.push_back({grants, "create", insertLocked(*grants, g)});
     }
     tx.commit();
+    for (const auto& ch : changes) publish(*ch.collection, ch.action, ch.record);
   }
-  for (const auto& ch : changes) publish(*ch.collection, ch.action, ch.record);
   return created;
 }
 
@@ -570,8 +571,8 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     auto rec = findLocked(c, id);
     if (!rec) throw notFound();
     updated = *rec;
+    publish(c, "update", updated);
   }
-  publish(c, "update", updated);
   return updated;
 }
 
@@ -588,8 +589,8 @@ void RecordStore::remove(const Collection& c, const std::string& id, const Auth&
     st.bind(1, id);
     st.run();
     removed = *rec;
+    publish(c, "delete", removed);
   }
-  publish(c, "delete", removed);
 }
 
 json RecordStore::setFile(const Collection& c, const std::string& id, const std::string& field,
@@ -606,8 +607,8 @@ json RecordStore::setFile(const Collection& c, const std::string& id, const std:
     auto rec = findLocked(c, id);
     if (!rec) throw notFound();
     updated = *rec;
+    publish(c, "update", updated);
   }
-  publish(c, "update", updated);
   return updated;
 }
 
