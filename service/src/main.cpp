@@ -43,6 +43,7 @@ int run(const Settings& settings) {
   server.set_payload_max_length(settings.maxBodyBytes);
   // Idle keep-alive connections hold a worker and delay shutdown until they time out.
   server.set_keep_alive_timeout(2);
+  server.set_keep_alive_max_count(100);
   installCommonHandlers(server);
   installRecordRoutes(server, ctx);
   installRealtimeRoutes(server, ctx);
