@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -44,6 +45,13 @@ int run(const Settings& settings) {
   // Idle keep-alive connections hold a worker and delay shutdown until they time out.
   server.set_keep_alive_timeout(2);
   server.set_keep_alive_max_count(100);
+  // The library's default adds SO_REUSEPORT, which would let a second service share the port
+  // and silently split requests between two data folders. SO_REUSEADDR alone still allows a
+  // quick restart on the same port.
+  server.set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   installCommonHandlers(server);
   installRecordRoutes(server, ctx);
   installRealtimeRoutes(server, ctx);
