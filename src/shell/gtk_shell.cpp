@@ -167,8 +167,7 @@ class GtkShell final : public Shell {
     const std::string signal =
         std::string("script-message-with-reply-received::") + kMessageHandlerName;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message), this);
-    std::vector<std::string> sources{host_object_script(cfg_.page_config, token_),
-                                     opener_script()};
+    std::vector<std::string> sources{host_object_script(cfg_.page_config, token_), opener_script()};
     if (cfg_.startup_trace) {
       webkit_user_content_manager_register_script_message_handler_with_reply(
           content_.get(), kTraceHandlerName, nullptr);
@@ -188,6 +187,10 @@ class GtkShell final : public Shell {
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
         "javascript-can-access-clipboard", TRUE, nullptr);
+    // The page is flat 2-D UI: CPU rendering halves the web process's memory and starts
+    // sooner where GL is software (virtual displays, many VMs).
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
                                          settings, "is-controlled-by-automation",

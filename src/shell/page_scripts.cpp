@@ -72,10 +72,11 @@ std::string opener_script() {
 }
 
 std::string first_render_trace_script() {
-  return std::string("(function () {\n"
-                     "  function mark() {\n"
-                     "    requestAnimationFrame(function () {\n"
-                     "      window.webkit.messageHandlers['") +
+  return std::string(
+             "(function () {\n"
+             "  function mark() {\n"
+             "    requestAnimationFrame(function () {\n"
+             "      window.webkit.messageHandlers['") +
          kTraceHandlerName +
          "'].postMessage(String(Date.now()));\n"
          "    });\n"
