@@ -187,8 +187,9 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
       if (identity.find('@') != std::string::npos) rec = ctx.store.findBy(users, "email", identity);
       if (!rec) rec = ctx.store.findBy(users, "username", identity);
     }
-    if (!rec || password.empty() || !verifyPassword(rec->value("password", ""), password)) {
-      if (!rec) burnPasswordCheck(password);
+    if (!rec || password.empty() ||
+        !ctx.store.passwords().verify(rec->value("password", ""), password)) {
+      if (!rec) ctx.store.passwords().burn(password);
       sendHtml(res, 400, signInForm(r, "Failed to authenticate.", identity));
       return;
     }

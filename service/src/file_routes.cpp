@@ -6,6 +6,7 @@
 #include "crypto.h"
 #include "http_util.h"
 #include "service_context.h"
+#include "validation.h"
 
 namespace zephion::service {
 
@@ -89,6 +90,12 @@ json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& re
     }
   }
   return rec;
+}
+
+void removeStoredFiles(ServiceContext& ctx, const Collection& c, const std::string& id) {
+  if (validateRecordId(id)) return;  // stored ids are always plain; never build a path otherwise
+  std::error_code ec;
+  fs::remove_all(fs::path(ctx.storageDir) / c.id / id, ec);
 }
 
 void installFileRoutes(httplib::Server& server, ServiceContext& ctx) {

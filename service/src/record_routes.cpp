@@ -120,10 +120,10 @@ void authWithPassword(ServiceContext& ctx, const httplib::Request& req, httplib:
   if (emailShaped) rec = ctx.store.findBy(*c, "email", identity);
   if (!rec && c->field("username")) rec = ctx.store.findBy(*c, "username", identity);
   if (!rec) {
-    burnPasswordCheck(password);
+    ctx.store.passwords().burn(password);
     throw ApiError(400, "Failed to authenticate.");
   }
-  if (!verifyPassword(rec->value("password", ""), password)) {
+  if (!ctx.store.passwords().verify(rec->value("password", ""), password)) {
     throw ApiError(400, "Failed to authenticate.");
   }
   json out = ctx.authResponse(*c, *rec);
@@ -172,6 +172,7 @@ json bodyFor(const httplib::Request& req, const std::string& failed) {
 // Defined with the file routes: stores uploaded files of a multipart request.
 json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& record,
                         const httplib::Request& req);
+void removeStoredFiles(ServiceContext& ctx, const Collection& c, const std::string& id);
 
 void installRecordRoutes(httplib::Server& server, ServiceContext& ctx) {
   server.Get("/api/health", [](const httplib::Request&, httplib::Response& res) {
@@ -257,7 +258,9 @@ void installRecordRoutes(httplib::Server& server, ServiceContext& ctx) {
                   guarded(res, [&] {
                     const Collection& c = collectionOr404(req.matches[1]);
                     Auth auth = ctx.authenticate(req);
-                    ctx.store.remove(c, req.matches[2], auth);
+                    const std::string id = req.matches[2];
+                    ctx.store.remove(c, id, auth);
+                    removeStoredFiles(ctx, c, id);
                     res.status = 204;
                   });
                 });

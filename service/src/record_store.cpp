@@ -400,7 +400,7 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
     if (!allowed) throw ApiError(400, failed);
   }
   if (c.auth) {
-    values["password"] = hashPassword(body["password"].get<std::string>());
+    values["password"] = passwords_.hash(body["password"].get<std::string>());
     values["tokenKey"] =
         randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
   }
@@ -482,13 +482,13 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     if (errors.empty() && !auth.superuser()) {
       const json& old = body.contains("oldPassword") ? body["oldPassword"] : json(nullptr);
       if (!old.is_string() ||
-          !verifyPassword(existing->value("password", ""), old.get<std::string>())) {
+          !passwords_.verify(existing->value("password", ""), old.get<std::string>())) {
         errors["oldPassword"] =
             fieldError("validation_invalid_old_password", "Missing or invalid old password.");
       }
     }
     if (!errors.empty()) throw ApiError(400, failed, errors);
-    newHash = hashPassword(body["password"].get<std::string>());
+    newHash = passwords_.hash(body["password"].get<std::string>());
     renewKey = true;
   }
 

@@ -9,6 +9,7 @@
 
 #include "access.h"
 #include "collections.h"
+#include "password.h"
 #include "sqlite_db.h"
 
 namespace zephion::service {
@@ -61,6 +62,7 @@ class RecordStore {
   nlohmann::json setFile(const Collection& c, const std::string& id, const std::string& field,
                          const std::string& filename);
   long long count(const Collection& c);
+  PasswordHasher& passwords() { return passwords_; }
 
  private:
   void migrate();
@@ -73,6 +75,7 @@ class RecordStore {
   std::mutex mutex_;
   Database db_;
   ChangeListener listener_;
+  PasswordHasher passwords_;
 };
 
 std::string nowTimestamp();

@@ -1,3 +1,5 @@
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { client, newUser, start, type SignedIn } from "./helpers";
 import type { RunningService } from "../../testkit/service";
@@ -87,5 +89,17 @@ describe("files", () => {
     ["an unknown collection", (id: string) => `/api/files/nothing/${id}/a.png`],
   ])("answers 404 for %s", async (_name, path) => {
     expect((await api(path(who.user.id))).status).toBe(404);
+  });
+
+  it("removes a deleted user's files", async () => {
+    const gone = await newUser(service);
+    const form = new FormData();
+    form.append("avatar", new Blob([Buffer.from("GIF89a")], { type: "image/gif" }), "a.gif");
+    const rec = await gone.pb.collection("users").update(gone.user.id, form);
+    const folder = join(service.dataDir, "storage", "_pb_users_auth_", gone.user.id);
+    expect(existsSync(join(folder, rec.avatar))).toBe(true);
+    await gone.pb.collection("users").delete(gone.user.id);
+    expect(existsSync(folder)).toBe(false);
+    expect((await api(`/api/files/_pb_users_auth_/${gone.user.id}/${rec.avatar}`)).status).toBe(404);
   });
 });
