@@ -25,7 +25,9 @@ TEST_P(MainWindowPermissions, Decides) {
   const Call& c = GetParam();
   const auto refusal = check_plugin_call(main_window_permissions(), c.window, c.area, c.op, c.args);
   EXPECT_EQ(!refusal.has_value(), c.allowed) << refusal.value_or("allowed");
-  if (refusal) EXPECT_FALSE(refusal->empty());
+  if (refusal) {
+    EXPECT_FALSE(refusal->empty());
+  }
 }
 
 const Call kCalls[] = {
