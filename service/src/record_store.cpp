@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <regex>
+#include <set>
 
 #include "api_error.h"
 #include "crypto.h"
@@ -167,6 +168,17 @@ void RecordStore::migrate() {
     if (c.auth) sql += ", \"password\" TEXT NOT NULL DEFAULT '', \"tokenKey\" TEXT NOT NULL";
     sql += ", \"created\" TEXT NOT NULL, \"updated\" TEXT NOT NULL)";
     db_.exec(sql);
+    // A data folder from an older build lacks the fields added since; add them in place.
+    std::set<std::string> present;
+    auto info = db_.prepare("SELECT name FROM pragma_table_info(?)");
+    info.bind(1, c.name);
+    while (info.step()) present.insert(info.getText(0));
+    for (const auto& f : c.fields) {
+      if (!present.count(f.name)) {
+        db_.exec("ALTER TABLE " + quoteIdent(c.name) + " ADD COLUMN " + quoteIdent(f.name) + " " +
+                 columnType(f.type));
+      }
+    }
     for (const auto& f : c.fields) {
       if (f.unique) {
         db_.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + quoteIdent("idx_" + c.name + "_" + f.name) +
