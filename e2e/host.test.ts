@@ -7,6 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
+import { startService } from "../testkit/service";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const screenshotDir = process.env.ZEPHION_SCREENSHOT_DIR ?? path.join(repoRoot, "build", "screenshots");
@@ -103,6 +104,22 @@ describe("the embedded page", () => {
       5000,
     );
     expect(gone).toBe(true);
+  });
+});
+
+describe("the backend from the page", () => {
+  it("reaches the local service over plain HTTP on the loopback from the app's origin", async () => {
+    const service = await startService();
+    try {
+      app = await startApp({ args: ["--api-url", service.url] });
+      const reply = await app.driver.executeAsyncScript<{ status?: number; error?: string }>(`
+        const done = arguments[arguments.length - 1];
+        fetch(window.__ZEPHION_HOST__.config.apiUrl + '/api/health')
+          .then((r) => done({ status: r.status }), (e) => done({ error: String(e) }));`);
+      expect(reply).toEqual({ status: 200 });
+    } finally {
+      await service.stop();
+    }
   });
 });
 
