@@ -36,12 +36,17 @@ constexpr std::array<const char*, 6> kWindowsCandidates{
     "E:\\Steam",
 };
 
+// Builds a fresh string: in-place std::string::replace trips GCC 12's -Wrestrict at -O2.
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t pos; (pos = text.find(from, start)) != std::string::npos; start = pos + from.size()) {
+    out.append(text, start, pos - start);
+    out.append(to);
   }
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
 }
 
 bool listed(const std::vector<std::string>& folders, const std::string& folder) {
