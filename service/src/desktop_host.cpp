@@ -8,6 +8,7 @@
 #include "api_error.h"
 #include "crypto.h"
 #include "http_util.h"
+#include "json_input.h"
 #include "password.h"
 #include "service_context.h"
 
@@ -211,7 +212,7 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
                 auto fail = [&res](int status, const std::string& msg) {
                   sendJson(res, status, {{"error", msg}});
                 };
-                auto body = json::parse(req.body, nullptr, false);
+                auto body = parseJsonInput(req.body);
                 if (!body.is_object()) return fail(400, "Invalid request body.");
                 const json code = body.value("code", json(nullptr));
                 const json verifier = body.value("code_verifier", json(nullptr));

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "json_input.h"
+
 namespace zephion::service {
 
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -43,7 +45,7 @@ void guarded(httplib::Response& res, const std::function<void()>& fn) {
 nlohmann::json jsonBody(const httplib::Request& req, const std::string& message) {
   auto first = req.body.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return nlohmann::json::object();
-  auto j = nlohmann::json::parse(req.body, nullptr, false);
+  auto j = parseJsonInput(req.body);
   if (j.is_discarded()) throw ApiError(400, message);
   return j;
 }

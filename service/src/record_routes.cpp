@@ -2,6 +2,7 @@
 
 #include "api_error.h"
 #include "http_util.h"
+#include "json_input.h"
 #include "password.h"
 #include "service_context.h"
 #include "validation.h"
@@ -152,7 +153,7 @@ json bodyFor(const httplib::Request& req, const std::string& failed) {
     for (const auto& [key, part] : req.files) {
       if (!part.filename.empty()) continue;
       if (key == "@jsonPayload") {
-        auto j = json::parse(part.content, nullptr, false);
+        auto j = parseJsonInput(part.content);
         if (!j.is_object()) throw ApiError(400, failed);
         for (auto it = j.begin(); it != j.end(); ++it) body[it.key()] = it.value();
       } else {

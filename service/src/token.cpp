@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "crypto.h"
+#include "json_input.h"
 
 namespace zephion::service {
 namespace {
@@ -44,7 +45,7 @@ std::optional<TokenClaims> TokenSigner::peek(const std::string& token) {
   if (!parts) return std::nullopt;
   auto raw = base64UrlDecode(parts->payload);
   if (!raw) return std::nullopt;
-  auto j = nlohmann::json::parse(*raw, nullptr, false);
+  auto j = parseJsonInput(*raw);
   if (!j.is_object()) return std::nullopt;
   if (!j.contains("id") || !j["id"].is_string() || !j.contains("collectionId") ||
       !j["collectionId"].is_string() || !j.contains("exp") || !j["exp"].is_number() ||
@@ -64,7 +65,7 @@ bool TokenSigner::verify(const std::string& token, const std::string& tokenKey) 
   if (!parts) return false;
   auto header = base64UrlDecode(parts->header);
   if (!header) return false;
-  auto h = nlohmann::json::parse(*header, nullptr, false);
+  auto h = parseJsonInput(*header);
   if (!h.is_object() || h.value("alg", "") != "HS256") return false;
   const std::string expected =
       base64UrlEncode(hmacSha256(tokenKey + secret_, parts->header + "." + parts->payload));

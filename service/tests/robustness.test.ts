@@ -31,6 +31,21 @@ describe("bad input", () => {
     expect(await res.json()).toEqual({ data: {}, message, status });
   });
 
+  it("refuses deeply nested JSON and keeps serving", async () => {
+    const deep = "[".repeat(500_000) + "]".repeat(500_000);
+    const body = `{"user_id":"${who.user.id}","type":"deep","amount":1,"details":${deep}}`;
+    const res = await api("/api/collections/wallet_transactions/records", {
+      method: "POST",
+      headers: { ...json, Authorization: who.pb.authStore.token },
+      body,
+    });
+    expect(res.status).toBe(400);
+    const nested = { a: [[[{ b: "[[[ \"quoted\" {{{" }]]] };
+    const ok = await who.pb.collection("wallet_transactions").create({ user_id: who.user.id, type: "nested", amount: 1, details: nested });
+    expect(ok.details).toEqual(nested);
+    expect((await api("/api/health")).status).toBe(200);
+  });
+
   it("treats a bad token as a guest", async () => {
     for (const token of ["garbage", "Bearer garbage", "a.b.c"]) {
       const res = await api("/api/collections/users/records?perPage=1", { headers: { Authorization: token } });
@@ -62,7 +77,8 @@ describe("bad input", () => {
     await service.restart();
     const pb = client(service);
     await pb.collection("users").authWithPassword("demo", "zephion-demo-2026");
-    expect((await who.pb.collection("wallet_transactions").getList(1, 1)).totalItems).toBe(40);
+    const burst = await who.pb.collection("wallet_transactions").getList(1, 1, { filter: "type ~ 'burst'" });
+    expect(burst.totalItems).toBe(40);
   });
 });
 
