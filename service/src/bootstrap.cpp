@@ -87,6 +87,8 @@ void ensureSuperuser(RecordStore& store, const Settings& s) {
   const Collection& su = *findCollection(kSuperusersId);
   Auth internal = internalAuth();
   if (auto existing = store.findBy(su, "email", s.adminEmail)) {
+    // Unchanged passwords keep the token key, so superuser tokens outlive a restart.
+    if (store.passwords().verify(existing->value("password", ""), s.adminPassword)) return;
     store.update(su, existing->value("id", ""),
                  {{"password", s.adminPassword}, {"passwordConfirm", s.adminPassword}}, internal);
     return;
