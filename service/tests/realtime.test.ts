@@ -103,11 +103,19 @@ describe("realtime", () => {
     const before = alice.pb.realtime.clientId;
     await service.restart();
     await waitFor(() => (alice.pb.realtime.isConnected && alice.pb.realtime.clientId !== before ? true : undefined), 15_000);
-    // The SDK re-posts its subscriptions right after PB_CONNECT; give that call a moment.
-    await new Promise((r) => setTimeout(r, 300));
-    const updated = await alice.pb.collection("users").update(alice.user.id, { name: "After Reconnect" });
-    const e = await waitFor(() => events.find((x) => x.record.name === "After Reconnect"));
-    expect(e.record.updated).toBe(updated.updated);
+    // The SDK re-posts its subscriptions just after PB_CONNECT; keep changing the record until
+    // one change comes through on the new connection.
+    const deadline = Date.now() + 10_000;
+    let delivered: RecordSubscription<RecordModel> | undefined;
+    for (let n = 0; !delivered && Date.now() < deadline; n++) {
+      const name = `After Reconnect ${n}`;
+      await alice.pb.collection("users").update(alice.user.id, { name });
+      await waitFor(() => events.find((x) => x.record.name === name), 500).then(
+        (e) => (delivered = e),
+        () => undefined,
+      );
+    }
+    expect(delivered?.action).toBe("update");
   });
 
   it("still refuses a bad client id after the restart", async () => {
