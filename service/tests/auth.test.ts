@@ -191,6 +191,18 @@ describe("auth refresh", () => {
     await client(service).collection("users").authWithPassword(user.username, "another-pass-2");
   });
 
+  it("ends old tokens when the e-mail changes, and shows a made-visible e-mail to others", async () => {
+    const { pb, user, password } = await newUser(service);
+    const oldToken = pb.authStore.token;
+    const newEmail = `changed-${user.id}@example.test`;
+    await pb.collection("users").update(user.id, { email: newEmail, emailVisibility: true });
+    const stale = client(service);
+    stale.authStore.save(oldToken, null);
+    expect((await failure(stale.collection("users").authRefresh())).status).toBe(401);
+    await client(service).collection("users").authWithPassword(newEmail, password);
+    expect((await client(service).collection("users").getOne(user.id)).email).toBe(newEmail);
+  });
+
   it("keeps working across a restart (the secret is kept in the data folder)", async () => {
     const own = await start();
     try {
