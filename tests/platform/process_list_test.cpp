@@ -88,10 +88,16 @@ TEST(ProcProcessProvider, ReportsCopiesAndWineStyleProcessesByTheirWindowsNames)
   ASSERT_GT(wine.pid(), 0);
   ASSERT_GT(invalid.pid(), 0);
 
-  auto names = ProcProcessProvider().image_names();
+  std::vector<std::string> names;
   auto has = [&](const std::string& n) {
     return std::find(names.begin(), names.end(), n) != names.end();
   };
+  // A child seen before its exec still shows this process's command line: look again briefly.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    names = ProcProcessProvider().image_names();
+    if (has("Zephion Copy.exe") && has("Zephion Wine.exe") && has("Caf\xEF\xBF\xBD.exe")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_TRUE(has("Zephion Copy.exe"));
   EXPECT_TRUE(has("Zephion Wine.exe"));
   EXPECT_TRUE(has("Caf\xEF\xBF\xBD.exe"));
