@@ -124,8 +124,11 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   return {
     url,
     dataDir,
+    // Final: the data folder goes with it (restart() is the way to keep it).
     async stop() {
       await terminate(child);
+      rmSync(dataDir, { recursive: true, force: true });
+      folders.delete(dataDir);
     },
     async restart() {
       await terminate(child);
