@@ -3,7 +3,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 export interface RunningService {
@@ -18,7 +18,8 @@ export interface StartServiceOptions {
   env?: Record<string, string>;
 }
 
-const repoRoot = fileURLToPath(new URL("..", import.meta.url));
+// Not `new URL("..", import.meta.url)`: Vite rewrites that form against the page under jsdom.
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
 export function serviceBinary(): string {
   return process.env.ZEPHION_SERVICE_BIN ?? join(repoRoot, "build", "zephion-service");
