@@ -125,11 +125,10 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   return {
     url,
     dataDir,
-    // Final: the data folder goes with it (restart() is the way to keep it).
+    // Keeps the data folder: tests stop the service to see offline behaviour and then
+    // restart() it. The folder is removed when the test process exits.
     async stop() {
       await terminate(child);
-      rmSync(dataDir, { recursive: true, force: true });
-      folders.delete(dataDir);
     },
     async restart() {
       await terminate(child);
