@@ -1,12 +1,12 @@
 // The real program under Xvfb, driven through WebKitWebDriver: the embedded page, the command
 // bridge as the page sees it, permissions, navigation safety, window limits and persistence.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { appBinary, startApp, type RunningApp } from "../testkit/app";
 import { startService } from "../testkit/service";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -166,6 +166,25 @@ describe("page calls", () => {
       })().catch((e) => done(['error', String(e)]));`);
     expect(seen).toEqual([{ n: 1 }]);
   });
+
+  it("delivers the sign-in listener's event, sent from its own thread, to the page", async () => {
+    app = await startApp();
+    await app.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      window.__probeEvents = [];
+      window.__ZEPHION_HOST__
+        .listen('zephi_auth_callback', (e) => window.__probeEvents.push(e.payload))
+        .then(() => done(true));`);
+    const port = await app.invoke("start_auth_listener", { expectedState: "st-1" });
+    expect(typeof port).toBe("number");
+    const res = await fetch(`http://127.0.0.1:${port}/callback?state=st-1&code=c-9`);
+    expect(res.status).toBe(200);
+    const events = await until(
+      () => app!.driver.executeScript<unknown[]>("return window.__probeEvents.length ? window.__probeEvents : null;"),
+      5000,
+    );
+    expect(events).toEqual([{ code: "c-9", token: null, state: "st-1", error: null }]);
+  });
 });
 
 describe("navigation safety", () => {
@@ -209,6 +228,34 @@ describe("navigation safety", () => {
 });
 
 describe("the window", () => {
+  it("shows no white flash while it starts", async () => {
+    // Started directly, so frames can be grabbed from the moment the window maps.
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-frames-"));
+    const proc = spawn(appBinary(), ["--data-dir", dataDir], { stdio: "ignore" });
+    try {
+      const brightest: number[] = [];
+      const deadline = Date.now() + 2500;
+      while (Date.now() < deadline) {
+        const win = visibleWindows(proc.pid!)[0];
+        if (!win) {
+          await sleep(10);
+          continue;
+        }
+        // A patch of the right half: background, preloader rim or the app's dark canvas.
+        const out = execFileSync(
+          "import",
+          ["-silent", "-window", win, "-crop", "48x48+1180+420", "+repage", "-format", "%[fx:maxima]", "info:"],
+          { encoding: "utf8" },
+        );
+        brightest.push(Number(out.trim()));
+      }
+      expect(brightest.length).toBeGreaterThan(3);
+      expect(Math.max(...brightest)).toBeLessThan(0.3);
+    } finally {
+      proc.kill("SIGTERM");
+    }
+  });
+
   it("cannot be made smaller than 1024 x 680", async () => {
     app = await startApp();
     const win = visibleWindows(app.pid)[0];

@@ -20,15 +20,17 @@ class InvokeSession {
  public:
   explicit InvokeSession(std::ostream& out) : out_(out) {}
 
-  void print(const json& line) {
+  template <typename Json>
+  void print(const Json& line) {
     std::lock_guard lock(out_mutex_);
-    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+    out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
   }
 
   CommandContext context(const HostSettings& settings) {
     return CommandContext{settings,
-                          [this](const std::string& event, const json& payload) {
-                            print(json{{"event", event}, {"payload", payload}});
+                          [this](const std::string& event, const nlohmann::ordered_json& payload) {
+                            // ordered: the payload's members keep the order they were built in
+                            print(nlohmann::ordered_json{{"event", event}, {"payload", payload}});
                           },
                           [this] {
                             {

@@ -24,7 +24,7 @@ class EventSink {
     std::lock_guard lock(mutex_);
     shell_ = shell;
   }
-  void emit(const std::string& event, const nlohmann::json& payload) {
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) {
     std::lock_guard lock(mutex_);
     if (shell_) shell_->emit(event, payload);
   }
@@ -72,7 +72,8 @@ int run_window(const AppContext& ctx) {
                                             PageReply reply) {
     worker.post([&settings, sink, name, args = std::move(args), reply = std::move(reply)] {
       const CommandContext command_ctx{
-          settings, [sink](const std::string& e, const nlohmann::json& p) { sink->emit(e, p); },
+          settings,
+          [sink](const std::string& e, const nlohmann::ordered_json& p) { sink->emit(e, p); },
           nullptr};
       CommandReply r = run_command(name, args, command_ctx);
       reply(r.ok, std::move(r.value));

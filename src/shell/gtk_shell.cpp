@@ -101,7 +101,7 @@ class GtkShell final : public Shell {
     return 0;
   }
 
-  void emit(const std::string& event, const nlohmann::json& payload) override {
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     auto script = event_delivery_script(event, payload);
     auto alive = alive_;
     WebKitWebView* view = view_;
@@ -390,7 +390,7 @@ class GtkShell final : public Shell {
       if (op == "listen") return {true, next_listener_id_++};
       if (op == "unlisten") return {true, nullptr};
       if (op == "emit" && args.contains("event") && args["event"].is_string()) {
-        emit(args["event"], args.value("payload", nlohmann::json()));
+        emit(args["event"], nlohmann::ordered_json(args.value("payload", nlohmann::json())));
         return {true, nullptr};
       }
     }

@@ -94,7 +94,7 @@ std::string first_render_trace_script() {
          "})();\n";
 }
 
-std::string event_delivery_script(const std::string& event, const nlohmann::json& payload) {
+std::string event_delivery_script(const std::string& event, const nlohmann::ordered_json& payload) {
   return "window.__ZEPHION_HOST__ && window.__ZEPHION_HOST__.__deliver(" +
          nlohmann::json(event).dump() + ", " + payload.dump() + ");";
 }

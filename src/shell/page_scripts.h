@@ -22,6 +22,6 @@ inline constexpr const char* kTraceHandlerName = "zephionTrace";
 std::string first_render_trace_script();
 
 // Script that hands one event to the page's listeners.
-std::string event_delivery_script(const std::string& event, const nlohmann::json& payload);
+std::string event_delivery_script(const std::string& event, const nlohmann::ordered_json& payload);
 
 }  // namespace zephion

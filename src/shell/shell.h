@@ -74,7 +74,7 @@ class Shell {
   // Runs the event loop until the last window has closed; returns the exit code.
   virtual int run() = 0;
   // Sends an event to every window's page. Any thread; delivered on the UI thread.
-  virtual void emit(const std::string& event, const nlohmann::json& payload) = 0;
+  virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
   // Sets a window's icon from encoded image bytes; false when there is no such window or
   // the image cannot be decoded.
   virtual bool set_window_icon(const std::string& label, std::span<const unsigned char> png) = 0;
