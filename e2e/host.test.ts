@@ -97,6 +97,23 @@ describe("the embedded page", () => {
     await app.screenshot(path.join(screenshotDir, "host-first-screen.png"));
   });
 
+  it("reloads in place and still serves screenshots afterwards", async () => {
+    // CPU-only rendering modes of the engine stall screenshots after a reload.
+    app = await startApp();
+    await app.driver.executeScript("sessionStorage.setItem('probe', '1'); location.reload();");
+    await until(() => app!.driver.executeScript<boolean>("return document.readyState === 'complete';"));
+    expect(await app.driver.getCurrentUrl()).toMatch(/^zephion:\/\/app\//);
+    const file = path.join(os.tmpdir(), `zephion-reload-${process.pid}.png`);
+    await Promise.race([
+      app.screenshot(file),
+      sleep(15_000).then(() => {
+        throw new Error("screenshot after reload did not finish");
+      }),
+    ]);
+    expect(fs.statSync(file).size).toBeGreaterThan(1000);
+    fs.rmSync(file);
+  });
+
   it("removes the preloader shortly after the first render", async () => {
     app = await startApp();
     const gone = await until(

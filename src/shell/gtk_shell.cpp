@@ -187,10 +187,6 @@ class GtkShell final : public Shell {
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
         "javascript-can-access-clipboard", TRUE, nullptr);
-    // The page is flat 2-D UI: CPU rendering halves the web process's memory and starts
-    // sooner where GL is software (virtual displays, many VMs).
-    webkit_settings_set_hardware_acceleration_policy(settings,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
                                          settings, "is-controlled-by-automation",
