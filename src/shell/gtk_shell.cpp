@@ -91,12 +91,13 @@ class GtkShell final : public Shell {
   }
 
   int run() override {
-    gtk_widget_show_all(window_);
-    gtk_window_present(GTK_WINDOW(window_));
-    if (cfg_.setup) cfg_.setup(*this);
+    // Ask for the page first: the web process starts while the window maps.
     const std::string start =
         cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
     webkit_web_view_load_uri(view_, start.c_str());
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+    if (cfg_.setup) cfg_.setup(*this);
     gtk_main();
     return 0;
   }
