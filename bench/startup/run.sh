@@ -10,10 +10,13 @@ export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
 export ZEPHION_WEB_DIST=${ZEPHION_WEB_DIST:-$ROOT/web/dist}
 export RUNS=${RUNS:-10}
 
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# Only the benchmark needs these: python3 for the measuring script, a browser to compare with.
+if ! command -v python3 >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends python3 >/dev/null
+fi
 if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  # Only the benchmark needs a browser to compare with.
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium \
     >/dev/null || echo "bench/startup: chromium could not be installed; measuring the program alone"
 fi
