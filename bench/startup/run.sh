@@ -13,12 +13,14 @@ export RUNS=${RUNS:-10}
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 # Only the benchmark needs these: python3 for the measuring script, a browser to compare with.
-if ! command -v python3 >/dev/null 2>&1; then
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends python3 >/dev/null
-fi
+apt_install() {
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1 ||
+    { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
+}
+command -v python3 >/dev/null 2>&1 || apt_install python3
 if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium \
-    >/dev/null || echo "bench/startup: chromium could not be installed; measuring the program alone"
+  apt_install chromium || echo "bench/startup: chromium could not be installed; measuring the program alone"
 fi
 
 HEADLESS=""
