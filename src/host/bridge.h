@@ -11,9 +11,10 @@ namespace zephion {
 
 struct CommandReply {
   bool ok = false;
-  nlohmann::json value;  // the result, or the error string when !ok
+  // Ordered, so records keep their member order on the way to the page and to stdout.
+  nlohmann::ordered_json value;  // the result, or the error string when !ok
 
-  static CommandReply success(nlohmann::json v) { return {true, std::move(v)}; }
+  static CommandReply success(nlohmann::ordered_json v) { return {true, std::move(v)}; }
   static CommandReply failure(std::string message) { return {false, std::move(message)}; }
 };
 

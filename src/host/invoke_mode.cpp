@@ -97,7 +97,7 @@ int invoke_lines(std::istream& in, const HostSettings& settings, std::ostream& o
     }
     const json args = call.size() == 2 ? call[1] : json::object();
     const CommandReply reply = run_command(call[0].get<std::string>(), args, ctx);
-    session.print(json{{reply.ok ? "ok" : "err", reply.value}});
+    session.print(nlohmann::ordered_json{{reply.ok ? "ok" : "err", reply.value}});
   }
   session.wait_for_listeners();
   return 0;

@@ -31,9 +31,9 @@ std::string random_token() {
   return out;
 }
 
-std::string reply_text(bool ok, const nlohmann::json& value) {
-  return nlohmann::json{{ok ? "ok" : "err", value}}.dump(-1, ' ', false,
-                                                         nlohmann::json::error_handler_t::replace);
+std::string reply_text(bool ok, const nlohmann::ordered_json& value) {
+  return nlohmann::ordered_json{{ok ? "ok" : "err", value}}.dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 // One pending page call. Replies exactly once; a call dropped without a reply is rejected.
@@ -47,7 +47,7 @@ class PendingReply {
   ~PendingReply() {
     if (reply_) send(false, "the host dropped this call");
   }
-  void send(bool ok, const nlohmann::json& value) {
+  void send(bool ok, const nlohmann::ordered_json& value) {
     if (!reply_) return;
     GObjectPtr<JSCValue> v(jsc_value_new_string(context_.get(), reply_text(ok, value).c_str()));
     webkit_script_message_reply_return_value(reply_, v.get());
@@ -368,7 +368,7 @@ class GtkShell final : public Shell {
       return TRUE;
     }
     // The reply may come from any thread; hand it back to the UI thread.
-    s->cfg_.commands(command, std::move(args), [pending](bool ok, nlohmann::json result) {
+    s->cfg_.commands(command, std::move(args), [pending](bool ok, nlohmann::ordered_json result) {
       on_ui_thread([pending, ok, result = std::move(result)] { pending->send(ok, result); });
     });
     return TRUE;

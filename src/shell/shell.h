@@ -34,7 +34,7 @@ struct PageAsset {
 
 // Delivers the one reply of a page call. Callable once, from any thread; `ok` false means
 // rejection with `value` (a string).
-using PageReply = std::function<void(bool ok, nlohmann::json value)>;
+using PageReply = std::function<void(bool ok, nlohmann::ordered_json value)>;
 // Receives every page call that is not a shell operation ("plugin:...").
 using CommandHandler =
     std::function<void(const std::string& command, nlohmann::json args, PageReply reply)>;

@@ -211,14 +211,13 @@ TEST_F(LeagueProbe, ProgramTakesTheRootFromZephionLeagueCa) {
   auto run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"},
                                   {ca_env});
   ASSERT_EQ(run.exit_code, 0) << run.out;
-  auto reply = nlohmann::json::parse(run.out);
-  EXPECT_EQ(reply,
-            nlohmann::json::parse(record(true, "7.5", R"("Ana#EUW")", R"("URF")", false, false)));
+  // The printed line keeps the record's member order.
+  EXPECT_EQ(run.out, record(true, "7.5", R"("Ana#EUW")", R"("URF")", false, false) + "\n");
 
   // Without it the built-in Riot root does not trust the test server.
   run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"});
   ASSERT_EQ(run.exit_code, 0) << run.out;
-  EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(kUnknown));
+  EXPECT_EQ(run.out, kUnknown + "\n");
 
   run = testing::run_program({testing::program_path(), "--invoke", "check_league_live_game"},
                              {"ZEPHION_LEAGUE_CA=" + tree_.path("missing.pem").string()});
