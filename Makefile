@@ -17,7 +17,9 @@ node_modules/.package-lock.json: package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
+# Strict type-check of the page, the service tests and the end-to-end tests, then the bundle.
 web: deps
+	npm run --silent typecheck
 	npm run --silent build:web
 
 native: web
