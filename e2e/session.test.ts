@@ -1,0 +1,191 @@
+// The account session in the real program against the local service: a password sign-in
+// through the page's own HTTP API, the boot refresh, and the session surviving a restart,
+// with the service up (the server's record wins) and down (the stored user stays).
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import PocketBase from "pocketbase";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { exists, openMainView, sleep, text, until } from "./screens-support";
+
+const DEMO = { email: "demo@zephion.test", username: "demo", password: "zephion-demo-2026" };
+const AUTH_KEY = "pocketbase_auth";
+const SESSION_KEY = "zephi_desktop_session";
+const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
+const signInButton = '[data-sidenav] button[aria-label="Sign In"]';
+
+let service: RunningService;
+let app: RunningApp | undefined;
+
+beforeAll(async () => {
+  service = await startService({ seedDemo: true });
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+afterEach(async () => {
+  await app?.quit();
+  app = undefined;
+});
+
+function launch(dataDir?: string): Promise<RunningApp> {
+  return startApp({ args: ["--api-url", service.url, "--site-url", service.url], dataDir }).then((a) => (app = a));
+}
+
+/** The demo user signed in through the SDK from the test, to change the record on the server. */
+async function demoClient(): Promise<PocketBase> {
+  const pb = new PocketBase(service.url);
+  await pb.collection("users").authWithPassword(DEMO.email, DEMO.password);
+  return pb;
+}
+
+async function addBalance(amount: number): Promise<number> {
+  const pb = await demoClient();
+  const updated = await pb.collection("users").update(pb.authStore.record!.id, { "balance+": amount });
+  return Number(updated.balance);
+}
+
+// Amounts here have one decimal, so the tenth that the pill shows in dollars is exact.
+const pillText = (balance: number) => `${balance.toFixed(2)} ZC ($${(Math.round(balance * 10) / 100).toFixed(2)})`;
+
+interface Stored {
+  auth: { token?: string; record?: { id?: string; balance?: unknown } } | null;
+  session: { id?: string; username?: string; zephiCoins?: number; isPlatformAuth?: boolean; avatar?: string } | null;
+}
+
+async function stored(a: RunningApp): Promise<Stored> {
+  const raw = await a.driver.executeScript<[string | null, string | null]>(
+    "return [localStorage.getItem(arguments[0]), localStorage.getItem(arguments[1])];",
+    AUTH_KEY,
+    SESSION_KEY,
+  );
+  return { auth: raw[0] ? JSON.parse(raw[0]) : null, session: raw[1] ? JSON.parse(raw[1]) : null };
+}
+
+/**
+ * Signs in from the page with the same request the core makes, and stores the reply the way
+ * the SDK's local auth store does. Resolves to the reply's record.
+ */
+async function signInFromPage(a: RunningApp, identity: string, password: string) {
+  const reply = await a.driver.executeAsyncScript<{ status: number; body: { token?: string; record?: { id: string; balance?: unknown } } }>(
+    `const [identity, password, key, done] = arguments;
+     const api = window.__ZEPHION_HOST__.config.apiUrl;
+     fetch(api + "/api/collections/users/auth-with-password", {
+       method: "POST",
+       headers: { "content-type": "application/json" },
+       body: JSON.stringify({ identity, password }),
+     })
+       .then(async (res) => {
+         const body = await res.json();
+         if (res.ok) localStorage.setItem(key, JSON.stringify({ token: body.token, record: body.record }));
+         done({ status: res.status, body });
+       })
+       .catch((e) => done({ status: 0, body: { message: String(e) } }));`,
+    identity,
+    password,
+    AUTH_KEY,
+  );
+  expect(reply.status).toBe(200);
+  return reply.body.record!;
+}
+
+/** Waits until the coin pill shows the balance; returns what it shows last. */
+async function pillShows(a: RunningApp, balance: number): Promise<string | null> {
+  const want = pillText(balance);
+  let last: string | null = null;
+  await until(async () => (last = await text(a.driver, "[data-coin-pill] [data-coin-text]")) === want, 10_000);
+  return last;
+}
+
+/** The session record the boot refresh writes, once it belongs to the user with that balance. */
+async function sessionFor(a: RunningApp, userId: string, balance: number): Promise<Stored> {
+  let last: Stored = { auth: null, session: null };
+  await until(async () => {
+    last = await stored(a);
+    return last.session?.id === userId && last.session?.zephiCoins === balance;
+  }, 10_000);
+  return last;
+}
+
+/** Fresh data folder, demo user signed in and shown; returns the folder and the user's id. */
+async function signedInDemo(): Promise<{ dataDir: string; userId: string; balance: number }> {
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
+  const a = await launch(dataDir);
+  const record = await signInFromPage(a, DEMO.email, DEMO.password);
+  const balance = Number(record.balance);
+  await openMainView(a.driver);
+  expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+  expect(await pillShows(a, balance)).toBe(pillText(balance));
+  await sessionFor(a, record.id, balance);
+  // Local storage reaches the disk shortly after a write, not at once.
+  await sleep(1500);
+  return { dataDir, userId: record.id, balance };
+}
+
+describe("password sign-in in the program", () => {
+  it("signs in with the demo account and shows it after the boot refresh from the server", async () => {
+    const a = await launch();
+    const record = await signInFromPage(a, DEMO.username, DEMO.password);
+    // The server moves on after the sign-in: only a refresh at boot can show the new balance.
+    const balance = await addBalance(7.2);
+
+    await openMainView(a.driver);
+    expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+    expect(await exists(a.driver, signInButton)).toBe(false);
+    expect(await pillShows(a, balance)).toBe(pillText(balance));
+
+    const { auth, session } = await sessionFor(a, record.id, balance);
+    expect(session).toMatchObject({ id: record.id, username: DEMO.username, isPlatformAuth: true });
+    expect(session?.avatar).toContain("/9.x/avataaars/svg?seed=demo");
+    // The refresh also replaced the client's own record.
+    expect(Number(auth?.record?.balance)).toBe(balance);
+  });
+});
+
+describe("session across a restart", () => {
+  it("stays signed in, and the boot refresh rewrites the session from the server", async () => {
+    const { dataDir, userId, balance } = await signedInDemo();
+    await app!.quit();
+
+    const next = await addBalance(3.4);
+    expect(next).toBeCloseTo(balance + 3.4, 2);
+
+    const a = await launch(dataDir);
+    await until(() => exists(a.driver, "[data-main-view]"), 15_000);
+    expect(await exists(a.driver, "[data-onboarding]")).toBe(false);
+    expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+    expect(await pillShows(a, next)).toBe(pillText(next));
+
+    const { auth, session } = await sessionFor(a, userId, next);
+    expect(session).toMatchObject({ id: userId, zephiCoins: next, isPlatformAuth: true });
+    expect(auth?.token).toBeTruthy();
+    expect(auth?.record?.id).toBe(userId);
+    expect(Number(auth?.record?.balance)).toBe(next);
+  });
+
+  it("with the service stopped, the restart still shows the stored user", async () => {
+    const { dataDir, userId, balance } = await signedInDemo();
+    await app!.quit();
+    await service.stop();
+    try {
+      const a = await launch(dataDir);
+      await until(() => exists(a.driver, "[data-main-view]"), 15_000);
+      expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+      expect(await pillShows(a, balance)).toBe(pillText(balance));
+      // Give the failed refresh time to settle: it must not sign the user out.
+      await sleep(3000);
+      expect(await exists(a.driver, avatarButton)).toBe(true);
+      expect(await exists(a.driver, signInButton)).toBe(false);
+      const { auth, session } = await stored(a);
+      expect(auth?.record?.id).toBe(userId);
+      expect(auth?.token).toBeTruthy();
+      expect(session).toMatchObject({ id: userId, isPlatformAuth: true });
+    } finally {
+      await service.restart();
+    }
+  });
+});
