@@ -1,6 +1,6 @@
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { authRecord, authToken, isAuthValid } from "./backend";
 import { createSignInAttempt, handleSignInCallback, type AuthCallbackPayload, type SignInAttempt } from "./browserSignIn";
@@ -22,6 +22,9 @@ beforeEach(() => {
   freshPage();
   pointAt(service.url);
   vi.spyOn(console, "log").mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.restoreAllMocks();
 });
 
 /** Signs in on the service's authorize page as a browser would; returns the callback's query. */
@@ -94,11 +97,21 @@ describe("code exchange with the service", () => {
     const payload = await authorize(service.url, attempt);
     if (what === "a reused code") expect((await handle(attempt, payload)).ok).toBe(true);
     signOut();
-    // One service answering as the web host and the site would burn the code on the first
-    // refusal; send the exchange to the site alone so its own text comes back.
+    // The web host unreachable: the site alone answers.
     pointAt(service.url, await closedPort(), service.url);
     const used = what === "a wrong verifier" ? { ...attempt, codeVerifier: (await createSignInAttempt()).codeVerifier } : attempt;
     expect(await handle(used, payload)).toEqual({ ok: false, message });
+    expect(isAuthValid()).toBe(false);
+  });
+
+  it("one service as web host and site reports a wrong verifier once, with its own text", async () => {
+    const attempt = await createSignInAttempt();
+    const payload = await authorize(service.url, attempt);
+    const fetchSpy = vi.spyOn(globalThis, "fetch");
+    const wrong = { ...attempt, codeVerifier: (await createSignInAttempt()).codeVerifier };
+    expect(await handle(wrong, payload)).toEqual({ ok: false, message: "Invalid code verifier." });
+    const exchanges = fetchSpy.mock.calls.filter(([url]) => String(url).includes("/api/desktop/exchange-code"));
+    expect(exchanges).toHaveLength(1);
     expect(isAuthValid()).toBe(false);
   });
 

@@ -117,7 +117,11 @@ async function postExchange(base: string, body: string): Promise<Response> {
   return fetch(base + EXCHANGE_PATH, { method: "POST", headers: { "Content-Type": "application/json" }, body });
 }
 
-/** The desktop web host first; its failure or failure status sends the same request to the site. */
+/**
+ * The desktop web host first; its failure or failure status sends the same request to the site.
+ * When both are one address, a refusal already is the site's answer: asking again would only
+ * meet the code the refusal burned and report that instead of the real reason.
+ */
 async function exchangeCode(code: string, codeVerifier: string): Promise<{ ok: boolean; body: Record<string, unknown> }> {
   const body = JSON.stringify({ code, code_verifier: codeVerifier });
   const { webUrl, siteUrl } = hostConfig();
@@ -127,7 +131,8 @@ async function exchangeCode(code: string, codeVerifier: string): Promise<{ ok: b
   } catch {
     response = undefined;
   }
-  if (!response || !response.ok) response = await postExchange(siteUrl, body);
+  const siteAlreadyAnswered = response !== undefined && siteUrl === webUrl;
+  if (!response || (!response.ok && !siteAlreadyAnswered)) response = await postExchange(siteUrl, body);
   const parsed: unknown = await response.json();
   const record = parsed && typeof parsed === "object" && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : {};
   return { ok: response.ok, body: record };
