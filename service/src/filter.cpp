@@ -353,7 +353,13 @@ class Parser {
       } else if (const auto* i = std::get_if<long long>(&right.value)) {
         v = *i ? "true" : "false";
       }
-      if (!hasUnescapedPercent(v)) v = "%" + escapeLike(v) + "%";
+      if (!hasUnescapedPercent(v)) {
+        // Built in place: GCC 12 at -O3 reports a false -Wrestrict on "%" + std::string&&.
+        std::string pattern(1, '%');
+        pattern += escapeLike(v);
+        pattern += '%';
+        v = std::move(pattern);
+      }
       std::string l = place(left);
       params_.push_back(v);
       return std::string("(") + l + (negate ? " NOT LIKE " : " LIKE ") + "? ESCAPE '\\')";

@@ -1,5 +1,7 @@
 #include "realtime.h"
 
+#include <algorithm>
+
 #include "crypto.h"
 
 namespace zephion::service {
@@ -81,11 +83,26 @@ void RealtimeHub::broadcast(const RecordChange& change) {
 }
 
 std::optional<std::string> RealtimeHub::next(const std::shared_ptr<RealtimeClient>& client,
-                                             std::chrono::steady_clock::duration idle) {
+                                             std::chrono::steady_clock::duration idle,
+                                             const std::function<bool()>& peerGone,
+                                             std::chrono::steady_clock::duration checkEvery,
+                                             bool* gone) {
+  if (gone != nullptr) *gone = false;
+  const auto deadline = std::chrono::steady_clock::now() + idle;
   std::unique_lock lock(mutex_);
-  const bool ready = wake_.wait_for(
-      lock, idle, [&] { return stopping_ || client->closed || !client->queue.empty(); });
-  if (!ready || stopping_ || client->closed) return std::nullopt;
+  auto ready = [&] { return stopping_ || client->closed || !client->queue.empty(); };
+  while (!ready()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    // Without pings on the wire, a vanished reader is only seen by looking at its socket.
+    const auto wake = peerGone ? std::min(deadline, now + checkEvery) : deadline;
+    if (wake_.wait_until(lock, wake, ready)) break;
+    if (peerGone && peerGone()) {
+      if (gone != nullptr) *gone = true;
+      return std::nullopt;
+    }
+  }
+  if (stopping_ || client->closed) return std::nullopt;
   std::string out;
   while (!client->queue.empty()) {
     out += client->queue.front();

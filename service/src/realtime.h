@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,10 +34,14 @@ class RealtimeHub {
   SubscribeResult subscribe(const std::string& clientId, const Auth& auth,
                             std::vector<std::string> subscriptions);
   void broadcast(const RecordChange& change);
-  // Blocks until an event is ready, the client is closed, or `idle` passes. Returns the next
-  // event text, or nullopt when the stream should end.
-  std::optional<std::string> next(const std::shared_ptr<RealtimeClient>& client,
-                                  std::chrono::steady_clock::duration idle);
+  // Blocks until an event is ready, the client is closed, `idle` passes, or `peerGone` (asked
+  // every `checkEvery`) says the reader went away. Returns the next event text, or nullopt when
+  // the stream should end; `gone` tells the last case apart.
+  std::optional<std::string> next(
+      const std::shared_ptr<RealtimeClient>& client, std::chrono::steady_clock::duration idle,
+      const std::function<bool()>& peerGone = {},
+      std::chrono::steady_clock::duration checkEvery = std::chrono::seconds(1),
+      bool* gone = nullptr);
   void shutdown();
 
  private:

@@ -1,5 +1,6 @@
 #include "api_error.h"
 #include "http_util.h"
+#include "peer_socket.h"
 #include "service_context.h"
 
 namespace zephion::service {
@@ -8,20 +9,29 @@ using nlohmann::json;
 
 namespace {
 constexpr auto kIdleTimeout = std::chrono::minutes(5);
+constexpr auto kPeerCheckInterval = std::chrono::seconds(1);
 constexpr size_t kMaxSubscriptions = 1000;
 constexpr size_t kMaxTopicLength = 2500;
 }  // namespace
 
 void installRealtimeRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/realtime", [&ctx](const httplib::Request&, httplib::Response& res) {
+  server.Get("/api/realtime", [&ctx](const httplib::Request& req, httplib::Response& res) {
     auto client = ctx.hub.connect();
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Accel-Buffering", "no");
     RealtimeHub* hub = &ctx.hub;
+    // The connection's socket stays open while its stream runs, so the descriptor is ours to
+    // watch until then.
+    const std::optional<int> socket =
+        findConnectionSocket(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
+    std::function<bool()> peerGone;
+    if (socket) peerGone = [fd = *socket] { return peerClosed(fd); };
     res.set_chunked_content_provider(
         "text/event-stream",
-        [hub, client](size_t, httplib::DataSink& sink) {
-          auto events = hub->next(client, kIdleTimeout);
+        [hub, client, peerGone](size_t, httplib::DataSink& sink) {
+          bool gone = false;
+          auto events = hub->next(client, kIdleTimeout, peerGone, kPeerCheckInterval, &gone);
+          if (gone) return false;  // nobody reads: end the connection without writing
           if (!events) {
             sink.done();
             return true;

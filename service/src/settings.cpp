@@ -35,6 +35,13 @@ std::optional<std::string> setSeconds(const std::string& name, const std::string
   return std::nullopt;
 }
 
+std::optional<std::string> setThreads(const std::string& name, const std::string& v, size_t& out) {
+  auto n = parseInt(v);
+  if (!n || *n < 2 || *n > 4096) return name + " wants a number of workers from 2 to 4096";
+  out = static_cast<size_t>(*n);
+  return std::nullopt;
+}
+
 const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? v : nullptr;
@@ -54,6 +61,8 @@ const char* usageText() {
          "  --demo-password P      ZEPHION_DEMO_PASSWORD (default zephion-demo-2026)\n"
          "  --token-ttl SECONDS    ZEPHION_TOKEN_TTL (default 432000)\n"
          "  --code-ttl SECONDS     ZEPHION_CODE_TTL, desktop sign-in code lifetime (default 60)\n"
+         "  --threads N            ZEPHION_SERVICE_THREADS, request workers; each open event "
+         "stream holds one (default 256)\n"
          "  ZEPHION_ADMIN_EMAIL and ZEPHION_ADMIN_PASSWORD create a superuser when both are set\n";
 }
 
@@ -74,6 +83,10 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
   }
   if (const char* v = env("ZEPHION_CODE_TTL")) {
     if (auto e = setSeconds("ZEPHION_CODE_TTL", v, s.codeLifetime)) return e;
+  }
+
+  if (const char* v = env("ZEPHION_SERVICE_THREADS")) {
+    if (auto e = setThreads("ZEPHION_SERVICE_THREADS", v, s.threads)) return e;
   }
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -106,6 +119,9 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
     } else if (a == "--code-ttl") {
       if (auto e = value(v)) return e;
       if (auto e = setSeconds(a, v, s.codeLifetime)) return e;
+    } else if (a == "--threads") {
+      if (auto e = value(v)) return e;
+      if (auto e = setThreads(a, v, s.threads)) return e;
     } else {
       return "unknown option " + a;
     }
