@@ -1,7 +1,9 @@
 // Gameplay pays 0.003 ZC a tick but the ledger credits whole hundredths, so tick amounts
 // collect here in integer thousandths and are credited once a hundredth is due. The
 // remainder survives sessions and restarts.
-export const GAMEPLAY_CARRY_KEY = "zephi_gameplay_carry_milli";
+import { STORAGE_KEYS } from "./settings";
+
+export const GAMEPLAY_CARRY_KEY = STORAGE_KEYS.gameplayCarry;
 
 export function readCarry(): number {
   try {

@@ -68,14 +68,14 @@ describe("grantReward", () => {
       "zephi_reward_granted",
     ]);
     expect(recorder.events[1]?.detail).toBe(0.08);
-    expect(recorder.events[5]?.detail).toEqual({
+    expect(recorder.events[5]?.detail).toStrictEqual({
       userId: "guest",
       amount: 0.08,
       grantType: "ad",
-      reason: "",
       nextCoins: 0.16,
       nextLifetime: 0.16,
     });
+    expect((recorder.events[2]?.detail as { reason?: string }).reason).toBe("Daily Quest: Warmup (Play 15 mins)");
   });
 
   it("adds to the current user's coins and the id's stored lifetime, rounded to cents", async () => {

@@ -7,7 +7,7 @@ import {
   type RewardGrant,
 } from "./backend";
 import { getCurrentUser, saveSession } from "./session";
-import { emit, type RewardGrantedDetail } from "./settings";
+import { emit, STORAGE_KEYS, type RewardGrantedDetail } from "./settings";
 
 export type { RewardGrantedDetail } from "./settings";
 
@@ -33,8 +33,8 @@ export const STREAK_REWARDS: Readonly<Record<number, number>> = {
 
 export type GrantType = "ad" | "quest" | "starter" | "gameplay" | (string & {});
 
-export const LOCAL_TRANSACTIONS_KEY = "zephi_local_transactions";
-export const LIFETIME_PREFIX = "zephi_lifetime_earned_";
+export const LOCAL_TRANSACTIONS_KEY = STORAGE_KEYS.localTransactions;
+export const LIFETIME_PREFIX = STORAGE_KEYS.lifetimeEarnedPrefix;
 const HISTORY_LIMIT = 30;
 
 export interface TransactionEntry {
@@ -160,14 +160,8 @@ export async function grantReward(
 
   addLocalTransaction(text, "earn", rounded);
   emit("zephi_balance_updated", nextCoins);
-  const detail: RewardGrantedDetail = {
-    userId,
-    amount: rounded,
-    grantType,
-    reason: reason ?? "",
-    nextCoins,
-    nextLifetime,
-  };
+  const detail: RewardGrantedDetail = { userId, amount: rounded, grantType, nextCoins, nextLifetime };
+  if (reason !== undefined) detail.reason = reason;
   emit("zephi_reward_granted", detail);
   return { nextCoins, nextLifetime };
 }

@@ -5,7 +5,7 @@ import { grantReward, roundTo } from "./ledger";
 import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
-import { emit, type PlaySessionRecord, type SessionHistoryEntry } from "./settings";
+import { emit, STORAGE_KEYS, type PlaySessionRecord, type SessionHistoryEntry } from "./settings";
 
 export type { PlaySessionRecord, SessionHistoryEntry } from "./settings";
 export type PlaySession = PlaySessionRecord;
@@ -16,9 +16,9 @@ export const DAILY_GAMEPLAY_CAP = 0.6;
 export const GAME_WATCHER_MS = 5000;
 export const LEAGUE_WATCHER_MS = 4000;
 
-export const SESSIONS_KEY = "zephi_gameplay_sessions";
-export const CAP_DATE_KEY = "zephi_gameplay_cap_date";
-export const TODAY_EARNED_KEY = "zephi_today_gameplay_earned";
+export const SESSIONS_KEY = STORAGE_KEYS.gameplaySessions;
+export const CAP_DATE_KEY = STORAGE_KEYS.gameplayCapDate;
+export const TODAY_EARNED_KEY = STORAGE_KEYS.todayGameplayEarned;
 const HISTORY_LIMIT = 30;
 
 export type NewSessionEntry = Omit<SessionHistoryEntry, "id">;

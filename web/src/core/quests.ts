@@ -1,12 +1,12 @@
 // Daily quests (one record per UTC day) and the seven-day streak, all in local storage.
 import { grantReward, QUEST_REWARDS, STREAK_REWARDS, type GrantResult } from "./ledger";
-import { emit, type QuestState } from "./settings";
+import { emit, STORAGE_KEYS, type QuestState } from "./settings";
 
 export type { QuestState } from "./settings";
 
-export const QUEST_STATE_KEY = "zephi_daily_quests_state";
-export const STREAK_DATE_PREFIX = "zephi_streak_date_";
-export const STREAK_COUNT_PREFIX = "zephi_streak_count_";
+export const QUEST_STATE_KEY = STORAGE_KEYS.dailyQuests;
+export const STREAK_DATE_PREFIX = STORAGE_KEYS.streakDatePrefix;
+export const STREAK_COUNT_PREFIX = STORAGE_KEYS.streakCountPrefix;
 
 export type QuestKey = "play15" | "play45" | "winMatch" | "watchAd";
 export const QUEST_KEYS: readonly QuestKey[] = ["play15", "play45", "winMatch", "watchAd"];

@@ -14,6 +14,8 @@ export const STORAGE_KEYS = {
   gameplaySessions: "zephi_gameplay_sessions",
   gameplayCapDate: "zephi_gameplay_cap_date",
   todayGameplayEarned: "zephi_today_gameplay_earned",
+  /** Gameplay thousandths not yet credited (the ledger credits whole hundredths). */
+  gameplayCarry: "zephi_gameplay_carry_milli",
   settingPrefix: "zephi_setting_",
   theme: "zephi_theme",
   friendsPrefix: "zephi_friends_",
@@ -202,7 +204,8 @@ export interface RewardGrantedDetail {
   userId: string;
   amount: number;
   grantType: string;
-  reason: string;
+  /** As the caller passed it; absent when it passed none. */
+  reason?: string;
   nextCoins: number;
   nextLifetime: number;
 }
