@@ -2,6 +2,7 @@
 // through the page's own HTTP API, the boot refresh, and the session surviving a restart,
 // with the service up (the server's record wins) and down (the stored user stays).
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import PocketBase from "pocketbase";
@@ -121,8 +122,6 @@ async function signedInDemo(): Promise<{ dataDir: string; userId: string; balanc
   expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
   expect(await pillShows(a, balance)).toBe(pillText(balance));
   await sessionFor(a, record.id, balance);
-  // Local storage reaches the disk shortly after a write, not at once.
-  await sleep(1500);
   return { dataDir, userId: record.id, balance };
 }
 
@@ -167,24 +166,39 @@ describe("session across a restart", () => {
     expect(Number(auth?.record?.balance)).toBe(next);
   });
 
-  it("with the service stopped, the restart still shows the stored user", async () => {
+  it("with the service unreachable, the restart still shows the stored user", async () => {
     const { dataDir, userId, balance } = await signedInDemo();
     await app!.quit();
     await service.stop();
+    // In its place, a listener that drops every connection: the page sees the server as
+    // unreachable, and the test sees which requests the boot refresh tried.
+    const tried: string[] = [];
+    const dropper = net.createServer((socket) => {
+      socket.once("data", (head: Buffer) => {
+        tried.push(head.toString("latin1").split(" ")[1] ?? "");
+        socket.destroy();
+      });
+    });
+    await new Promise<void>((resolve) => dropper.listen(Number(new URL(service.url).port), "127.0.0.1", resolve));
     try {
       const a = await launch(dataDir);
       await until(() => exists(a.driver, "[data-main-view]"), 15_000);
-      expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
-      expect(await pillShows(a, balance)).toBe(pillText(balance));
-      // Give the failed refresh time to settle: it must not sign the user out.
-      await sleep(3000);
+      // The refresh, then the fallback read of the record: both fail.
+      const bothTried = () =>
+        tried.some((p) => p.startsWith("/api/collections/users/auth-refresh")) &&
+        tried.some((p) => p.startsWith(`/api/collections/users/records/${userId}`));
+      expect(await until(bothTried, 10_000)).toBe(true);
+      await sleep(500);
+
       expect(await exists(a.driver, avatarButton)).toBe(true);
       expect(await exists(a.driver, signInButton)).toBe(false);
+      expect(await pillShows(a, balance)).toBe(pillText(balance));
       const { auth, session } = await stored(a);
       expect(auth?.record?.id).toBe(userId);
       expect(auth?.token).toBeTruthy();
       expect(session).toMatchObject({ id: userId, isPlatformAuth: true });
     } finally {
+      await new Promise((resolve) => dropper.close(resolve));
       await service.restart();
     }
   });
