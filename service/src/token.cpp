@@ -47,16 +47,26 @@ std::optional<TokenClaims> TokenSigner::peek(const std::string& token) {
   if (!raw) return std::nullopt;
   auto j = parseJsonInput(*raw);
   if (!j.is_object()) return std::nullopt;
-  if (!j.contains("id") || !j["id"].is_string() || !j.contains("collectionId") ||
-      !j["collectionId"].is_string() || !j.contains("exp") || !j["exp"].is_number() ||
-      j.value("type", "") != "auth") {
+  // Claims come from outside: a claim of the wrong type makes the token invalid, never a
+  // failed request.
+  auto text = [&j](const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  auto exp = j.find("exp");
+  if (text("id").empty() || text("collectionId").empty() || text("type") != "auth" ||
+      exp == j.end() || !exp->is_number()) {
     return std::nullopt;
   }
+  const double expiry = exp->get<double>();
+  // Beyond this no clock reaches; it also keeps the conversion below defined.
+  if (!(expiry > -1e15 && expiry < 1e15)) return std::nullopt;
   TokenClaims c;
-  c.collectionId = j["collectionId"].get<std::string>();
-  c.recordId = j["id"].get<std::string>();
-  c.exp = j["exp"].get<long long>();
-  c.refreshable = j.value("refreshable", false);
+  c.collectionId = text("collectionId");
+  c.recordId = text("id");
+  c.exp = static_cast<long long>(expiry);
+  auto refreshable = j.find("refreshable");
+  c.refreshable = refreshable != j.end() && refreshable->is_boolean() && refreshable->get<bool>();
   return c;
 }
 
@@ -66,7 +76,9 @@ bool TokenSigner::verify(const std::string& token, const std::string& tokenKey) 
   auto header = base64UrlDecode(parts->header);
   if (!header) return false;
   auto h = parseJsonInput(*header);
-  if (!h.is_object() || h.value("alg", "") != "HS256") return false;
+  if (!h.is_object()) return false;
+  auto alg = h.find("alg");
+  if (alg == h.end() || !alg->is_string() || alg->get<std::string>() != "HS256") return false;
   const std::string expected =
       base64UrlEncode(hmacSha256(tokenKey + secret_, parts->header + "." + parts->payload));
   if (!constantTimeEquals(expected, parts->signature)) return false;

@@ -165,6 +165,28 @@ describe("auth refresh", () => {
     }
   });
 
+  it("treats tokens with claims or headers of the wrong type as a guest's", async () => {
+    const { pb, user } = await newUser(service);
+    const [h, p, sig] = pb.authStore.token.split(".");
+    const claims = decodePayload(pb.authStore.token);
+    const part = (o: object) => Buffer.from(JSON.stringify(o)).toString("base64url");
+    const tokens = [
+      `${h}.${part({ ...claims, type: 1 })}.${sig}`,
+      `${h}.${part({ ...claims, refreshable: "yes" })}.${sig}`,
+      `${h}.${part({ ...claims, id: 7 })}.${sig}`,
+      `${h}.${part({ ...claims, exp: 1e300 })}.${sig}`,
+      `${part({ alg: 5, typ: "JWT" })}.${p}.${sig}`,
+    ];
+    for (const token of tokens) {
+      const guest = client(service);
+      guest.authStore.save(token, null);
+      const e = await failure(guest.collection("users").authRefresh());
+      expect(e.status).toBe(401);
+      const seen = await guest.collection("users").getOne(user.id);
+      expect(seen.email).toBeUndefined();
+    }
+  });
+
   it("rejects an expired token", async () => {
     const shortLived = await start({ env: { ZEPHION_TOKEN_TTL: "1" } });
     try {
