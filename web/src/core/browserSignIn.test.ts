@@ -221,6 +221,35 @@ describe("controller", () => {
     expect(host.invoke.mock.calls.filter(([c]) => c === "start_auth_listener")).toHaveLength(2);
   });
 
+  it("a cancel while the browser is still opening leaves no subscription and no overlay", async () => {
+    let opened!: () => void;
+    const host = installHost({
+      start_auth_listener: () => 50006,
+      "plugin:opener|open_url": () => new Promise<void>((resolve) => (opened = resolve)),
+      cancel_auth_listener: () => null,
+    });
+    const onSuccess = vi.fn();
+    const onError = vi.fn();
+    const flow = createBrowserSignInController(onSuccess, onError);
+    const starting = flow.startFlow();
+    await vi.waitFor(() => expect(opened).toBeTypeOf("function"));
+    expect(flow.isModalOpen()).toBe(true);
+    await flow.handleCancel();
+    opened();
+    await starting;
+    expect(flow.isModalOpen()).toBe(false);
+    expect(host.listeners.get("zephi_auth_callback")?.size ?? 0).toBe(0);
+    expect([onSuccess.mock.calls.length, onError.mock.calls.length]).toEqual([0, 0]);
+  });
+
+  it("of two starts pressed together only the later one stays subscribed", async () => {
+    const host = installHost({ start_auth_listener: () => 50007, "plugin:opener|open_url": () => null });
+    const flow = createBrowserSignInController(vi.fn(), vi.fn());
+    await Promise.all([flow.startFlow(), flow.startFlow()]);
+    expect(host.listeners.get("zephi_auth_callback")!.size).toBe(1);
+    expect(flow.isModalOpen()).toBe(true);
+  });
+
   it("opens in a new browsing context when the native opener fails", async () => {
     installHost({ start_auth_listener: () => 50004, "plugin:opener|open_url": () => Promise.reject("no opener") });
     const open = vi.spyOn(window, "open").mockImplementation(() => null);

@@ -243,6 +243,9 @@ export function createBrowserSignInController(
   let waiting = false;
   let prepared: PreparedSignIn | null = null;
   let unsubscribe: (() => void) | null = null;
+  // Bumped by every start and cancel: a start still opening or subscribing when a cancel or a
+  // newer start arrives must not leave its subscription or its waiting flag behind.
+  let attempt = 0;
 
   const setWaiting = (next: boolean) => {
     if (waiting === next) return;
@@ -263,12 +266,16 @@ export function createBrowserSignInController(
     isModalOpen: () => waiting,
     async startFlow() {
       release();
+      const mine = ++attempt;
       try {
-        prepared = await prepareBrowserSignIn();
+        const flow = await prepareBrowserSignIn();
+        if (mine !== attempt) return;
+        prepared = flow;
         setWaiting(true);
-        await openInBrowser(prepared.authUrl);
-        unsubscribe = await listenForSignInCallback(
-          prepared.session,
+        await openInBrowser(flow.authUrl);
+        if (mine !== attempt) return;
+        const off = await listenForSignInCallback(
+          flow.session,
           (user) => {
             setWaiting(false);
             onSuccess(user);
@@ -278,12 +285,19 @@ export function createBrowserSignInController(
             setWaiting(false);
           },
         );
+        if (mine !== attempt) {
+          off();
+          return;
+        }
+        unsubscribe = off;
       } catch (err) {
+        if (mine !== attempt) return;
         onError(messageOf(err) || "Could not start browser authentication.");
         setWaiting(false);
       }
     },
     async handleCancel() {
+      attempt += 1;
       setWaiting(false);
       release();
       await cancelBrowserSignIn();
