@@ -30,8 +30,9 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
     const onPress = (e: MouseEvent) => {
       if (!rootRef.current?.contains(e.target as Node)) setMenuOpen(false);
     };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
+    // Capture phase: controls that stop their press from bubbling (the window buttons) still close it.
+    document.addEventListener("mousedown", onPress, true);
+    return () => document.removeEventListener("mousedown", onPress, true);
   }, [menuOpen]);
 
   // A sign-out turns the control into the guest button; the menu must not reopen with it.

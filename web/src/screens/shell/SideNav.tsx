@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { Crown, Gamepad2, House, Settings, Wallet, type LucideIcon } from "lucide-react";
+import { Crown, Gamepad, House, Settings, Wallet, type LucideIcon } from "lucide-react";
 import { loadQuestState } from "../../core/quests";
 import { listen } from "../../core/settings";
 import { Tooltip } from "../shared/Tooltip";
@@ -9,7 +9,7 @@ import { openQuestCount } from "./questsBadge";
 
 const NAV_ITEMS: { id: TabId; label: string; icon: LucideIcon }[] = [
   { id: "home", label: "Home", icon: House },
-  { id: "games", label: "Games", icon: Gamepad2 },
+  { id: "games", label: "Games", icon: Gamepad },
   { id: "quests", label: "Quests", icon: Crown },
   { id: "rewards", label: "Rewards", icon: Wallet },
 ];
