@@ -95,10 +95,10 @@ async function signInFromPage(a: RunningApp, identity: string, password: string)
 }
 
 /** Waits until the coin pill shows the balance; returns what it shows last. */
-async function pillShows(a: RunningApp, balance: number): Promise<string | null> {
+async function pillShows(a: RunningApp, balance: number, timeoutMs = 10_000): Promise<string | null> {
   const want = pillText(balance);
   let last: string | null = null;
-  await until(async () => (last = await text(a.driver, "[data-coin-pill] [data-coin-text]")) === want, 10_000);
+  await until(async () => (last = await text(a.driver, "[data-coin-pill] [data-coin-text]")) === want, timeoutMs);
   return last;
 }
 
@@ -142,6 +142,22 @@ describe("password sign-in in the program", () => {
     expect(session?.avatar).toContain("/9.x/avataaars/svg?seed=demo");
     // The refresh also replaced the client's own record.
     expect(Number(auth?.record?.balance)).toBe(balance);
+  });
+
+  it("follows a balance change on the server while it runs, through the user's live record", async () => {
+    const { userId } = await signedInDemo();
+    const a = app!;
+    // The subscription is set up after boot; a change made before it is in place is not
+    // delivered, so change again until one arrives.
+    let balance = 0;
+    let shown: string | null = null;
+    for (let i = 0; i < 10 && shown !== pillText(balance); i++) {
+      balance = await addBalance(0.1);
+      shown = await pillShows(a, balance, 2000);
+    }
+    expect(shown).toBe(pillText(balance));
+    const { session } = await sessionFor(a, userId, balance);
+    expect(session).toMatchObject({ id: userId, zephiCoins: balance, isPlatformAuth: true });
   });
 });
 
