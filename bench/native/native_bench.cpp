@@ -1,11 +1,6 @@
 // Medians of the three game queries. Usage: native_bench [extra processes, default 2000]
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "game_catalogue.h"
 #include "host/command_api.h"
 #include "platform/process_list.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,53 +32,10 @@ double median_ms(int runs, const std::function<void()>& fn) {
   return times[times.size() / 2];
 }
 
-pid_t spawn(const std::vector<std::string>& args, bool quiet) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
+void run_ps() { zephion::testing::ChildProcess("ps", {"ps", "-e", "-o", "comm="}, true).wait(); }
 
-void run_ps() {
-  pid_t pid = spawn({"ps", "-e", "-o", "comm="}, true);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-}
-
-const std::vector<zephion::GameTarget> kCatalogue = {
-    {"lol", "League of Legends.exe"},
-    {"cs2", "cs2.exe"},
-    {"valorant", "VALORANT-Win64-Shipping.exe"},
-    {"fortnite", "FortniteClient-Win64-Shipping.exe"},
-    {"minecraft", "javaw.exe"},
-    {"gtav", "GTA5.exe"},
-    {"apex", "r5apex.exe"},
-    {"rocketleague", "RocketLeague.exe"},
-    {"wow", "Wow.exe"},
-    {"warframe", "Warframe.x64.exe"},
-};
-
-const std::vector<zephion::GameInstallTarget> kHints = {
-    {"lol", "C:\\Riot Games\\League of Legends"},
-    {"cs2", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Counter-Strike Global Offensive"},
-    {"valorant", "C:\\Riot Games\\VALORANT"},
-    {"fortnite", "C:\\Program Files\\Epic Games\\Fortnite"},
-    {"minecraft", "C:\\Program Files (x86)\\Minecraft Launcher"},
-    {"gtav", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Grand Theft Auto V"},
-    {"apex", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Apex Legends"},
-    {"rocketleague", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\rocketleague"},
-    {"wow", "C:\\Program Files (x86)\\World of Warcraft\\_retail_"},
-    {"warframe", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Warframe"},
-};
+const auto& kCatalogue = zephion::testing::kCatalogueGames;
+const auto& kHints = zephion::testing::kCatalogueHints;
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -106,16 +58,16 @@ int main(int argc, char** argv) {
   int extra = argc > 1 ? std::atoi(argv[1]) : 2000;
 
   detect_row("own process table");
-  std::vector<pid_t> sleepers;
+  std::vector<zephion::testing::ChildProcess> sleepers;
+  sleepers.reserve(static_cast<size_t>(std::max(extra, 0)));
   for (int i = 0; i < extra; ++i) {
-    pid_t pid = spawn({"sleep", "300"}, true);
-    if (pid <= 0) break;
-    sleepers.push_back(pid);
+    zephion::testing::ChildProcess sleeper("sleep", {"sleep", "300"}, true);
+    if (!sleeper.started()) break;
+    sleepers.push_back(std::move(sleeper));
   }
   std::string label = "with " + std::to_string(sleepers.size()) + " extra";
   detect_row(label.c_str());
-  for (pid_t pid : sleepers) kill(pid, SIGKILL);
-  for (pid_t pid : sleepers) waitpid(pid, nullptr, 0);
+  sleepers.clear();
 
   // Scans, with every drive mapped to a folder of ours.
   std::string pattern = (fs::temp_directory_path() / "zephion-bench-XXXXXX").string();

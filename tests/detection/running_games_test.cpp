@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_catalogue.h"
+
 namespace zephion::detection {
 namespace {
 
@@ -18,18 +20,7 @@ class FixedProcesses final : public platform::ProcessProvider {
   std::vector<std::string> names_;
 };
 
-const std::vector<GameTarget> kCatalogue = {
-    {"lol", "League of Legends.exe"},
-    {"cs2", "cs2.exe"},
-    {"valorant", "VALORANT-Win64-Shipping.exe"},
-    {"fortnite", "FortniteClient-Win64-Shipping.exe"},
-    {"minecraft", "javaw.exe"},
-    {"gtav", "GTA5.exe"},
-    {"apex", "r5apex.exe"},
-    {"rocketleague", "RocketLeague.exe"},
-    {"wow", "Wow.exe"},
-    {"warframe", "Warframe.x64.exe"},
-};
+const std::vector<GameTarget>& kCatalogue = testing::kCatalogueGames;
 
 // What a Linux desktop runs with no game, Wine's own processes included.
 const std::vector<std::string> kLinuxDesktop = {

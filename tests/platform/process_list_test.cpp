@@ -3,21 +3,19 @@
 #include "platform/process_list.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "child_process.h"
 #include "temp_tree.h"
-
-extern char** environ;
 
 namespace zephion::platform {
 namespace {
+
+using testing::ChildProcess;
+using testing::sleep_binary;
 
 TEST(ChooseImageName, PrefersTheWindowsNameUnderWineElseTheExecutable) {
   struct Case {
@@ -49,44 +47,18 @@ TEST(ChooseImageName, PrefersTheWindowsNameUnderWineElseTheExecutable) {
   }
 }
 
-// A child process killed and reaped when the object goes.
-class Child {
- public:
-  Child(const std::string& program, const std::string& argv0) {
-    std::string arg1 = "30";
-    char* argv[] = {const_cast<char*>(argv0.c_str()), arg1.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::string sleep_binary() {
-  return access("/usr/bin/sleep", X_OK) == 0 ? "/usr/bin/sleep" : "/bin/sleep";
-}
-
 TEST(ProcProcessProvider, ReportsCopiesAndWineStyleProcessesByTheirWindowsNames) {
   testing::TempTree tree;
   // Names no game uses, so detection tests running beside this one are not disturbed.
   auto copy = tree.path("Zephion Copy.exe");
   std::filesystem::copy_file(sleep_binary(), copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  Child native(copy.string(), copy.string());
-  Child wine(sleep_binary(), "C:\\Riot Games\\Zephion Test\\Zephion Wine.exe");
-  Child invalid(sleep_binary(), "D:/Games/Caf\xff.exe");
-  ASSERT_GT(native.pid(), 0);
-  ASSERT_GT(wine.pid(), 0);
-  ASSERT_GT(invalid.pid(), 0);
+  ChildProcess native(copy.string(), {copy.string(), "30"});
+  ChildProcess wine(sleep_binary(), {"C:\\Riot Games\\Zephion Test\\Zephion Wine.exe", "30"});
+  ChildProcess invalid(sleep_binary(), {"D:/Games/Caf\xff.exe", "30"});
+  ASSERT_TRUE(native.started());
+  ASSERT_TRUE(wine.started());
+  ASSERT_TRUE(invalid.started());
 
   std::vector<std::string> names;
   auto has = [&](const std::string& n) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "game_catalogue.h"
 #include "platform/drive_file_system.h"
 #include "temp_tree.h"
 
@@ -31,18 +32,7 @@ struct Case {
   std::string appdata = {};  // APPDATA, or unset when empty
 };
 
-const std::vector<GameInstallTarget> kCatalogue = {
-    {"lol", "C:\\Riot Games\\League of Legends"},
-    {"cs2", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Counter-Strike Global Offensive"},
-    {"valorant", "C:\\Riot Games\\VALORANT"},
-    {"fortnite", "C:\\Program Files\\Epic Games\\Fortnite"},
-    {"minecraft", "C:\\Program Files (x86)\\Minecraft Launcher"},
-    {"gtav", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Grand Theft Auto V"},
-    {"apex", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Apex Legends"},
-    {"rocketleague", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\rocketleague"},
-    {"wow", "C:\\Program Files (x86)\\World of Warcraft\\_retail_"},
-    {"warframe", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Warframe"},
-};
+const std::vector<GameInstallTarget>& kCatalogue = testing::kCatalogueHints;
 
 const std::string kSteam86 = "c/Program Files (x86)/Steam/steamapps/";
 const std::string kEpic = "c/ProgramData/Epic/EpicGamesLauncher/Data/Manifests/";
