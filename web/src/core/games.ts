@@ -198,31 +198,29 @@ export function isNativeHost(): boolean {
   return hostBridge() !== undefined;
 }
 
-export async function scanInstalledGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
+/** A game query's reply as a list of ids; outside the host, on rejection or anything else, none. */
+async function queryGameIds(command: string, args: object): Promise<string[]> {
   const host = hostBridge();
   if (!host) return [];
   try {
-    const reply = await host.invoke("scan_installed_games", {
-      targets: games.map((game) => ({ id: game.id, path: game.installPath })),
-    });
+    const reply = await host.invoke(command, args);
     return Array.isArray(reply) ? (reply as string[]) : [];
   } catch {
     return [];
   }
 }
 
-export async function detectRunningGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
-  const host = hostBridge();
-  if (!host) return [];
-  try {
-    const reply = await host.invoke("detect_running_games", {
-      games: games.map((game) => ({ id: game.id, executable: game.executable })),
-    });
-    // The watcher reads the first id only; anything but a list means nothing is running.
-    return Array.isArray(reply) ? (reply as string[]) : [];
-  } catch {
-    return [];
-  }
+export function scanInstalledGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
+  return queryGameIds("scan_installed_games", {
+    targets: games.map((game) => ({ id: game.id, path: game.installPath })),
+  });
+}
+
+// The watcher reads the first id only; anything but a list means nothing is running.
+export function detectRunningGames(games: readonly GameEntry[] = SUPPORTED_GAMES): Promise<string[]> {
+  return queryGameIds("detect_running_games", {
+    games: games.map((game) => ({ id: game.id, executable: game.executable })),
+  });
 }
 
 export async function checkLeagueLiveGame(): Promise<LeagueLiveGame | null> {
