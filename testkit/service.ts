@@ -1,7 +1,7 @@
 // Starts the real local service (zephion-service) for a test: a free 127.0.0.1 port, a fresh
 // temporary data folder, and a wait for GET /api/health before it resolves.
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -36,6 +36,41 @@ function installCleanup(): void {
     for (const child of live) child.kill("SIGKILL");
     for (const dir of folders) rmSync(dir, { recursive: true, force: true });
   });
+}
+
+// Each data folder names the test process that made it. The exit hook above does not run when
+// the runner kills its workers, so every start also removes folders whose process is gone.
+const folderPrefix = "zephion-service-";
+const ownerFile = ".owner-pid";
+
+function processAlive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (e) {
+    return (e as NodeJS.ErrnoException).code === "EPERM";
+  }
+}
+
+function removeOrphanedFolders(): void {
+  let names: string[];
+  try {
+    names = readdirSync(tmpdir()).filter((n) => n.startsWith(folderPrefix));
+  } catch {
+    return;
+  }
+  for (const name of names) {
+    const dir = join(tmpdir(), name);
+    let owner: number;
+    try {
+      owner = Number(readFileSync(join(dir, ownerFile), "utf8"));
+    } catch {
+      continue; // not ours to judge
+    }
+    if (Number.isInteger(owner) && owner > 0 && owner !== process.pid && !processAlive(owner)) {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
 }
 
 const startTimeoutMs = 15_000;
@@ -113,7 +148,9 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
     throw new Error(`zephion-service not found at ${binary} (build it, or set ZEPHION_SERVICE_BIN)`);
   }
   installCleanup();
-  const dataDir = mkdtempSync(join(tmpdir(), "zephion-service-"));
+  removeOrphanedFolders();
+  const dataDir = mkdtempSync(join(tmpdir(), folderPrefix));
+  writeFileSync(join(dataDir, ownerFile), String(process.pid));
   folders.add(dataDir);
 
   const first = await launch(binary, "127.0.0.1:0", dataDir, opts);
