@@ -55,7 +55,7 @@ const pillText = (balance: number) => `${balance.toFixed(2)} ZC ($${(Math.round(
 
 interface Stored {
   auth: { token?: string; record?: { id?: string; balance?: unknown } } | null;
-  session: { id?: string; username?: string; zephiCoins?: number; isPlatformAuth?: boolean; avatar?: string } | null;
+  session: { id?: string; username?: string; email?: string; zephiCoins?: number; isPlatformAuth?: boolean; avatar?: string } | null;
 }
 
 async function stored(a: RunningApp): Promise<Stored> {
@@ -138,7 +138,7 @@ describe("password sign-in in the program", () => {
     expect(await pillShows(a, balance)).toBe(pillText(balance));
 
     const { auth, session } = await sessionFor(a, record.id, balance);
-    expect(session).toMatchObject({ id: record.id, username: DEMO.username, isPlatformAuth: true });
+    expect(session).toMatchObject({ id: record.id, username: DEMO.username, email: DEMO.email, isPlatformAuth: true });
     expect(session?.avatar).toContain("/9.x/avataaars/svg?seed=demo");
     // The refresh also replaced the client's own record.
     expect(Number(auth?.record?.balance)).toBe(balance);
@@ -157,7 +157,8 @@ describe("password sign-in in the program", () => {
     }
     expect(shown).toBe(pillText(balance));
     const { session } = await sessionFor(a, userId, balance);
-    expect(session).toMatchObject({ id: userId, zephiCoins: balance, isPlatformAuth: true });
+    // The event carries the record as its owner may see it: the e-mail stays.
+    expect(session).toMatchObject({ id: userId, email: DEMO.email, zephiCoins: balance, isPlatformAuth: true });
   });
 });
 
@@ -217,5 +218,24 @@ describe("session across a restart", () => {
       await new Promise((resolve) => dropper.close(resolve));
       await service.restart();
     }
+  });
+
+  it("a sign-out lasts: the restart comes up as a guest without the stored token", async () => {
+    const { dataDir } = await signedInDemo();
+    await app!.driver.executeScript("document.querySelector(arguments[0]).click()", avatarButton);
+    await app!.driver.executeScript(
+      `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Sign out").click();`,
+    );
+    expect(await until(() => exists(app!.driver, signInButton))).toBe(true);
+    await app!.quit();
+
+    const a = await launch(dataDir);
+    await until(() => exists(a.driver, "[data-main-view]"), 15_000);
+    expect(await exists(a.driver, signInButton)).toBe(true);
+    expect(await exists(a.driver, avatarButton)).toBe(false);
+    expect(await pillShows(a, 0)).toBe(pillText(0));
+    const { auth, session } = await stored(a);
+    expect(auth).toBeNull();
+    expect(session).toMatchObject({ id: "guest", isPlatformAuth: false, zephiCoins: 0 });
   });
 });
