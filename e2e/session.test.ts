@@ -50,6 +50,11 @@ async function addBalance(amount: number): Promise<number> {
   return Number(updated.balance);
 }
 
+function tokenExpiry(token: string): number {
+  const payload = JSON.parse(Buffer.from(token.split(".")[1] ?? "", "base64url").toString("utf8")) as { exp?: unknown };
+  return Number(payload.exp);
+}
+
 // Amounts here have one decimal, so the tenth that the pill shows in dollars is exact.
 const pillText = (balance: number) => `${balance.toFixed(2)} ZC ($${(Math.round(balance * 10) / 100).toFixed(2)})`;
 
@@ -113,7 +118,7 @@ async function sessionFor(a: RunningApp, userId: string, balance: number): Promi
 }
 
 /** Fresh data folder, demo user signed in and shown; returns the folder and the user's id. */
-async function signedInDemo(): Promise<{ dataDir: string; userId: string; balance: number }> {
+async function signedInDemo(): Promise<{ dataDir: string; userId: string; balance: number; token: string }> {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
   const a = await launch(dataDir);
   const record = await signInFromPage(a, DEMO.email, DEMO.password);
@@ -121,8 +126,8 @@ async function signedInDemo(): Promise<{ dataDir: string; userId: string; balanc
   await openMainView(a.driver);
   expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
   expect(await pillShows(a, balance)).toBe(pillText(balance));
-  await sessionFor(a, record.id, balance);
-  return { dataDir, userId: record.id, balance };
+  const { auth } = await sessionFor(a, record.id, balance);
+  return { dataDir, userId: record.id, balance, token: auth?.token ?? "" };
 }
 
 describe("password sign-in in the program", () => {
@@ -164,7 +169,7 @@ describe("password sign-in in the program", () => {
 
 describe("session across a restart", () => {
   it("stays signed in, and the boot refresh rewrites the session from the server", async () => {
-    const { dataDir, userId, balance } = await signedInDemo();
+    const { dataDir, userId, balance, token } = await signedInDemo();
     await app!.quit();
 
     const next = await addBalance(3.4);
@@ -178,9 +183,10 @@ describe("session across a restart", () => {
 
     const { auth, session } = await sessionFor(a, userId, next);
     expect(session).toMatchObject({ id: userId, zephiCoins: next, isPlatformAuth: true });
-    expect(auth?.token).toBeTruthy();
     expect(auth?.record?.id).toBe(userId);
     expect(Number(auth?.record?.balance)).toBe(next);
+    // The refresh also renewed the token: it now runs out later.
+    expect(tokenExpiry(auth?.token ?? "")).toBeGreaterThan(tokenExpiry(token));
   });
 
   it("with the service unreachable, the restart still shows the stored user", async () => {
