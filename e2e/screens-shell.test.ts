@@ -6,7 +6,7 @@ import path from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
-import { attr, exists, openMainView, screenshotDir, sleep, text, until } from "./screens-support";
+import { attr, exists, openMainView, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
 
 let service: RunningService;
 let app: RunningApp | undefined;
@@ -94,6 +94,31 @@ describe("navigation", () => {
     expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: true, active: "home" });
     await click(a, forward);
     expect((await navState(a)) as { label: string }).toMatchObject({ label: "Rewards", forward: false });
+  });
+});
+
+describe("overlay toggle", () => {
+  it("a real Shift+Tab keeps focus in place while the overlay is enabled, and moves it once disabled", async () => {
+    const a = await launch();
+    await openMainView(a.driver);
+    await windowOf(a.pid);
+    // Keys go to the focused window.
+    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    const focused = () =>
+      a.driver.executeScript("return document.activeElement?.getAttribute('aria-label') ?? null") as Promise<string | null>;
+    const shiftTab = async () => {
+      xdo("key", "shift+Tab");
+      await sleep(300);
+    };
+
+    await a.driver.executeScript(`document.querySelector('[data-sidenav] button[aria-label="Settings"]').focus()`);
+    await shiftTab();
+    expect(await focused()).toBe("Settings");
+
+    await a.driver.executeScript(`localStorage.setItem("zephi_setting_overlay_enabled", "false")`);
+    // The same key now reaches focus navigation, which proves it arrives at all.
+    await shiftTab();
+    expect(await focused()).toBe("Rewards");
   });
 });
 

@@ -1,8 +1,13 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { writeSetting } from "../../core/settings";
 import { AppShell } from "./AppShell";
+
+// The HUD slot shows its open flag, so the toggle can be seen.
+vi.mock("../overlay/OverlayHud", () => ({
+  OverlayHud: ({ open }: { open: boolean }) => <div data-hud={String(open)} />,
+}));
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -26,6 +31,11 @@ async function mount() {
 }
 
 const q = (s: string) => container.querySelector(s);
+const hud = () => q("[data-hud]")?.getAttribute("data-hud") ?? null;
+const toggleEvent = () =>
+  act(() => {
+    window.dispatchEvent(new CustomEvent("zephi_toggle_overlay"));
+  });
 
 function shiftTab(target: EventTarget = window): KeyboardEvent {
   const e = new KeyboardEvent("keydown", { key: "Tab", shiftKey: true, bubbles: true, cancelable: true });
@@ -56,6 +66,17 @@ describe("onboarding gate", () => {
   });
 });
 
+describe("overlay toggled during onboarding", () => {
+  it("shows in its current state once the main view appears", async () => {
+    await mount();
+    shiftTab();
+    expect(hud()).toBeNull();
+    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    await act(async () => finish.click());
+    expect(hud()).toBe("true");
+  });
+});
+
 describe("overlay hotkey", () => {
   beforeEach(() => localStorage.setItem("zephi_onboarded_v4", "true"));
 
@@ -74,6 +95,19 @@ describe("overlay hotkey", () => {
     expect(shiftTab().defaultPrevented).toBe(false);
     writeSetting("overlay_enabled", true);
     expect(shiftTab().defaultPrevented).toBe(true);
+  });
+
+  it("Shift+Tab and the toggle event flip the HUD, and neither does once the overlay is disabled", async () => {
+    await mount();
+    expect(hud()).toBe("false");
+    shiftTab();
+    expect(hud()).toBe("true");
+    toggleEvent();
+    expect(hud()).toBe("false");
+    writeSetting("overlay_enabled", false);
+    toggleEvent();
+    shiftTab();
+    expect(hud()).toBe("false");
   });
 
   it("ignores Tab without Shift", async () => {

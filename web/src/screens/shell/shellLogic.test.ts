@@ -77,6 +77,10 @@ describe("overlay hotkey", () => {
     [{ key: "Tab", shiftKey: false }, true, false],
     [{ key: "T", shiftKey: true }, true, false],
     [{ key: "Tab", shiftKey: true }, "true", false],
+    // What WebKitGTK delivers for Shift+Tab on X11.
+    [{ key: "Unidentified", code: "Tab", shiftKey: true }, true, true],
+    [{ key: "Unidentified", code: "Tab", shiftKey: false }, true, false],
+    [{ key: "Unidentified", code: "Tab", shiftKey: true }, false, false],
   ])("%j with overlay_enabled %j -> %s", (key, enabled, hit) => {
     expect(isOverlayHotkey(key, enabled)).toBe(hit);
   });
