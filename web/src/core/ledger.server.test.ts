@@ -57,6 +57,28 @@ describe("grantReward for a signed-in user", () => {
     expect(getCurrentUser().zephiCoins).toBeCloseTo(before + 0.08, 10);
   });
 
+  it("saves the local totals before the server calls and announces the grant after them", async () => {
+    const steps: string[] = [];
+    const recorder = recordEvents(["zephi_balance_updated", "zephi_reward_granted", "zephi_history_updated"]);
+    const realFetch = globalThis.fetch;
+    vi.spyOn(globalThis, "fetch").mockImplementation((input, init) => {
+      const url = String(input instanceof Request ? input.url : input);
+      const method = init?.method ?? "GET";
+      const local = `lifetime ${localStorage.getItem(LIFETIME_PREFIX + user.id)}, events ${recorder.events.length}`;
+      if (method === "POST" && url.includes("/collections/wallet_transactions/records")) steps.push(`wallet: ${local}`);
+      if (method === "PATCH" && url.includes(`/collections/users/records/${user.id}`)) steps.push(`balance: ${local}`);
+      return realFetch(input, init);
+    });
+    await grantReward(user.id, "quest", 0.1, "Daily Quest: Competitive (Win 1 match)");
+    recorder.stop();
+    expect(steps).toEqual(["wallet: lifetime 0.1, events 0", "balance: lifetime 0.1, events 0"]);
+    expect(recorder.events.map((e) => e.name)).toEqual([
+      "zephi_history_updated",
+      "zephi_balance_updated",
+      "zephi_reward_granted",
+    ]);
+  });
+
   it("grants started together all reach the server", async () => {
     const before = await serverBalance(view, user.id);
     await Promise.all([
