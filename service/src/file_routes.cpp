@@ -58,6 +58,23 @@ std::string mimeFor(const std::string& name) {
 
 }  // namespace
 
+void checkUploadedFiles(const Collection& c, const httplib::Request& req,
+                        const std::string& failed) {
+  json errors = json::object();
+  for (const auto& f : c.fields) {
+    if (f.type != FieldType::File) continue;
+    auto it = req.files.find(f.name);
+    if (it == req.files.end() || it->second.filename.empty()) continue;
+    if (it->second.content.size() > kMaxFileBytes) {
+      errors[f.name] = fieldError("validation_file_size_limit",
+                                  "Failed to upload \"" + it->second.filename +
+                                      "\" - the maximum allowed file size is 5242880 bytes.",
+                                  {{"maxSize", kMaxFileBytes}});
+    }
+  }
+  if (!errors.empty()) throw ApiError(400, failed, errors);
+}
+
 json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& record,
                         const httplib::Request& req) {
   json rec = record;
@@ -66,14 +83,6 @@ json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& re
     if (f.type != FieldType::File) continue;
     auto it = req.files.find(f.name);
     if (it == req.files.end() || it->second.filename.empty()) continue;
-    if (it->second.content.size() > kMaxFileBytes) {
-      throw ApiError(
-          400, "Failed to update record.",
-          {{f.name, fieldError("validation_file_size_limit",
-                               "Failed to upload \"" + it->second.filename +
-                                   "\" - the maximum allowed file size is 5242880 bytes.",
-                               {{"maxSize", kMaxFileBytes}})}});
-    }
     const fs::path dir = fs::path(ctx.storageDir) / c.id / id;
     fs::create_directories(dir);
     const std::string name = sanitisedName(it->second.filename);

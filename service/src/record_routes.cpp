@@ -170,7 +170,10 @@ json bodyFor(const httplib::Request& req, const std::string& failed) {
 
 }  // namespace
 
-// Defined with the file routes: stores uploaded files of a multipart request.
+// Defined with the file routes. Uploads are checked before the record is written, so a
+// refused file never leaves a half-done create or update behind.
+void checkUploadedFiles(const Collection& c, const httplib::Request& req,
+                        const std::string& failed);
 json storeUploadedFiles(ServiceContext& ctx, const Collection& c, const json& record,
                         const httplib::Request& req);
 void removeStoredFiles(ServiceContext& ctx, const Collection& c, const std::string& id);
@@ -234,6 +237,8 @@ void installRecordRoutes(httplib::Server& server, ServiceContext& ctx) {
                   const Collection& c = collectionOr404(req.matches[1]);
                   Auth auth = ctx.authenticate(req);
                   json body = bodyFor(req, "Failed to create record.");
+                  if (req.is_multipart_form_data())
+                    checkUploadedFiles(c, req, "Failed to create record.");
                   json rec = ctx.store.create(c, body, auth);
                   if (req.is_multipart_form_data()) rec = storeUploadedFiles(ctx, c, rec, req);
                   sendRecord(res, req, c, rec, auth);
@@ -246,6 +251,8 @@ void installRecordRoutes(httplib::Server& server, ServiceContext& ctx) {
                    const Collection& c = collectionOr404(req.matches[1]);
                    Auth auth = ctx.authenticate(req);
                    json body = bodyFor(req, "Failed to update record.");
+                   if (req.is_multipart_form_data())
+                     checkUploadedFiles(c, req, "Failed to update record.");
                    json rec = ctx.store.update(c, req.matches[2], body, auth);
                    if (req.is_multipart_form_data()) rec = storeUploadedFiles(ctx, c, rec, req);
                    // A changed password or e-mail ends the old token; the owner sees fresh data.

@@ -1,7 +1,7 @@
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { client, newUser, start, type SignedIn } from "./helpers";
+import { client, failure, newUser, start, type SignedIn } from "./helpers";
 import type { RunningService } from "../../testkit/service";
 
 let service: RunningService;
@@ -105,6 +105,29 @@ describe("files", () => {
     ["an unknown collection", (id: string) => `/api/files/nothing/${id}/a.png`],
   ])("answers 404 for %s", async (_name, path) => {
     expect((await api(path(who.user.id))).status).toBe(404);
+  });
+
+  it.each([
+    ["a sign-up", "Failed to create record."],
+    ["an update", "Failed to update record."],
+  ])("refuses an oversized avatar in %s and writes nothing", async (kind, message) => {
+    const username = `big${Date.now().toString(36)}`;
+    const form = new FormData();
+    form.append("avatar", new Blob([Buffer.alloc(5 * 1024 * 1024 + 1)], { type: "image/png" }), "big.png");
+    form.append("name", "Too Big");
+    let request: Promise<unknown>;
+    if (kind === "a sign-up") {
+      for (const [k, v] of Object.entries({ username, email: `${username}@example.test`, password: "correct-horse-1", passwordConfirm: "correct-horse-1" })) form.append(k, v);
+      request = client(service).collection("users").create(form);
+    } else {
+      request = who.pb.collection("users").update(who.user.id, form);
+    }
+    const e = await failure(request);
+    expect(e.status).toBe(400);
+    expect(e.message).toBe(message);
+    expect(e.response.data.avatar.code).toBe("validation_file_size_limit");
+    const names = await client(service).collection("users").getFullList({ filter: "name = 'Too Big'" });
+    expect(names).toEqual([]);
   });
 
   it("removes a deleted user's files", async () => {
