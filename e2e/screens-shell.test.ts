@@ -105,7 +105,9 @@ describe("overlay toggle", () => {
     // Keys go to the focused window.
     await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
     const focused = () =>
-      a.driver.executeScript("return document.activeElement?.getAttribute('aria-label') ?? null") as Promise<string | null>;
+      a.driver.executeScript("return document.activeElement?.getAttribute('aria-label') ?? null") as Promise<
+        string | null
+      >;
     const shiftTab = async () => {
       xdo("key", "shift+Tab");
       await sleep(300);

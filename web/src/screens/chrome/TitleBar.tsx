@@ -1,5 +1,5 @@
 import { useEffect, useState, type MouseEvent } from "react";
-import { ChevronLeft, ChevronRight } from "lucide-react";
+import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
 import { getActiveSession } from "../../core/play";
 import { listen } from "../../core/settings";
 import { CoinIcon } from "../shared/CoinIcon";
@@ -44,6 +44,29 @@ function StatusPill() {
   );
 }
 
+interface NavArrowProps {
+  title: string;
+  label: string;
+  icon: LucideIcon;
+  enabled: boolean;
+  onClick?: () => void;
+}
+
+function NavArrow({ title, label, icon: Icon, enabled, onClick }: NavArrowProps) {
+  return (
+    <button
+      type="button"
+      className="zc-nav-arrow"
+      title={title}
+      aria-label={label}
+      disabled={!enabled}
+      onClick={onClick}
+    >
+      <Icon size={10} strokeWidth={2.5} />
+    </button>
+  );
+}
+
 export function TitleBar({
   user,
   activeTab = "home",
@@ -72,26 +95,14 @@ export function TitleBar({
         {!onboarding && (
           <>
             <div className="zc-nav-arrows" data-nav-arrows>
-              <button
-                type="button"
-                className="zc-nav-arrow"
-                title="Go back"
-                aria-label="Back"
-                disabled={!canGoBack}
-                onClick={onBack}
-              >
-                <ChevronLeft size={10} strokeWidth={2.5} />
-              </button>
-              <button
-                type="button"
-                className="zc-nav-arrow"
+              <NavArrow title="Go back" label="Back" icon={ChevronLeft} enabled={canGoBack} onClick={onBack} />
+              <NavArrow
                 title="Go forward"
-                aria-label="Forward"
-                disabled={!canGoForward}
+                label="Forward"
+                icon={ChevronRight}
+                enabled={canGoForward}
                 onClick={onForward}
-              >
-                <ChevronRight size={10} strokeWidth={2.5} />
-              </button>
+              />
             </div>
             <svg className="zc-crumb-divider" width="9" height="9" viewBox="0 0 9 9" aria-hidden="true">
               <path d="M2 0.5 L7.5 4.5 L2 8.5 Z" fill="currentColor" />

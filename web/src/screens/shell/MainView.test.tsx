@@ -73,12 +73,16 @@ async function mount(user: UserRecord) {
 const q = <T extends Element = HTMLElement>(s: string) => container.querySelector<T>(s);
 const press = (s: string) => act(() => q<HTMLElement>(s)!.click());
 const menuRow = (label: string) =>
-  act(() => [...container.querySelectorAll<HTMLButtonElement>("[data-user-menu] button")].find((b) => b.textContent === label)!.click());
+  act(() => {
+    const rows = [...container.querySelectorAll<HTMLButtonElement>("[data-user-menu] button")];
+    rows.find((b) => b.textContent === label)!.click();
+  });
 const slotState = (name: string) => ({
   open: q(`[data-slot="${name}"]`)!.getAttribute("data-open"),
   tab: q(`[data-slot="${name}"]`)!.getAttribute("data-initial-tab"),
 });
-const openSlots = () => [...container.querySelectorAll("[data-slot][data-open=true]")].map((e) => e.getAttribute("data-slot"));
+const openSlots = () =>
+  [...container.querySelectorAll("[data-slot][data-open=true]")].map((e) => e.getAttribute("data-slot"));
 
 describe("modal host", () => {
   it("renders the five slots in order, all closed", async () => {
