@@ -245,3 +245,34 @@ describe("session across a restart", () => {
     expect(session).toMatchObject({ id: "guest", isPlatformAuth: false, zephiCoins: 0 });
   });
 });
+
+describe("an expired session", () => {
+  let shortLived: RunningService;
+
+  beforeAll(async () => {
+    shortLived = await startService({ seedDemo: true, env: { ZEPHION_TOKEN_TTL: "6" } });
+  });
+
+  afterAll(async () => {
+    await shortLived?.stop();
+  });
+
+  it("comes back as a guest after a restart once its token has run out", async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
+    let a = (app = await startApp({ args: ["--api-url", shortLived.url], dataDir }));
+    const record = await signInFromPage(a, DEMO.email, DEMO.password);
+    await openMainView(a.driver);
+    expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+    const { auth } = await sessionFor(a, record.id, Number(record.balance));
+    await a.quit();
+
+    const expiry = tokenExpiry(auth?.token ?? "");
+    while (Date.now() / 1000 <= expiry + 1) await sleep(250);
+
+    a = app = await startApp({ args: ["--api-url", shortLived.url], dataDir });
+    await until(() => exists(a.driver, "[data-main-view]"), 15_000);
+    expect(await exists(a.driver, signInButton)).toBe(true);
+    expect(await exists(a.driver, avatarButton)).toBe(false);
+    expect(await pillShows(a, 0)).toBe(pillText(0));
+  });
+});
