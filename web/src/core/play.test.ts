@@ -312,6 +312,23 @@ describe("game watcher", () => {
     expect(detectCalls[0]?.args).toMatchObject({ games: expect.arrayContaining([{ id: "lol", executable: "League of Legends.exe" }]) });
   });
 
+  it("a restart for another user keeps the running session and credits that user from then on", async () => {
+    fakeDetector(["lol"]);
+    const stopGuest = startGameWatcher("guest");
+    await vi.advanceTimersByTimeAsync(5000);
+    const recorder = recordEvents(["zephi_session_started", "zephi_session_stopped", "zephi_reward_granted"]);
+    stopGuest();
+    const stop = startGameWatcher("local1");
+    localStorage.setItem(GAMEPLAY_CARRY_KEY, "9");
+    await vi.advanceTimersByTimeAsync(TICK);
+    await vi.waitFor(() => expect(recorder.events.some((e) => e.name === "zephi_reward_granted")).toBe(true));
+    recorder.stop();
+    stop();
+    expect(recorder.events.map((e) => e.name)).toEqual(["zephi_reward_granted"]);
+    expect(recorder.events[0]?.detail).toMatchObject({ userId: "local1", amount: 0.01 });
+    expect(localStorage.getItem("zephi_lifetime_earned_local1")).toBe("0.01");
+  });
+
   it("stops a session started by hand for a game that is not running", async () => {
     fakeDetector([]);
     startSession("gtav", "GTA V", "guest");

@@ -234,6 +234,9 @@ export function startLeagueWatcher(_userId?: string): () => void {
 export function startGameWatcher(userId: string): () => void {
   if (!isNativeHost()) return () => undefined;
   if (gameLoop) endLoop(gameLoop);
+  // A restart follows a sign-in or sign-out: a session still running credits the new user
+  // from here on, or its play after the change would reach the wrong account or none.
+  if (live) live.userId = userId;
   const stopLeague = startLeagueWatcher(userId);
   const loop = startLoop(GAME_WATCHER_MS, async (self) => {
     const running = await detectRunningGames(SUPPORTED_GAMES);
