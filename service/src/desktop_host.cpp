@@ -149,6 +149,16 @@ std::string signInForm(const AuthorizeRequest& r, const std::string& error,
   return page("Sign in - Zephion", inner);
 }
 
+// Answers a malformed sign-in request with an error page; true when it did.
+bool rejected(const AuthorizeRequest& r, httplib::Response& res) {
+  auto problem = checkRequest(r);
+  if (!problem) return false;
+  sendHtml(res, 400,
+           page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
+                                                htmlEscape(*problem) + "</p>"));
+  return true;
+}
+
 std::string sitePage(const std::string& title, const std::string& text) {
   return page(title + " - Zephion",
               "<h1>" + htmlEscape(title) + "</h1><p>" + htmlEscape(text) + "</p>");
@@ -161,25 +171,13 @@ void installDesktopHostRoutes(httplib::Server& server, ServiceContext& ctx) {
 
   server.Get("/authorize", [](const httplib::Request& req, httplib::Response& res) {
     AuthorizeRequest r = readRequest(req);
-    if (auto problem = checkRequest(r)) {
-      sendHtml(
-          res, 400,
-          page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
-                                               htmlEscape(*problem) + "</p>"));
-      return;
-    }
+    if (rejected(r, res)) return;
     sendHtml(res, 200, signInForm(r, "", ""));
   });
 
   server.Post("/authorize", [&ctx, codes](const httplib::Request& req, httplib::Response& res) {
     AuthorizeRequest r = readRequest(req);
-    if (auto problem = checkRequest(r)) {
-      sendHtml(
-          res, 400,
-          page("Sign-in request rejected", "<h1>Sign-in request rejected</h1><p class=\"error\">" +
-                                               htmlEscape(*problem) + "</p>"));
-      return;
-    }
+    if (rejected(r, res)) return;
     const std::string identity = req.get_param_value("identity");
     const std::string password = req.get_param_value("password");
     const Collection& users = *findCollection(kUsersId);

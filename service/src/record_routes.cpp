@@ -1,6 +1,7 @@
 #include <set>
 
 #include "api_error.h"
+#include "comma_list.h"
 #include "http_util.h"
 #include "json_input.h"
 #include "password.h"
@@ -67,15 +68,8 @@ bool boolParam(const httplib::Request& req, const std::string& key) {
 json pickFields(const json& rec, const std::string& fields) {
   if (fields.empty()) return rec;
   std::set<std::string> keep;
-  size_t start = 0;
-  while (start <= fields.size()) {
-    size_t end = fields.find(',', start);
-    if (end == std::string::npos) end = fields.size();
-    std::string f = fields.substr(start, end - start);
-    start = end + 1;
-    f.erase(0, f.find_first_not_of(" \t"));
-    f.erase(f.find_last_not_of(" \t") + 1);
-    f = f.substr(0, f.find(':'));
+  for (const std::string& term : commaList(fields)) {
+    const std::string f = term.substr(0, term.find(':'));  // modifiers such as :excerpt
     if (f == "*") return rec;
     if (!f.empty()) keep.insert(f);
   }

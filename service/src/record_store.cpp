@@ -8,6 +8,7 @@
 #include <set>
 
 #include "api_error.h"
+#include "comma_list.h"
 #include "crypto.h"
 #include "filter.h"
 #include "password.h"
@@ -87,16 +88,7 @@ NameResolver resolverFor(const Collection& c, const Auth& auth) {
 SqlFragment compileSort(const std::string& sort, const NameResolver& resolve) {
   SqlFragment out;
   size_t terms = 0;
-  size_t start = 0;
-  while (start <= sort.size()) {
-    size_t end = sort.find(',', start);
-    if (end == std::string::npos) end = sort.size();
-    std::string term = sort.substr(start, end - start);
-    start = end + 1;
-    auto b = term.find_first_not_of(" \t");
-    auto e = term.find_last_not_of(" \t");
-    if (b == std::string::npos) continue;
-    term = term.substr(b, e - b + 1);
+  for (std::string term : commaList(sort)) {
     std::string dir = " ASC";
     if (term[0] == '-' || term[0] == '+') {
       if (term[0] == '-') dir = " DESC";
@@ -132,6 +124,11 @@ std::optional<SqlFragment> ruleCondition(const Rule& rule, const Auth& auth) {
     default:
       return SqlFragment{"0", {}};
   }
+}
+
+// Renewing a record's token key ends every token issued before.
+std::string newTokenKey() {
+  return randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
 const char* kOnlySuperusers = "Only superusers can perform this action.";
@@ -355,6 +352,13 @@ json RecordStore::insertLocked(const Collection& c, json values) {
   return *findLocked(c, values["id"].get<std::string>());
 }
 
+json RecordStore::rereadAndPublish(const Collection& c, const std::string& id) {
+  auto rec = findLocked(c, id);
+  if (!rec) throw notFound();
+  publish(c, "update", *rec);
+  return *rec;
+}
+
 // Called with the store locked, so subscribers see changes in commit order.
 void RecordStore::publish(const Collection& c, const std::string& action, const json& rec) {
   if (listener_) listener_(RecordChange{&c, action, rec});
@@ -413,8 +417,7 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
   }
   if (c.auth) {
     values["password"] = passwords_.hash(body["password"].get<std::string>());
-    values["tokenKey"] =
-        randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    values["tokenKey"] = newTokenKey();
   }
   if (!values.contains("id")) values["id"] = randomId();
 
@@ -571,8 +574,7 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     }
     if (renewKey) {
       assign += "\"tokenKey\" = ?, ";
-      params.emplace_back(
-          randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+      params.emplace_back(newTokenKey());
     }
     assign += "\"updated\" = ?";
     params.emplace_back(nowTimestamp());
@@ -580,10 +582,7 @@ json RecordStore::update(const Collection& c, const std::string& id, const json&
     auto st = db_.prepare("UPDATE " + quoteIdent(c.name) + " SET " + assign + " WHERE \"id\" = ?");
     st.bindAll(params);
     st.run();
-    auto rec = findLocked(c, id);
-    if (!rec) throw notFound();
-    updated = *rec;
-    publish(c, "update", updated);
+    updated = rereadAndPublish(c, id);
   }
   return updated;
 }
@@ -616,10 +615,7 @@ json RecordStore::setFile(const Collection& c, const std::string& id, const std:
     st.bind(2, nowTimestamp());
     st.bind(3, id);
     st.run();
-    auto rec = findLocked(c, id);
-    if (!rec) throw notFound();
-    updated = *rec;
-    publish(c, "update", updated);
+    updated = rereadAndPublish(c, id);
   }
   return updated;
 }

@@ -71,6 +71,8 @@ class RecordStore {
   std::optional<nlohmann::json> findLocked(const Collection& c, const std::string& id);
   nlohmann::json insertLocked(const Collection& c, nlohmann::json values);
   void publish(const Collection& c, const std::string& action, const nlohmann::json& rec);
+  // The updated record, read back and reported; the store is locked by the caller.
+  nlohmann::json rereadAndPublish(const Collection& c, const std::string& id);
 
   std::mutex mutex_;
   Database db_;
