@@ -13,6 +13,8 @@ describe("command line", () => {
     ["an address without a port", ["--http", "127.0.0.1"]],
     ["a missing value", ["--dir"]],
     ["a bad token lifetime", ["--token-ttl", "soon"]],
+    ["too few workers", ["--threads", "1"]],
+    ["a worker count that is not a number", ["--threads", "many"]],
   ])("refuses %s with usage and exit code 2", (_name, args) => {
     const r = spawnSync(serviceBinary(), args, { encoding: "utf8", timeout: 10_000 });
     expect(r.status).toBe(2);
