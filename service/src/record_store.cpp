@@ -126,6 +126,13 @@ std::optional<SqlFragment> ruleCondition(const Rule& rule, const Auth& auth) {
   }
 }
 
+// A text member of a client-sent JSON value; anything else reads as empty, never a failure.
+std::string textMember(const json& v, const char* key) {
+  if (!v.is_object()) return {};
+  auto it = v.find(key);
+  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // Renewing a record's token key ends every token issued before.
 std::string newTokenKey() {
   return randomString(50, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -410,8 +417,7 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
       const json& data = values["data"];
       allowed = auth.signedIn() && auth.collection->id == kUsersId &&
                 values.value("type", "") == "friend_request" &&
-                values.value("user_id", "") != auth.id && data.is_object() &&
-                data.value("senderId", "") == auth.id;
+                values.value("user_id", "") != auth.id && textMember(data, "senderId") == auth.id;
     }
     if (!allowed) throw ApiError(400, failed);
   }
@@ -457,8 +463,8 @@ json RecordStore::create(const Collection& c, const json& body, const Auth& auth
       json g = {{"id", randomId()},
                 {"user_id", created["user_id"]},
                 {"amount", created["amount"]},
-                {"grant_type", d.is_object() ? d.value("grantType", "") : ""},
-                {"decision_reason", d.is_object() ? d.value("reason", "") : ""},
+                {"grant_type", textMember(d, "grantType")},
+                {"decision_reason", textMember(d, "reason")},
                 {"status", "approved"},
                 {"details", d}};
       changes.push_back({grants, "create", insertLocked(*grants, g)});

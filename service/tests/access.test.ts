@@ -87,6 +87,15 @@ describe("wallet transactions", () => {
     expect((await bob.pb.collection("desktop_reward_grants").getList(1, 30)).totalItems).toBe(0);
     expect((await failure(alice.pb.collection("desktop_reward_grants").create({ user_id: alice.user.id, amount: 99 }))).status).toBe(403);
   });
+
+  it("record a desktop reward whose details are not text as a grant without a type or reason", async () => {
+    const who = await newUser(service);
+    const details = { grantType: 5, reason: ["x"], platform: "desktop" };
+    await who.pb.collection("wallet_transactions").create({ user_id: who.user.id, type: "desktop_reward", amount: 0.01, details });
+    const grants = await who.pb.collection("desktop_reward_grants").getFullList();
+    expect(grants).toHaveLength(1);
+    expect(grants[0]).toMatchObject({ amount: 0.01, grant_type: "", decision_reason: "", details });
+  });
 });
 
 describe("owner-only collections", () => {
@@ -122,6 +131,7 @@ describe("owner-only collections", () => {
     ["a request to oneself", () => bob.pb, () => friendRequest(bob, bob.user.id)],
     ["a forged sender", () => bob.pb, () => friendRequest(bob, alice.user.id, alice.user.id)],
     ["another type", () => bob.pb, () => ({ ...friendRequest(bob, alice.user.id), type: "reward" })],
+    ["a sender that is not text", () => bob.pb, () => ({ ...friendRequest(bob, alice.user.id), data: { senderId: 7 } })],
   ])("refuses a notification from %s", async (_name, who, body) => {
     const e = await failure(who().collection("notifications").create(body()));
     expect(e.status).toBe(400);
