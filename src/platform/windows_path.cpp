@@ -37,17 +37,19 @@ std::string join_path(std::string_view folder, std::string_view name) {
   return out;
 }
 
-bool same_path(std::string_view a, std::string_view b) {
-  std::string_view ra = root_text(a);
-  std::string_view rb = root_text(b);
-  auto normalized_root = [](std::string_view r) {
-    std::string s(r);
-    if (!s.empty() && is_path_separator(s.back())) s.back() = '\\';
-    return s;
-  };
-  if (normalized_root(ra) != normalized_root(rb)) return false;
-  return split_components(a.substr(ra.size())) == split_components(b.substr(rb.size()));
+std::string path_key(std::string_view path) {
+  std::string_view root = root_text(path);
+  std::string key(root);
+  if (!key.empty() && is_path_separator(key.back())) key.back() = '\\';
+  // Components hold no separator, and none is empty, so the joined text is unambiguous.
+  for (std::string_view component : split_components(path.substr(root.size()))) {
+    key += '\\';
+    key += component;
+  }
+  return key;
 }
+
+bool same_path(std::string_view a, std::string_view b) { return path_key(a) == path_key(b); }
 
 std::string_view path_file_name(std::string_view path) {
   size_t i = path.size();

@@ -17,6 +17,9 @@ std::string join_path(std::string_view folder, std::string_view name);
 // separators ignored, letter case significant.
 bool same_path(std::string_view a, std::string_view b);
 
+// Text that is equal for two paths exactly when same_path holds, for sets and maps.
+std::string path_key(std::string_view path);
+
 // Text after the last separator (empty when the path ends in one).
 std::string_view path_file_name(std::string_view path);
 

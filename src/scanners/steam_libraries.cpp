@@ -1,7 +1,7 @@
 #include "scanners/steam_libraries.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
@@ -11,7 +11,7 @@ namespace zephion::scanners {
 namespace {
 
 using platform::join_path;
-using platform::same_path;
+using platform::path_key;
 
 struct SteamGame {
   const char* id;
@@ -49,16 +49,20 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   text = std::move(out);
 }
 
-bool listed(const std::vector<std::string>& folders, const std::string& folder) {
-  return std::any_of(folders.begin(), folders.end(),
-                     [&](const std::string& f) { return same_path(f, folder); });
-}
+// The library list, with the keys of its folders so a repeat is found without a scan of
+// the list (a library file can name tens of thousands of folders).
+struct LibraryList {
+  std::vector<std::string> folders;
+  std::unordered_set<std::string> keys;
 
-// The cheap text comparison goes first, so a repeated folder costs no probe.
-void append_if_new_and_present(platform::FileSystem& fs, std::vector<std::string>& folders,
-                               std::string folder) {
-  if (!listed(folders, folder) && fs.present(folder)) folders.push_back(std::move(folder));
-}
+  // The cheap text comparison goes first, so a repeated folder costs no probe.
+  void append_if_new_and_present(platform::FileSystem& fs, std::string folder) {
+    std::string key = path_key(folder);
+    if (keys.count(key) != 0 || !fs.present(folder)) return;
+    keys.insert(std::move(key));
+    folders.push_back(std::move(folder));
+  }
+};
 
 }  // namespace
 
@@ -113,17 +117,17 @@ std::vector<std::string> steam_root_candidates(const platform::Environment& env)
 
 std::vector<std::string> steam_library_folders(platform::FileSystem& fs,
                                                const platform::Environment& env) {
-  std::vector<std::string> folders;
+  LibraryList list;
   for (const auto& candidate : steam_root_candidates(env)) {
-    append_if_new_and_present(fs, folders, candidate);
+    list.append_if_new_and_present(fs, candidate);
     std::string vdf = join_path(join_path(candidate, "steamapps"), "libraryfolders.vdf");
     auto text = fs.read_text(vdf);
     if (!text) continue;
     for (auto& folder : library_folder_lines(*text)) {
-      append_if_new_and_present(fs, folders, std::move(folder));
+      list.append_if_new_and_present(fs, std::move(folder));
     }
   }
-  return folders;
+  return std::move(list.folders);
 }
 
 std::vector<std::string> find_steam_games(platform::FileSystem& fs,

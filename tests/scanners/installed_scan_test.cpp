@@ -10,6 +10,7 @@
 
 #include "game_catalogue.h"
 #include "platform/drive_file_system.h"
+#include "scanners/steam_libraries.h"
 #include "temp_tree.h"
 
 namespace zephion::scanners {
@@ -187,6 +188,29 @@ TEST(InstalledScan, HostileLauncherFilesCountAsNotFound) {
   platform::FixedEnvironment env{};
   // Only the library reached through "Loop\..\Lib" (resolved on the text) holds a game.
   EXPECT_EQ(scan_installed(kCatalogue, fs, env), (Ids{"apex"}));
+}
+
+TEST(InstalledScan, LibraryFileNamingTensOfThousandsOfFoldersStaysLinear) {
+  testing::TempTree tree;
+  for (const char* d : {"c", "d", "e", "f"}) tree.dir(d);
+  // Every "C:\N\.." is present (it is the drive root) and is a different path by its
+  // components, so each is a library of its own; a pairwise repeat check over the list took
+  // minutes here.
+  std::string vdf;
+  size_t lines = 0;
+  for (; vdf.size() < platform::kMaxTextFileBytes - 100; ++lines) {
+    vdf += "\"path\" \"C:\\\\" + std::to_string(lines) + "\\\\..\"\n";
+  }
+  vdf += "\"path\" \"D:\\\\Lib\"\n";
+  tree.file(kSteam86 + "libraryfolders.vdf", vdf);
+  tree.dir("d/Lib/steamapps/common/Warframe");
+  platform::DriveFileSystem fs(platform::DriveMap(
+      {{'C', tree.path("c")}, {'D', tree.path("d")}, {'E', tree.path("e")}, {'F', tree.path("f")}},
+      {}));
+  platform::FixedEnvironment env{};
+  // The candidate, each numbered folder, D:\Lib.
+  EXPECT_EQ(steam_library_folders(fs, env).size(), lines + 2);
+  EXPECT_EQ(scan_installed({}, fs, env), (Ids{"warframe"}));
 }
 
 TEST(InstalledScan, CommandReadsTheDriveOverrides) {
