@@ -137,7 +137,8 @@ async function signedInDemo(): Promise<{ dataDir: string; userId: string; balanc
   await openMainView(a.driver);
   expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
   expect(await pillShows(a, balance)).toBe(pillText(balance));
-  const { auth } = await sessionFor(a, record.id, balance);
+  const { auth, session } = await sessionFor(a, record.id, balance);
+  expect(session).toMatchObject({ id: record.id, zephiCoins: balance, isPlatformAuth: true });
   return { dataDir, userId: record.id, balance, token: auth?.token ?? "" };
 }
 
