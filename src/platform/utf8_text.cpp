@@ -45,6 +45,15 @@ std::string make_valid_piece(std::string_view piece) {
   return valid ? std::string(valid.get()) : std::string();
 }
 
+// One piece through a GLib case mapping, made valid first.
+template <gchar* (*Convert)(const gchar*, gssize)>
+std::string convert_piece(std::string_view piece) {
+  std::string valid = make_valid_piece(piece);
+  if (valid.empty()) return valid;
+  GString_ converted(Convert(valid.data(), static_cast<gssize>(valid.size())));
+  return converted ? std::string(converted.get()) : std::string();
+}
+
 bool is_white_space(gunichar c) {
   // The White_Space property of the Unicode Character Database.
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -82,21 +91,11 @@ std::string unicode_lower(std::string_view text) {
     }
     return out;
   }
-  return map_nul_pieces(text, [](std::string_view piece) {
-    std::string valid = make_valid_piece(piece);
-    if (valid.empty()) return valid;
-    GString_ lower(g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())));
-    return lower ? std::string(lower.get()) : std::string();
-  });
+  return map_nul_pieces(text, convert_piece<g_utf8_strdown>);
 }
 
 std::string unicode_casefold(std::string_view text) {
-  return map_nul_pieces(text, [](std::string_view piece) {
-    std::string valid = make_valid_piece(piece);
-    if (valid.empty()) return valid;
-    GString_ folded(g_utf8_casefold(valid.data(), static_cast<gssize>(valid.size())));
-    return folded ? std::string(folded.get()) : std::string();
-  });
+  return map_nul_pieces(text, convert_piece<g_utf8_casefold>);
 }
 
 std::string_view trim_unicode_space(std::string_view text) {
