@@ -173,6 +173,13 @@ void FakeLeagueServer::serve() {
       held_fds_.push_back(fd);
       continue;
     }
+    if (mode_ == Mode::kPlainHttp) {
+      const std::string plain =
+          "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n{\"gameTime\": 1.0}";
+      (void)::write(fd, plain.data(), plain.size());
+      close(fd);
+      continue;
+    }
     timeval limit{3, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);

@@ -49,6 +49,7 @@ class FakeLeagueServer {
   enum class Mode {
     kAnswer,     // TLS, then answer each request by its path
     kSilentTcp,  // accept connections and never say anything
+    kPlainHttp,  // answer in plain text, no TLS, then hang up
   };
 
   FakeLeagueServer(const CertAndKey& tls, std::map<std::string, Reply> routes,

@@ -186,6 +186,12 @@ TEST_F(LeagueProbe, CertificateFromAnotherRootIsRefused) {
   EXPECT_TRUE(server.paths().empty());  // the handshake failed before any request
 }
 
+TEST_F(LeagueProbe, PlainTextInsteadOfTlsIsNoMatch) {
+  FakeLeagueServer server(game_cert(), {}, FakeLeagueServer::Mode::kPlainHttp);
+  ASSERT_TRUE(server.listening());
+  EXPECT_EQ(probe(), kUnknown);
+}
+
 TEST_F(LeagueProbe, LapsedCertificateFromTheRootIsAccepted) {
   FakeLeagueServer server(ca_->issue("rclient", -30 * 86400, -86400),
                           {{kStats, {200, R"({"gameTime": 1.5})"}}});
