@@ -174,8 +174,7 @@ void FakeLeagueServer::serve() {
       continue;
     }
     if (mode_ == Mode::kPlainHttp) {
-      const std::string plain =
-          "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n{\"gameTime\": 1.0}";
+      const std::string plain = "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n{\"gameTime\": 1.0}";
       (void)::write(fd, plain.data(), plain.size());
       close(fd);
       continue;
