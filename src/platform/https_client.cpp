@@ -7,8 +7,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/openssl_handles.h"
 
 namespace zephion::platform {
 namespace {
@@ -16,19 +19,7 @@ namespace {
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct X509Deleter {
-  void operator()(X509* x) const { X509_free(x); }
-};
-struct BioDeleter {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-struct StoreDeleter {
-  void operator()(X509_STORE* s) const { X509_STORE_free(s); }
-};
 using UniqueCurl = std::unique_ptr<CURL, CurlDeleter>;
-using UniqueX509 = std::unique_ptr<X509, X509Deleter>;
-using UniqueBio = std::unique_ptr<BIO, BioDeleter>;
-using UniqueStore = std::unique_ptr<X509_STORE, StoreDeleter>;
 
 std::vector<UniqueX509> parse_certificates(const std::string& pem) {
   std::vector<UniqueX509> certs;
@@ -66,7 +57,7 @@ struct Trust {
 // Replaces the handshake's trust store with the configured roots only.
 CURLcode install_roots(CURL*, void* ssl_ctx, void* user) {
   const auto* trust = static_cast<const Trust*>(user);
-  UniqueStore store(X509_STORE_new());
+  UniqueX509Store store(X509_STORE_new());
   if (!store) return CURLE_OUT_OF_MEMORY;
   for (const auto& cert : trust->roots) {
     if (X509_STORE_add_cert(store.get(), cert.get()) != 1) return CURLE_SSL_CERTPROBLEM;

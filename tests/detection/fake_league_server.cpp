@@ -15,29 +15,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/openssl_handles.h"
+
 namespace zephion::testing {
 namespace {
 
-struct PkeyDeleter {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct X509Deleter {
-  void operator()(X509* x) const { X509_free(x); }
-};
-struct BioDeleter {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-struct CtxDeleter {
-  void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
-};
-struct SslDeleter {
-  void operator()(SSL* s) const { SSL_free(s); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
-using Cert = std::unique_ptr<X509, X509Deleter>;
-using Bio = std::unique_ptr<BIO, BioDeleter>;
-using Ctx = std::unique_ptr<SSL_CTX, CtxDeleter>;
-using Ssl = std::unique_ptr<SSL, SslDeleter>;
+using Pkey = platform::UniquePkey;
+using Cert = platform::UniqueX509;
+using Bio = platform::UniqueBio;
+using Ctx = platform::UniqueSslCtx;
+using Ssl = platform::UniqueSsl;
 
 void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("OpenSSL: ") + what);
