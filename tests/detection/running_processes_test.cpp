@@ -19,39 +19,56 @@ using testing::ProgramRun;
 using testing::run_program;
 using testing::sleep_binary;
 
-TEST(RunningProcesses, GameNamedCopiesAndWineStyleProcessesAreReported) {
+// A process to start: a copy of sleep under `file_name` (argv[0] its path), or, when
+// `argv0` is set, sleep itself with that argv[0], as Wine starts a Windows program.
+struct Process {
+  std::string file_name;
+  std::string argv0;
+};
+
+TEST(RunningProcesses, GameProcessesAreReportedAndNothingElse) {
   ASSERT_TRUE(std::filesystem::exists(program_path()))
       << "build the program first: " << program_path();
-  testing::TempTree tree;
-  std::vector<ChildProcess> sleepers;
-  for (const char* name : {"cs2.exe", "League of Legends.exe"}) {
-    auto copy = tree.path(name);
-    std::filesystem::copy_file(sleep_binary(), copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-    sleepers.emplace_back(copy.string(), std::vector<std::string>{copy.string(), "60"});
-    ASSERT_TRUE(sleepers.back().started()) << name;
-  }
-  // Wine puts the Windows path of the image in argv[0].
-  sleepers.emplace_back(
-      sleep_binary(),
-      std::vector<std::string>{
-          "C:/Program Files/Epic Games/Fortnite/FortniteClient-Win64-Shipping.exe", "60"});
-  ASSERT_TRUE(sleepers.back().started());
   nlohmann::json games = nlohmann::json::array();
   for (const auto& game : testing::kCatalogueGames) {
     games.push_back({{"id", game.id}, {"executable", game.executable}});
   }
-  ProgramRun r = run_program({program_path(), "--invoke", "detect_running_games",
-                              nlohmann::json{{"games", games}}.dump()});
-  ASSERT_EQ(r.exit_code, 0) << r.out;
-  // The rest of this machine's processes are native ones and start no game.
-  EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json({"lol", "cs2", "fortnite"})) << r.out;
+  const std::string args = nlohmann::json{{"games", games}}.dump();
 
-  sleepers.clear();
-  r = run_program({program_path(), "--invoke", "detect_running_games",
-                   nlohmann::json{{"games", games}}.dump()});
-  ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::array()) << r.out;
+  struct Case {
+    const char* name;
+    std::vector<Process> processes;
+    nlohmann::json expected;
+  } cases[] = {
+      {"copies named like Windows images, and a Wine-style process",
+       {{"cs2.exe", ""},
+        {"League of Legends.exe", ""},
+        {"", "C:/Program Files/Epic Games/Fortnite/FortniteClient-Win64-Shipping.exe"}},
+       {"lol", "cs2", "fortnite"}},
+      {"a native port and a Windows path with backslashes",
+       {{"cs2", ""}, {"", "C:\\Riot Games\\League of Legends\\League of Legends.exe"}},
+       {"lol", "cs2"}},
+      // The rest of this machine's processes are native ones and start no game.
+      {"no game started", {}, nlohmann::json::array()},
+  };
+  for (const auto& c : cases) {
+    testing::TempTree tree;
+    std::vector<ChildProcess> children;
+    for (const auto& p : c.processes) {
+      if (p.argv0.empty()) {
+        auto copy = tree.path(p.file_name);
+        std::filesystem::copy_file(sleep_binary(), copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+        children.emplace_back(copy.string(), std::vector<std::string>{copy.string(), "60"});
+      } else {
+        children.emplace_back(sleep_binary(), std::vector<std::string>{p.argv0, "60"});
+      }
+      ASSERT_TRUE(children.back().started()) << c.name;
+    }
+    ProgramRun r = run_program({program_path(), "--invoke", "detect_running_games", args});
+    ASSERT_EQ(r.exit_code, 0) << c.name << ": " << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out), c.expected) << c.name << ": " << r.out;
+  }
 }
 
 }  // namespace
