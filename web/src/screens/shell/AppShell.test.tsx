@@ -1,6 +1,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { guestUser, type UserRecord } from "../../core/session";
 import { writeSetting } from "../../core/settings";
 import { AppShell } from "./AppShell";
 
@@ -8,6 +9,26 @@ import { AppShell } from "./AppShell";
 vi.mock("../overlay/OverlayHud", () => ({
   OverlayHud: ({ open }: { open: boolean }) => <div data-hud={String(open)} />,
 }));
+// The sign-in slot offers a button that reports a successful sign-in.
+vi.mock("../signin/SignInDialog", () => ({
+  SignInDialog: ({ onSuccess }: { onSuccess: (u: UserRecord) => void }) => (
+    <button type="button" data-sign-in-success onClick={() => onSuccess(member)} />
+  ),
+}));
+// Watchers are recorded: which user each ran for, and how many ran at once.
+const watchers = vi.hoisted(() => ({ started: [] as string[], running: 0, most: 0 }));
+vi.mock("../../core/play", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../core/play")>()),
+  startGameWatcher: (userId: string) => {
+    watchers.started.push(userId);
+    watchers.most = Math.max(watchers.most, ++watchers.running);
+    return () => {
+      watchers.running--;
+    };
+  },
+}));
+
+const member: UserRecord = { ...guestUser(), id: "member1", username: "ana", isPlatformAuth: true };
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -63,6 +84,28 @@ describe("onboarding gate", () => {
     await mount();
     expect(q("[data-main-view]")).not.toBeNull();
     expect(q("[data-onboarding]")).toBeNull();
+  });
+});
+
+describe("game watcher", () => {
+  it("runs for the current user under the onboarding too, and restarts on a user change", async () => {
+    watchers.started.length = 0;
+    watchers.most = 0;
+    await mount();
+    expect(q("[data-onboarding]")).not.toBeNull();
+    expect(watchers.started).toEqual(["guest"]);
+
+    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    await act(async () => finish.click());
+    // Same user: the view change alone does not restart it.
+    expect(watchers.started).toEqual(["guest"]);
+
+    await act(async () => (q("[data-sign-in-success]") as HTMLButtonElement).click());
+    expect(watchers.started.slice(0, 2)).toEqual(["guest", "member1"]);
+    expect(watchers.most).toBe(1);
+    act(() => root.unmount());
+    expect(watchers.running).toBe(0);
+    root = createRoot(container);
   });
 });
 
