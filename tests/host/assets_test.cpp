@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace zephion {
 namespace {
@@ -30,6 +31,34 @@ TEST(EmbeddedAssets, EveryBuiltFileServesIdenticalBytes) {
     EXPECT_TRUE(asset->bytes == read_file(e.path())) << url;
   }
   EXPECT_EQ(files, embedded_assets().size());
+}
+
+// The paths the page and the program rely on, and the two pairs that share one content.
+TEST(EmbeddedAssets, HoldsTheKnownPathsAndBundles) {
+  auto bytes_of = [](const char* path) {
+    auto a = find_asset(embedded_assets(), path);
+    return a ? a->bytes : std::string();
+  };
+  for (const char* path :
+       {"/index.html", "/logo.png", "/a-single--giant--minimalist-3d-isometric-cosmic-ar.png",
+        "/streak-flame.svg", "/icons/zephi-coin.png", "/logo.svg", "/streak flame.svg",
+        "/emblem.png", "/template-logo.svg"}) {
+    EXPECT_FALSE(bytes_of(path).empty()) << path;
+  }
+  EXPECT_EQ(bytes_of("/streak flame.svg"), bytes_of("/streak-flame.svg"));
+  EXPECT_EQ(bytes_of("/emblem.png"),
+            bytes_of("/a-single--giant--minimalist-3d-isometric-cosmic-ar.png"));
+  // One script and one style sheet, each named with its build hash, and named by the page.
+  const std::string index = bytes_of("/index.html");
+  for (const std::string ext : {".js", ".css"}) {
+    std::vector<std::string> bundles;
+    for (const auto& a : embedded_assets()) {
+      const std::string p = a.path;
+      if (p.rfind("/assets/index-", 0) == 0 && p.ends_with(ext)) bundles.push_back(p);
+    }
+    ASSERT_EQ(bundles.size(), 1u) << ext;
+    EXPECT_NE(index.find("\"" + bundles[0] + "\""), std::string::npos) << bundles[0];
+  }
 }
 
 TEST(EmbeddedAssets, EntryPageAndLookupRules) {

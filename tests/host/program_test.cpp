@@ -89,7 +89,11 @@ TEST(Program, VersionHelpAndUnknownOptions) {
   EXPECT_EQ(run("--version").out, "0.1.7\n");
   const ProgramRun help = run("--help");
   EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("--invoke"), std::string::npos);
+  for (const char* option : {"--invoke NAME [JSON]", "--invoke -", "--data-dir", "--api-url",
+                             "--web-url", "--site-url", "--league-ca", "--drive", "--auth-idle-ms",
+                             "--automation", "--dev", "--version", "--help"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const ProgramRun bad = run("--what");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("--what"), std::string::npos);
