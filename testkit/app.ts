@@ -180,7 +180,28 @@ export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> 
       return reply.ok;
     },
     async screenshot(file: string): Promise<void> {
-      const png = await driver.takeScreenshot();
+      // The engine's shared-memory renderer (machines without a GPU) answers a screenshot
+      // with its next frame, and an idle page draws none: keep one pixel changing meanwhile.
+      await driver.executeScript(`
+        const dot = document.createElement("div");
+        dot.id = "__zephion_frame_kick";
+        dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01;pointer-events:none;z-index:-1";
+        document.documentElement.appendChild(dot);
+        let n = 0;
+        const step = () => {
+          if (!dot.isConnected || n > 600) return dot.remove();
+          dot.style.transform = "translateX(" + (n++ % 2) + "px)";
+          requestAnimationFrame(step);
+        };
+        requestAnimationFrame(step);`);
+      let png: string;
+      try {
+        png = await driver.takeScreenshot();
+      } finally {
+        await driver
+          .executeScript("document.getElementById('__zephion_frame_kick')?.remove();")
+          .catch(() => undefined);
+      }
       fs.mkdirSync(path.dirname(file), { recursive: true });
       fs.writeFileSync(file, Buffer.from(png, "base64"));
     },

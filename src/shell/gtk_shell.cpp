@@ -12,6 +12,7 @@
 
 #include "shell/gobject_ptr.h"
 #include "shell/page_scripts.h"
+#include "shell/render_mode.h"
 #include "shell/shell.h"
 #include "shell/url_policy.h"
 #include "shell/window_ops.h"
@@ -22,6 +23,15 @@ namespace {
 
 constexpr const char* kScheme = "zephion";
 constexpr const char* kAppOrigin = "zephion://app";
+// Above this the web process starts releasing memory (it is never killed for it).
+constexpr unsigned kWebProcessMemoryLimitMb = 160;
+
+struct MemoryPressureFree {
+  void operator()(WebKitMemoryPressureSettings* s) const {
+    webkit_memory_pressure_settings_free(s);
+  }
+};
+using MemoryPressurePtr = std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureFree>;
 
 std::string random_token() {
   std::random_device rd;
@@ -77,6 +87,8 @@ void on_ui_thread(std::function<void()> fn) {
 class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
+    // Before the toolkit and the engine start; a choice made in the environment is kept.
+    if (prefer_shared_memory_rendering()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
     g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
@@ -148,7 +160,16 @@ class GtkShell final : public Shell {
     const auto cache = (cfg_.data_dir / "cache").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    // The web process frees caches and collects early once it grows past a modest limit;
+    // no kill threshold, so a busy page is never ended for its size.
+    MemoryPressurePtr pressure(webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(pressure.get(), kWebProcessMemoryLimitMb);
+    webkit_memory_pressure_settings_set_poll_interval(pressure.get(), 5.0);
+    context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                   manager.get(), "memory-pressure-settings",
+                                                   pressure.get(), nullptr)));
+    // One local page and no navigation: no memory cache or back/forward cache worth keeping.
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context_.get(), kScheme, &GtkShell::on_scheme_request,
                                            this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context_.get());
@@ -185,9 +206,13 @@ class GtkShell final : public Shell {
       webkit_user_content_manager_add_script(content_.get(), script);
       webkit_user_script_unref(script);
     }
+    // The page is flat UI with no media, WebGL or sound: leave those engines unloaded.
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
-        "javascript-can-access-clipboard", TRUE, nullptr);
+        "javascript-can-access-clipboard", TRUE, "enable-page-cache", FALSE, "enable-webgl", FALSE,
+        "enable-webaudio", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE,
+        "enable-mediasource", FALSE, "enable-encrypted-media", FALSE, "enable-dns-prefetching",
+        FALSE, nullptr);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
                                          settings, "is-controlled-by-automation",
