@@ -392,10 +392,15 @@ class GtkShell final : public Shell {
       pending->send(false, "Command " + command + " not found");
       return TRUE;
     }
-    // The reply may come from any thread; hand it back to the UI thread.
-    s->cfg_.commands(command, std::move(args), [pending](bool ok, nlohmann::ordered_json result) {
-      on_ui_thread([pending, ok, result = std::move(result)] { pending->send(ok, result); });
-    });
+    // The reply may come from any thread; hand it back to the UI thread. The pending call
+    // moves along with it, so its engine objects are released on the UI thread too.
+    s->cfg_.commands(command, std::move(args),
+                     [pending](bool ok, nlohmann::ordered_json result) mutable {
+                       if (!pending) return;  // replied already
+                       on_ui_thread([pending = std::move(pending), ok, result = std::move(result)] {
+                         pending->send(ok, result);
+                       });
+                     });
     return TRUE;
   }
 
