@@ -30,6 +30,46 @@ describe("index.html", () => {
     expect(pre.querySelector(".zp-track .zp-bar")).not.toBeNull();
   });
 
+  it("sets each preloader and page style the layout names", () => {
+    const style = document.createElement("style");
+    style.textContent = css;
+    document.head.appendChild(style);
+    const rules = new Map<string, CSSStyleDeclaration>();
+    for (const rule of Array.from(style.sheet!.cssRules)) {
+      if (rule instanceof CSSStyleRule) rules.set(rule.selectorText.replace(/\s+/g, " "), rule.style);
+    }
+    style.remove();
+    // Colours as the style engine reports them: #080a09, #f3f4f6, #fff, #598b2c.
+    const expected: [string, string, string][] = [
+      ["html, body", "margin", "0px"],
+      ["html, body", "padding", "0px"],
+      ["html, body", "overflow", "hidden"],
+      ["html, body", "background", "rgb(8, 10, 9)"],
+      ["html, body", "color", "rgb(243, 244, 246)"],
+      ["html, body", "user-select", "none"],
+      ["#zephion-preloader", "position", "fixed"],
+      ["#zephion-preloader", "inset", "0px"],
+      ["#zephion-preloader", "z-index", "99999"],
+      ["#zephion-preloader .zp-backdrop", "opacity", "0.45"],
+      ["#zephion-preloader .zp-backdrop", "pointer-events", "none"],
+      ["#zephion-preloader .zp-column", "flex-direction", "column"],
+      ["#zephion-preloader .zp-column", "gap", "16px"],
+      ["#zephion-preloader .zp-brand", "gap", "10px"],
+      ["#zephion-preloader .zp-brand img", "width", "28px"],
+      ["#zephion-preloader .zp-brand img", "height", "28px"],
+      ["#zephion-preloader .zp-brand span", "color", "rgb(255, 255, 255)"],
+      ["#zephion-preloader .zp-brand span", "font-size", "22px"],
+      ["#zephion-preloader .zp-brand span", "font-weight", "800"],
+      ["#zephion-preloader .zp-brand span", "letter-spacing", "-0.02em"],
+      ["#zephion-preloader .zp-track", "border-radius", "999px"],
+      ["#zephion-preloader .zp-track", "background", "rgba(255, 255, 255, 0.1)"],
+      ["#zephion-preloader .zp-bar", "background", "rgb(89, 139, 44)"],
+    ];
+    const norm = (v: string) => v.replace(/\s+/g, " ").trim().toLowerCase();
+    const actual = expected.map(([sel, prop]) => [sel, prop, norm(rules.get(sel)?.getPropertyValue(prop) ?? "")]);
+    expect(actual).toEqual(expected.map(([sel, prop, v]) => [sel, prop, norm(v)]));
+  });
+
   it("styles the preloader and its 1.8 s progress bar", () => {
     const flat = css.replace(/\s+/g, " ");
     expect(flat).toContain("z-index: 99999");
