@@ -14,6 +14,7 @@
 #include "shell/page_scripts.h"
 #include "shell/render_mode.h"
 #include "shell/shell.h"
+#include "shell/ui_thread.h"
 #include "shell/url_policy.h"
 #include "shell/window_ops.h"
 
@@ -70,20 +71,6 @@ class PendingReply {
   GObjectPtr<JSCContext> context_;
 };
 
-// Runs `fn` on the UI thread (at once when already there).
-void on_ui_thread(std::function<void()> fn) {
-  using Task = std::function<void()>;
-  auto boxed = std::make_unique<Task>(std::move(fn));
-  // GLib owns the task until its destroy notify takes it back.
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<Task*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed.release(), [](gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); });
-}
-
 class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
@@ -118,7 +105,7 @@ class GtkShell final : public Shell {
     auto script = event_delivery_script(event, payload);
     auto alive = alive_;
     WebKitWebView* view = view_;
-    on_ui_thread([alive, view, script] {
+    post_to_ui_thread([alive, view, script] {
       if (!alive->load()) return;
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                           nullptr, nullptr);
@@ -394,13 +381,13 @@ class GtkShell final : public Shell {
     }
     // The reply may come from any thread; hand it back to the UI thread. The pending call
     // moves along with it, so its engine objects are released on the UI thread too.
-    s->cfg_.commands(command, std::move(args),
-                     [pending](bool ok, nlohmann::ordered_json result) mutable {
-                       if (!pending) return;  // replied already
-                       on_ui_thread([pending = std::move(pending), ok, result = std::move(result)] {
-                         pending->send(ok, result);
-                       });
-                     });
+    s->cfg_.commands(
+        command, std::move(args), [pending](bool ok, nlohmann::ordered_json result) mutable {
+          if (!pending) return;  // replied already
+          post_to_ui_thread([pending = std::move(pending), ok, result = std::move(result)] {
+            pending->send(ok, result);
+          });
+        });
     return TRUE;
   }
 
