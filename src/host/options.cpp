@@ -27,13 +27,13 @@ std::chrono::milliseconds parse_millis(const std::string& text, const std::strin
   return std::chrono::milliseconds(v);
 }
 
-void add_drive(HostSettings& s, const std::string& spec, const std::string& what) {
-  const auto eq = spec.find('=');
-  if (eq != 1 || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec.size() < 3) {
-    throw UsageError(what + ": expected L=DIR, got '" + spec + "'");
+void add_drive(HostSettings& s, const std::string& drive, const std::string& what) {
+  const auto eq = drive.find('=');
+  if (eq != 1 || !std::isalpha(static_cast<unsigned char>(drive[0])) || drive.size() < 3) {
+    throw UsageError(what + ": expected L=DIR, got '" + drive + "'");
   }
-  s.drive_overrides[static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])))] =
-      spec.substr(2);
+  s.drive_overrides[static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))] =
+      drive.substr(2);
 }
 
 void apply_environment(HostSettings& s, const EnvLookup& env) {
