@@ -1,10 +1,8 @@
 import { act, StrictMode } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { emit, writeSetting } from "./settings";
 import { useAccountState, useSetting } from "./useAccount";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { useDomRoot } from "../testing/domRoot";
 
 function Probe() {
   const { user } = useAccountState({ location: "http://localhost/", fetchLifetimeEarned: async () => 0 });
@@ -12,28 +10,20 @@ function Probe() {
   return <p>{`${user.id} ${user.zephiCoins} ${close}`}</p>;
 }
 
-let root: Root;
-let host: HTMLDivElement;
+const dom = useDomRoot();
 beforeEach(() => {
   localStorage.clear();
   vi.spyOn(console, "log").mockImplementation(() => {});
-  host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-});
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
 });
 
 describe("React bindings", () => {
   it("follow reward grants and setting writes under StrictMode remounts", async () => {
-    await act(async () => root.render(<StrictMode><Probe /></StrictMode>));
-    expect(host.textContent).toBe("guest 0 tray");
+    await act(async () => dom.root.render(<StrictMode><Probe /></StrictMode>));
+    expect(dom.container.textContent).toBe("guest 0 tray");
     act(() => {
       emit("zephi_reward_granted", { userId: "guest", amount: 0.5, grantType: "ad", reason: "r", nextCoins: 0.5, nextLifetime: 0.5 });
       writeSetting("close_behavior", "quit");
     });
-    expect(host.textContent).toBe("guest 0.5 quit");
+    expect(dom.container.textContent).toBe("guest 0.5 quit");
   });
 });

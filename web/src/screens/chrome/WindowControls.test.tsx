@@ -1,8 +1,8 @@
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { writeSetting } from "../../core/settings";
 import { WindowControls } from "./WindowControls";
+import { useDomRoot } from "../../testing/domRoot";
 
 // The window shell cannot exist under jsdom: a recording stand-in plays the host.
 interface Pending {
@@ -12,10 +12,8 @@ interface Pending {
 }
 
 let calls: Pending[];
-let root: Root;
-let container: HTMLDivElement;
+const dom = useDomRoot();
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 beforeEach(() => {
   calls = [];
@@ -24,18 +22,13 @@ beforeEach(() => {
     invoke: (command: string) => new Promise((resolve, reject) => calls.push({ command, resolve, reject })),
     listen: async () => () => undefined,
   };
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
   delete window.__ZEPHION_HOST__;
 });
 
-const button = (name: string) => container.querySelector<HTMLButtonElement>(`button[aria-label="${name}"]`);
+const button = (name: string) => dom.container.querySelector<HTMLButtonElement>(`button[aria-label="${name}"]`);
 const commands = () => calls.map((c) => c.command);
 const settle = async (command: string, how: "resolve" | "reject", value?: unknown) => {
   const pending = calls.filter((c) => c.command === command);
@@ -45,7 +38,7 @@ const settle = async (command: string, how: "resolve" | "reject", value?: unknow
 };
 
 async function mount(onboarding = false) {
-  await act(async () => root.render(<WindowControls onboarding={onboarding} />));
+  await act(async () => dom.root.render(<WindowControls onboarding={onboarding} />));
   await settle("plugin:window|is_maximized", "resolve", false);
 }
 
@@ -99,7 +92,7 @@ describe("window controls", () => {
   it("does not let a press on a control reach the title bar", async () => {
     let reached = 0;
     await act(async () =>
-      root.render(
+      dom.root.render(
         <header onMouseDown={() => reached++} onClick={() => reached++}>
           <WindowControls />
         </header>,
@@ -117,7 +110,7 @@ describe("window controls", () => {
 describe("window controls outside the host", () => {
   it("swallow every failure", async () => {
     delete window.__ZEPHION_HOST__;
-    await act(async () => root.render(<WindowControls />));
+    await act(async () => dom.root.render(<WindowControls />));
     await act(async () => {
       button("Maximize")!.click();
       button("Minimize")!.click();

@@ -1,9 +1,9 @@
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { guestUser, type UserRecord } from "../../core/session";
 import { writeSetting } from "../../core/settings";
 import { AppShell } from "./AppShell";
+import { useDomRoot } from "../../testing/domRoot";
 
 // The HUD slot shows its open flag, so the toggle can be seen.
 vi.mock("../overlay/OverlayHud", () => ({
@@ -30,28 +30,19 @@ vi.mock("../../core/play", async (importOriginal) => ({
 
 const member: UserRecord = { ...guestUser(), id: "member1", username: "ana", isPlatformAuth: true };
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-let root: Root;
-let container: HTMLDivElement;
+const dom = useDomRoot();
 
 beforeEach(() => {
   localStorage.clear();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
 });
 
-afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
-});
 
 async function mount() {
-  await act(async () => root.render(<AppShell />));
+  await act(async () => dom.root.render(<AppShell />));
 }
 
-const q = (s: string) => container.querySelector(s);
+const q = (s: string) => dom.container.querySelector(s);
 const hud = () => q("[data-hud]")?.getAttribute("data-hud") ?? null;
 const toggleEvent = () =>
   act(() => {
@@ -72,7 +63,7 @@ describe("onboarding gate", () => {
     expect(q("[data-onboarding]")).not.toBeNull();
     expect(q("[data-main-view]")).toBeNull();
 
-    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    const finish = [...dom.container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
     await act(async () => finish.click());
     expect(q("[data-onboarding]")).toBeNull();
     expect(q("[data-main-view]")).not.toBeNull();
@@ -95,7 +86,7 @@ describe("game watcher", () => {
     expect(q("[data-onboarding]")).not.toBeNull();
     expect(watchers.started).toEqual(["guest"]);
 
-    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    const finish = [...dom.container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
     await act(async () => finish.click());
     // Same user: the view change alone does not restart it.
     expect(watchers.started).toEqual(["guest"]);
@@ -103,9 +94,8 @@ describe("game watcher", () => {
     await act(async () => (q("[data-sign-in-success]") as HTMLButtonElement).click());
     expect(watchers.started.slice(0, 2)).toEqual(["guest", "member1"]);
     expect(watchers.most).toBe(1);
-    act(() => root.unmount());
+    dom.remount();
     expect(watchers.running).toBe(0);
-    root = createRoot(container);
   });
 });
 
@@ -114,7 +104,7 @@ describe("overlay toggled during onboarding", () => {
     await mount();
     shiftTab();
     expect(hud()).toBeNull();
-    const finish = [...container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
+    const finish = [...dom.container.querySelectorAll("button")].find((b) => b.textContent === "Preview mode")!;
     await act(async () => finish.click());
     expect(hud()).toBe("true");
   });
@@ -127,7 +117,7 @@ describe("overlay hotkey", () => {
     await mount();
     expect(shiftTab().defaultPrevented).toBe(true);
     const input = document.createElement("input");
-    container.append(input);
+    dom.container.append(input);
     input.focus();
     expect(shiftTab(input).defaultPrevented).toBe(true);
   });

@@ -1,10 +1,10 @@
 import { act, useState } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { guestUser, type UserRecord } from "../../core/session";
 import type { Account } from "./AppShell";
 import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
+import { useDomRoot } from "../../testing/domRoot";
 
 // Each dialog slot is replaced by a marker that shows the props the host hands it.
 function slot(name: string) {
@@ -28,12 +28,10 @@ vi.mock("../settings/SettingsDialog", () => slot("SettingsDialog"));
 vi.mock("../friends/FriendsDialog", () => slot("FriendsDialog"));
 vi.mock("../overlay/OverlayHud", () => slot("OverlayHud"));
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const signedIn: UserRecord = { ...guestUser(), id: "u1", username: "ana", isPlatformAuth: true, avatar: "" };
 
-let root: Root;
-let container: HTMLDivElement;
+const dom = useDomRoot();
 let account: Account;
 
 function makeAccount(user: UserRecord): Account {
@@ -55,26 +53,19 @@ function Harness() {
 
 beforeEach(() => {
   localStorage.clear();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
 });
 
-afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
-});
 
 async function mount(user: UserRecord) {
   account = makeAccount(user);
-  await act(async () => root.render(<Harness />));
+  await act(async () => dom.root.render(<Harness />));
 }
 
-const q = <T extends Element = HTMLElement>(s: string) => container.querySelector<T>(s);
+const q = <T extends Element = HTMLElement>(s: string) => dom.container.querySelector<T>(s);
 const press = (s: string) => act(() => q<HTMLElement>(s)!.click());
 const menuRow = (label: string) =>
   act(() => {
-    const rows = [...container.querySelectorAll<HTMLButtonElement>("[data-user-menu] button")];
+    const rows = [...dom.container.querySelectorAll<HTMLButtonElement>("[data-user-menu] button")];
     rows.find((b) => b.textContent === label)!.click();
   });
 const slotState = (name: string) => ({
@@ -82,12 +73,12 @@ const slotState = (name: string) => ({
   tab: q(`[data-slot="${name}"]`)!.getAttribute("data-initial-tab"),
 });
 const openSlots = () =>
-  [...container.querySelectorAll("[data-slot][data-open=true]")].map((e) => e.getAttribute("data-slot"));
+  [...dom.container.querySelectorAll("[data-slot][data-open=true]")].map((e) => e.getAttribute("data-slot"));
 
 describe("modal host", () => {
   it("renders the five slots in order, all closed", async () => {
     await mount(guestUser());
-    expect([...container.querySelectorAll("[data-slot]")].map((e) => e.getAttribute("data-slot"))).toEqual([
+    expect([...dom.container.querySelectorAll("[data-slot]")].map((e) => e.getAttribute("data-slot"))).toEqual([
       "SponsorClipDialog",
       "SignInDialog",
       "SettingsDialog",
