@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= ON
 
-.PHONY: all build deps npm-deps web native native-asan run test bench clean format
+.PHONY: all build deps npm-deps web native native-asan run test bench clean format package
 
 all: build
 
@@ -42,8 +42,12 @@ test: build native-asan
 bench: build
 	bash bench/run-all.sh
 
+# Release .deb packages in build-release/packages/ (program, and the backend when built).
+package: web
+	bash scripts/package.sh
+
 format:
 	find src service tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan web/dist
+	rm -rf build build-asan build-release web/dist

@@ -10,6 +10,7 @@ PKGS=(
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
   curl openssl ca-certificates procps
   fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -77,7 +77,9 @@ std::string usage_text() {
          "  --drive L=DIR       folder standing in for Windows drive L: (ZEPHION_DRIVE_<L>)\n"
          "  --auth-idle-ms N    lifetime of an unanswered sign-in listener (ZEPHION_AUTH_IDLE_MS)\n"
          "  --automation        allow WebKitWebDriver to control the window\n"
+#if ZEPHION_DEV_SERVER
          "  --dev               load the page from the dev server on 127.0.0.1:1420\n"
+#endif
          "  --version           print the version\n"
          "  --help              show this help\n";
 }
@@ -108,8 +110,10 @@ Options parse_options(const std::vector<std::string>& args, const EnvLookup& env
       o.mode = RunMode::Version;
     } else if (name == "--automation") {
       o.automation = true;
+#if ZEPHION_DEV_SERVER
     } else if (name == "--dev") {
       o.dev = true;
+#endif
     } else if (name == "--data-dir") {
       o.settings.data_dir = value();
     } else if (name == "--api-url") {

@@ -55,7 +55,9 @@ int run_window(const AppContext& ctx) {
   cfg.page_config = ctx.page_config;
   cfg.automation = ctx.options.automation;
   cfg.data_dir = settings.data_dir;
+#if ZEPHION_DEV_SERVER
   if (ctx.options.dev) cfg.dev_url = "http://127.0.0.1:1420/";
+#endif
   if (auto opener = process_env("ZEPHION_OPENER"); opener && !opener->empty()) {
     cfg.opener_program = *opener;
   }

@@ -78,7 +78,9 @@ int embed_folder(const fs::path& root, const fs::path& out_path) {
   }
   out << "const EmbeddedAsset table[] = {\n";
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string url = "/" + fs::relative(files[i], root).generic_string();
+    // Appended rather than "/" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    std::string url = "/";
+    url += fs::relative(files[i], root).generic_string();
     const std::string raw = read_file(files[i]);
     out << "  {" << cpp_string(url) << ", asset_" << i << ", sizeof(asset_" << i << ") - 1, "
         << raw.size() << "},\n";
