@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= ON
 
-.PHONY: all build deps npm-deps web native native-asan run test bench clean format package
+.PHONY: all build deps npm-deps web native native-asan run test bench clean format package fuzz
 
 all: build
 
@@ -42,12 +42,16 @@ test: build native-asan
 bench: build
 	bash bench/run-all.sh
 
+# libFuzzer targets, each until 10 million executions or its time bound (FUZZ_RUNS, FUZZ_SECONDS).
+fuzz: deps
+	bash scripts/fuzz.sh
+
 # Release .deb packages in build-release/packages/ (program, and the backend when built).
 package: web
 	bash scripts/package.sh
 
 format:
-	find src service tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src service tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-release web/dist
+	rm -rf build build-asan build-release build-fuzz web/dist

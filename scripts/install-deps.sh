@@ -11,6 +11,7 @@ PKGS=(
   curl openssl ca-certificates procps
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

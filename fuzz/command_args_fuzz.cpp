@@ -1,0 +1,47 @@
+// Command arguments as the bridge receives them: JSON text from --invoke, its stdin lines or a
+// page call, then each decoder the commands use. Malformed text and wrong types must end in
+// the decoder's errors, never in a crash.
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "host/arg_decode.h"
+#include "host/json_text.h"
+
+namespace {
+
+void decode_all(const nlohmann::json& value) {
+  try {
+    (void)zephion::decode_string(value);
+  } catch (const zephion::DecodeError&) {
+  }
+  try {
+    (void)zephion::decode_game_targets(value);
+  } catch (const zephion::DecodeError&) {
+  }
+  try {
+    (void)zephion::decode_install_targets(value);
+  } catch (const zephion::DecodeError&) {
+  }
+  (void)zephion::describe_json_value(value);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  nlohmann::json parsed;
+  try {
+    parsed = zephion::parse_json_keeping_repeats(text);
+  } catch (const nlohmann::json::exception&) {
+    return 0;
+  }
+  decode_all(parsed);
+  if (parsed.is_object()) {
+    for (const auto& [key, member] : parsed.items()) decode_all(member);
+  } else if (parsed.is_array() && parsed.size() == 2) {
+    decode_all(parsed[1]);  // a `--invoke -` line: [NAME, ARGS]
+  }
+  return 0;
+}

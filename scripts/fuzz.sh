@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each one.
+#   scripts/fuzz.sh                 `make fuzz`: each target until FUZZ_RUNS executions
+#                                   (default 10 million) or FUZZ_SECONDS (default 300) pass;
+#                                   FUZZ_JOBS=N fuzzes with N workers (time bound only)
+#   scripts/fuzz.sh --smoke DIR     `make test`: the kept regression inputs, then a short run;
+#                                   writes DIR/fuzz.xml (JUnit) for the test summary
+# Prints executions, seconds and executions per second per target. A crash fails the run and
+# leaves its input in build-fuzz/findings/<target>/; fixed findings go to fuzz/regressions/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=$ROOT/build-fuzz
+MODE=full
+JUNIT_DIR=""
+if [ "${1:-}" = "--smoke" ]; then
+  MODE=smoke
+  JUNIT_DIR=${2:?--smoke needs a results folder}
+fi
+RUNS=${FUZZ_RUNS:-10000000}
+SECONDS_EACH=${FUZZ_SECONDS:-300}
+# Parallel fuzzing workers per target (libFuzzer's fork mode) for `make fuzz`; 1 = one process.
+FORK=${FUZZ_JOBS:-1}
+if [ "$MODE" = smoke ]; then
+  RUNS=${FUZZ_SMOKE_RUNS:-200000}
+  SECONDS_EACH=${FUZZ_SMOKE_SECONDS:-20}
+  FORK=1
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZEPHION_FUZZ=ON -DZEPHION_WERROR=ON >"$OUT.configure.log" 2>&1 ||
+  { cat "$OUT.configure.log"; exit 1; }
+cmake --build "$OUT" -j "${JOBS:-$(nproc)}" >"$OUT.build.log" 2>&1 || { cat "$OUT.build.log"; exit 1; }
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+cases=""
+printf '%-24s %12s %9s %12s  %s\n' target executions seconds "exec/s" result
+for bin in "$OUT"/fuzzers/*_fuzz; do
+  name=$(basename "$bin" _fuzz)
+  work=$OUT/work/$name findings=$OUT/findings/$name
+  rm -rf "$work" && mkdir -p "$work" "$findings"
+  seeds=$ROOT/fuzz/corpus/$name regressions=$ROOT/fuzz/regressions/$name
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+  log=$OUT/$name.log
+  result=ok
+  # Every kept finding first: a regression must stay fixed.
+  if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions" 2>/dev/null)" ]; then
+    "$bin" -runs=1 "$regressions"/* >"$log.regressions" 2>&1 || result="regression failed (see $log.regressions)"
+  fi
+  start=$(date +%s.%N)
+  if [ "$result" = ok ]; then
+    limits=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096
+      -artifact_prefix="$findings/")
+    if [ "$FORK" -gt 1 ]; then
+      # Fork mode stops on time only; the workers' executions add up in its status lines.
+      "$bin" -fork="$FORK" "${limits[@]}" "$work" >"$log" 2>&1 ||
+        result="crash (see $log, input in $findings)"
+    else
+      "$bin" -runs="$RUNS" -print_final_stats=1 "${limits[@]}" "$work" >"$log" 2>&1 ||
+        result="crash (see $log, input in $findings)"
+    fi
+  fi
+  end=$(date +%s.%N)
+  if [ "$FORK" -gt 1 ]; then
+    execs=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$log" | tail -n 1)
+  else
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  fi
+  execs=${execs:-0}
+  awk -v n="$name" -v e="$execs" -v s="$start" -v t="$end" -v r="$result" \
+    'BEGIN { d = t - s; printf "%-24s %12d %9.1f %12.0f  %s\n", n, e, d, (d > 0 ? e / d : 0), r }'
+  if [ "$result" = ok ]; then
+    cases+="<testcase classname=\"fuzz\" name=\"$name\"/>"
+  else
+    status=1
+    cases+="<testcase classname=\"fuzz\" name=\"$name\"><failure message=\"$result\"/></testcase>"
+  fi
+done
+if [ -n "$JUNIT_DIR" ]; then
+  printf '<?xml version="1.0"?>\n<testsuite name="fuzz">%s</testsuite>\n' "$cases" >"$JUNIT_DIR/fuzz.xml"
+fi
+exit $status
