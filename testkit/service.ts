@@ -9,6 +9,8 @@ import { fileURLToPath } from "node:url";
 export interface RunningService {
   url: string;
   dataDir: string;
+  /** A superuser of this instance, for test set-up the access rules forbid to users. */
+  admin: { email: string; password: string };
   stop(): Promise<void>;
   restart(): Promise<void>;
 }
@@ -75,6 +77,9 @@ function removeOrphanedFolders(): void {
 
 const startTimeoutMs = 15_000;
 
+// Test-only superuser; each instance is on loopback with a throw-away data folder.
+const testAdmin = { email: "admin@zephion.test", password: "test-admin-password-1" };
+
 function launch(
   binary: string,
   address: string,
@@ -84,7 +89,12 @@ function launch(
   const args = ["--http", address, "--dir", dataDir];
   if (opts.seedDemo) args.push("--seed-demo");
   const child = spawn(binary, args, {
-    env: { ...process.env, ...opts.env },
+    env: {
+      ...process.env,
+      ZEPHION_ADMIN_EMAIL: testAdmin.email,
+      ZEPHION_ADMIN_PASSWORD: testAdmin.password,
+      ...opts.env,
+    },
     stdio: ["ignore", "pipe", "pipe"],
   });
   live.add(child);
@@ -162,6 +172,7 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   return {
     url,
     dataDir,
+    admin: { ...testAdmin },
     // Keeps the data folder: tests stop the service to see offline behaviour and then
     // restart() it. The folder is removed when the test process exits.
     async stop() {
@@ -173,4 +184,25 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
       await waitHealthy(url);
     },
   };
+}
+
+async function superuserToken(service: RunningService): Promise<string> {
+  const res = await fetch(`${service.url}/api/collections/_superusers/auth-with-password`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ identity: service.admin.email, password: service.admin.password }),
+  });
+  if (!res.ok) throw new Error(`superuser sign-in failed: ${res.status} ${await res.text()}`);
+  return ((await res.json()) as { token: string }).token;
+}
+
+/** Sets a user's balance as the superuser: users can never write their own. */
+export async function giveBalance(service: RunningService, userId: string, amount: number): Promise<void> {
+  const token = await superuserToken(service);
+  const res = await fetch(`${service.url}/api/collections/users/records/${encodeURIComponent(userId)}`, {
+    method: "PATCH",
+    headers: { "Content-Type": "application/json", Authorization: token },
+    body: JSON.stringify({ balance: amount }),
+  });
+  if (!res.ok) throw new Error(`setting the balance failed: ${res.status} ${await res.text()}`);
 }
