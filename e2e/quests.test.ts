@@ -130,8 +130,9 @@ describe("win quest", () => {
     expect(await text(a.driver, "[data-quests-badge]")).toBe("4");
 
     // A match still running is no win.
+    const seen = league.requests.length;
     league.setMatch({ gameTime: 900 });
-    await until(() => league.requests.includes("/liveclientdata/eventdata"), 10_000);
+    await until(() => league.requests.slice(seen).includes("/liveclientdata/eventdata"), 10_000);
     await sleep(500);
     expect(await text(a.driver, status)).toBe("0/1 win");
 
@@ -159,8 +160,11 @@ describe("win quest", () => {
     const user = await newUser();
     const a = await launchSignedIn(user);
     await click(a, tabButton("quests"));
+    const seen = league.requests.length;
     league.setMatch({ result: "Lose" });
-    await until(() => league.requests.filter((p) => p === "/liveclientdata/eventdata").length >= 2, 15_000);
+    // Two probes of the ended match, so the watcher has had its chance twice.
+    const probes = () => league.requests.slice(seen).filter((p) => p === "/liveclientdata/eventdata").length;
+    expect(await until(() => probes() >= 2, 15_000)).toBe(true);
     await sleep(500);
     expect(await text(a.driver, '[data-quest="winMatch"] [data-quest-status]')).toBe("0/1 win");
   });
