@@ -171,3 +171,51 @@ export function text(driver: WebDriver, selector: string): Promise<string | null
 export function exists(driver: WebDriver, selector: string): Promise<boolean> {
   return driver.executeScript("return !!document.querySelector(arguments[0])", selector) as Promise<boolean>;
 }
+
+/** Presses an element through the page (no pointer travel). */
+export function press(driver: WebDriver, selector: string): Promise<void> {
+  return driver.executeScript(
+    "const e = document.querySelector(arguments[0]); if (!e) throw new Error('no ' + arguments[0]); e.click();",
+    selector,
+  ) as Promise<void>;
+}
+
+export interface TestAccount {
+  id: string;
+  username: string;
+  email: string;
+  password: string;
+}
+
+/** A new account made through the public sign-up, as a client would. */
+export async function signUp(serviceUrl: string, prefix = "player"): Promise<TestAccount> {
+  const { default: PocketBase } = await import("pocketbase");
+  const pb = new PocketBase(serviceUrl);
+  const tag = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+  const username = `${prefix}${tag}`;
+  const email = `${username}@example.test`;
+  const password = "test-password-2026";
+  const record = await pb.collection("users").create({ username, email, password, passwordConfirm: password });
+  return { id: record.id, username, email, password };
+}
+
+/** Signs in from the page as the SDK does and stores its auth record; a reload then boots signed in. */
+export async function signInInPage(driver: WebDriver, identity: string, password: string): Promise<void> {
+  const status = await driver.executeAsyncScript<number>(
+    `const [identity, password, done] = arguments;
+     fetch(window.__ZEPHION_HOST__.config.apiUrl + "/api/collections/users/auth-with-password", {
+       method: "POST",
+       headers: { "content-type": "application/json" },
+       body: JSON.stringify({ identity, password }),
+     })
+       .then(async (res) => {
+         const body = await res.json();
+         if (res.ok) localStorage.setItem("pocketbase_auth", JSON.stringify({ token: body.token, record: body.record }));
+         done(res.status);
+       })
+       .catch(() => done(0));`,
+    identity,
+    password,
+  );
+  if (status !== 200) throw new Error(`sign-in from the page answered ${status}`);
+}

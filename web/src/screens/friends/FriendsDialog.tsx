@@ -34,7 +34,7 @@ function Avatar({ player }: { player: PlayerEntry }) {
   );
 }
 
-function AddFriendTab() {
+function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
   const [query, setQuery] = useState("");
   const [searching, setSearching] = useState(false);
   const [results, setResults] = useState<PlayerEntry[]>([]);
@@ -61,7 +61,9 @@ function AddFriendTab() {
 
   const send = async (player: PlayerEntry) => {
     const result = await sendFriendRequest(getCurrentUser(), player);
-    if (live.current) setMessage(result.message);
+    if (!live.current) return;
+    setMessage(result.message);
+    onFriendsChanged();
   };
 
   return (
@@ -105,7 +107,7 @@ function AddFriendTab() {
   );
 }
 
-function MyFriendsTab({ onChange }: { onChange: (count: number) => void }) {
+function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
   const [friends, setFriends] = useState(() => loadFriends(ownerId()));
   if (friends.length === 0) {
     return (
@@ -132,7 +134,7 @@ function MyFriendsTab({ onChange }: { onChange: (count: number) => void }) {
             onClick={() => {
               const next = removeFriend(ownerId(), friend.id);
               setFriends(next);
-              onChange(next.length);
+              onFriendsChanged();
             }}
           >
             <Trash2 size={16} aria-hidden="true" />
@@ -146,20 +148,23 @@ function MyFriendsTab({ onChange }: { onChange: (count: number) => void }) {
 export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
   // Kept across openings: the dialog reopens on the tab last shown.
   const [tab, setTab] = useState<FriendsTab>("add");
-  const [count, setCount] = useState(0);
   const [shown, setShown] = useState(0);
+  // Redraws the tab count after a request or a removal.
+  const [, setVersion] = useState(0);
+  const friendsChanged = () => setVersion((n) => n + 1);
 
   useEffect(() => {
-    if (!open) return;
-    setCount(loadFriends(ownerId()).length);
-    setShown((n) => n + 1);
+    if (open) setShown((n) => n + 1);
   }, [open]);
 
   const show = (next: FriendsTab) => {
-    setCount(loadFriends(ownerId()).length);
     setTab(next);
     setShown((n) => n + 1);
   };
+
+  if (!open) return null;
+  // The list's length as it is when the dialog is drawn.
+  const count = loadFriends(ownerId()).length;
 
   return (
     <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
@@ -196,7 +201,11 @@ export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
           </button>
         </div>
         <div className="zc-fr-body" role="tabpanel" key={`${tab}-${shown}`}>
-          {tab === "add" ? <AddFriendTab /> : <MyFriendsTab onChange={setCount} />}
+          {tab === "add" ? (
+            <AddFriendTab onFriendsChanged={friendsChanged} />
+          ) : (
+            <MyFriendsTab onFriendsChanged={friendsChanged} />
+          )}
         </div>
       </div>
     </Modal>

@@ -46,7 +46,7 @@ export function PreferenceToggle({ row, title }: { row: PreferenceRow; title?: s
       <input
         type="checkbox"
         role="switch"
-        className="toggle toggle-primary zc-set-toggle"
+        className="zc-switch"
         id={`setting-${row.key}`}
         aria-labelledby={titleId}
         aria-checked={checked}
