@@ -10,7 +10,7 @@ import {
   openMainView,
   press,
   screenshotDir,
-  signInInPage,
+  signInFromPage,
   signUp,
   sleep,
   text,
@@ -39,7 +39,7 @@ const message = "[data-friends-message]";
 
 async function signedIn(account: TestAccount): Promise<RunningApp> {
   const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
-  await signInInPage(a.driver, account.email, account.password);
+  await signInFromPage(a.driver, account.email, account.password);
   await openMainView(a.driver);
   const avatar = '[data-sidenav] button[aria-label="Account menu"]';
   expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);

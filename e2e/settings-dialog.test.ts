@@ -12,7 +12,7 @@ import {
   press,
   screenPoint,
   screenshotDir,
-  signInInPage,
+  signInFromPage,
   signUp,
   sleep,
   text,
@@ -68,7 +68,7 @@ describe("opening and closing", () => {
   it('"View profile" opens on the profile page even when last closed on another', async () => {
     const account = await signUp(service.url, "viewer");
     const a = await launch();
-    await signInInPage(a.driver, account.email, account.password);
+    await signInFromPage(a.driver, account.email, account.password);
     await openMainView(a.driver);
     const avatar = '[data-sidenav] button[aria-label="Account menu"]';
     expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
