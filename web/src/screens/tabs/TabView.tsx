@@ -1,4 +1,6 @@
 import type { UserRecord } from "../../core/session";
+import { GamesTab } from "../games/GamesTab";
+import { HomeDashboard } from "../home/HomeDashboard";
 import type { TabId } from "../shell/navigationHistory";
 import { TabPlaceholder } from "./TabPlaceholder";
 
@@ -7,9 +9,25 @@ export interface TabViewProps {
   user: UserRecord;
   onSponsorRequest: () => void;
   onSignInRequest: () => void;
+  /** Replaces the shell's current user record (favourites). */
+  onUserChange?: (next: (current: UserRecord) => UserRecord) => void;
 }
 
+const ignoreUserChange = () => undefined;
+
 /** Exactly one main tab at a time; each screen takes its place here as it is built. */
-export function TabView({ tab }: TabViewProps) {
+export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserChange }: TabViewProps) {
+  if (tab === "home") {
+    return (
+      <HomeDashboard
+        key={tab}
+        user={user}
+        onUserChange={onUserChange ?? ignoreUserChange}
+        onSponsorRequest={onSponsorRequest}
+        onSignInRequest={onSignInRequest}
+      />
+    );
+  }
+  if (tab === "games") return <GamesTab key={tab} />;
   return <TabPlaceholder key={tab} tab={tab} />;
 }
