@@ -65,7 +65,7 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
             onUserChange={account.setUser}
           />
         </main>
-        <RightPanel />
+        <RightPanel user={user} onSponsorRequest={openSponsor} onOpenQuests={openQuests} />
       </div>
       <ModalHost
         flags={modals}

@@ -2,6 +2,8 @@ import type { UserRecord } from "../../core/session";
 import { GamesTab } from "../games/GamesTab";
 import { HomeDashboard } from "../home/HomeDashboard";
 import type { TabId } from "../shell/navigationHistory";
+import { QuestsPage } from "../quests/QuestsPage";
+import { RewardsPage } from "../rewards/RewardsPage";
 import { TabPlaceholder } from "./TabPlaceholder";
 
 export interface TabViewProps {
@@ -29,5 +31,7 @@ export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserCh
     );
   }
   if (tab === "games") return <GamesTab key={tab} />;
+  if (tab === "quests") return <QuestsPage onSponsorRequest={onSponsorRequest} />;
+  if (tab === "rewards") return <RewardsPage user={user} />;
   return <TabPlaceholder key={tab} tab={tab} />;
 }
