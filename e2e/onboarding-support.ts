@@ -95,3 +95,15 @@ export function threeGameDrive(): { args: string[]; env: Record<string, string> 
   fs.mkdirSync(empty);
   return { args: ["--drive", `C=${c}`], env: { WINEPREFIX: empty } };
 }
+
+/** A stand-in for the system's URL handler that only records what it was asked to open. */
+export function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
+  const log = path.join(dir, "opened.txt");
+  const script = path.join(dir, "opener.sh");
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  return {
+    env: { ZEPHION_OPENER: script },
+    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
+  };
+}
