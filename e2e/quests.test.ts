@@ -1,6 +1,8 @@
 // The quests page, the rewards page and the right panel in the real program, with the local
 // service and a stand-in for League's local interface: a detected win and its claim, the
 // streak claim, the quests card's button, the history card, and screenshots in each theme.
+import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
@@ -94,9 +96,14 @@ const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
 const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const pill = "[data-coin-pill] [data-coin-text]";
 
-async function launchSignedIn(user: TestUser, storage: Record<string, string> = {}): Promise<RunningApp> {
+async function launchSignedIn(
+  user: TestUser,
+  storage: Record<string, string> = {},
+  env: Record<string, string> = {},
+): Promise<RunningApp> {
   const a = await startApp({
     args: ["--api-url", service.url, "--site-url", service.url, "--league-ca", league.caFile],
+    env,
   });
   app = a;
   await signInFromPage(a.driver, user.email, user.password);
@@ -260,6 +267,59 @@ describe("rewards page", () => {
     expect(await text(a.driver, '[data-total="lifetime"] [data-amount]')).toBe("0.05 ZC");
     // The later loads never show the loading line again.
     expect(await a.driver.executeScript("return window.__historyStates")).toEqual(["loading", "empty", "list"]);
+  });
+});
+
+describe("web links and the keyboard", () => {
+  it("the store, plan and ad links open their site pages; Report Ad only changes its text", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quests-opener-"));
+    const log = path.join(dir, "opened.txt");
+    const opener = path.join(dir, "opener.sh");
+    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+    const opened = () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").trim().split("\n") : []);
+
+    const user = await newUser();
+    const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
+    await click(a, "[data-report-ad]");
+    expect(await text(a.driver, "[data-report-ad]")).toBe("Reported");
+    await click(a, "[data-remove-ads]");
+    await click(a, "[data-store-shortcut]");
+    await click(a, tabButton("quests"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('.zq-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
+    );
+    await click(a, tabButton("rewards"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Browse Web Store').click()",
+    );
+    await until(() => opened().length >= 4, 5000);
+    await sleep(300);
+    expect(opened()).toEqual([
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+    ]);
+  });
+
+  it("the streak claim works from the keyboard, with a visible focus ring", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await windowOf(a.pid);
+    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await a.driver.executeScript("document.querySelector('[data-streak-claim]').focus()");
+    // Focus moved by script shows no ring until a key is used: one Shift press makes it visible.
+    xdo("key", "shift");
+    await sleep(200);
+    const ring = await a.driver.executeScript<string>(
+      "return getComputedStyle(document.activeElement).outlineStyle",
+    );
+    expect(ring).toBe("solid");
+    await a.screenshot(path.join(screenshotDir(), "panel-focus.png"));
+    xdo("key", "Return");
+    expect(await waitText(a, "[data-streak-claimed]", "Claimed today · Resets at midnight")).toBe(
+      "Claimed today · Resets at midnight",
+    );
   });
 });
 
