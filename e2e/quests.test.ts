@@ -119,6 +119,9 @@ const click = (a: RunningApp, selector: string) =>
 const pressTwice = (a: RunningApp, selector: string) =>
   a.driver.executeScript("const b = document.querySelector(arguments[0]); b.click(); b.click();", selector);
 
+const sponsorDialogOpen = (a: RunningApp) =>
+  a.driver.executeScript<boolean>(`return document.body.textContent.includes("Zephion Sponsor Stream")`);
+
 async function waitText(a: RunningApp, selector: string, want: string, timeoutMs = 10_000): Promise<string | null> {
   let last: string | null = null;
   await until(async () => (last = await text(a.driver, selector)) === want, timeoutMs);
@@ -203,20 +206,26 @@ describe("streak card", () => {
 describe("quests card", () => {
   const main = "[data-quests-card] [data-quests-main]";
 
-  // Waits for the sponsor clip dialog, which lands separately.
-  it.skip("with three quests done its button still opens the sponsor clip", async () => {
+  it("with three quests done its button still opens the sponsor clip; so do the sponsor card and Watch Clip", async () => {
     const user = await newUser();
     const a = await launchSignedIn(user, {
       zephi_daily_quests_state: questState({ play15: true, play45: true, watchAd: true }),
     });
     expect(await waitText(a, main, "Watch Sponsor Clip (+0.07 ZC)")).toBe("Watch Sponsor Clip (+0.07 ZC)");
     expect(await text(a.driver, "[data-bonus-line]")).toBe("+0.10 ZC ($0.01) · 3/4 Done");
+    expect(await sponsorDialogOpen(a)).toBe(false);
     await click(a, main);
-    const dialog = await until(
-      () => a.driver.executeScript<boolean>(`return document.body.textContent.includes("Zephion Sponsor Stream")`),
-      5000,
-    );
-    expect(dialog).toBe(true);
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    // The dialog cannot be closed while it counts down: start again for each way in.
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, "[data-sponsor-learn]");
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, tabButton("quests"));
+    await click(a, '[data-quest="watchAd"] [data-quest-action="watch"]');
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
   });
 
   it("with all four done it claims the bonus pack once, then reads All Quests Completed Today", async () => {
@@ -282,6 +291,8 @@ describe("web links and the keyboard", () => {
     const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
     await click(a, "[data-report-ad]");
     expect(await text(a.driver, "[data-report-ad]")).toBe("Reported");
+    // The links are not part of the card: no sponsor clip.
+    expect(await sponsorDialogOpen(a)).toBe(false);
     await click(a, "[data-remove-ads]");
     await click(a, "[data-store-shortcut]");
     await click(a, tabButton("quests"));
