@@ -219,7 +219,7 @@ describe("quests card", () => {
 
     // The dialog cannot be closed while it counts down: start again for each way in.
     await openMainView(a.driver, { zephi_daily_quests_state: questState() });
-    await click(a, "[data-sponsor-learn]");
+    await click(a, "[data-right-panel] [data-sponsor-learn]");
     expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
 
     await openMainView(a.driver, { zephi_daily_quests_state: questState() });
@@ -289,11 +289,11 @@ describe("web links and the keyboard", () => {
 
     const user = await newUser();
     const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
-    await click(a, "[data-report-ad]");
-    expect(await text(a.driver, "[data-report-ad]")).toBe("Reported");
+    await click(a, "[data-right-panel] [data-report-ad]");
+    expect(await text(a.driver, "[data-right-panel] [data-report-ad]")).toBe("Reported");
     // The links are not part of the card: no sponsor clip.
     expect(await sponsorDialogOpen(a)).toBe(false);
-    await click(a, "[data-remove-ads]");
+    await click(a, "[data-right-panel] [data-remove-ads]");
     await click(a, "[data-store-shortcut]");
     await click(a, tabButton("quests"));
     await a.driver.executeScript(
