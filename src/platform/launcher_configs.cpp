@@ -1,6 +1,8 @@
 #include "platform/launcher_configs.h"
 
+#if !defined(_WIN32)
 #include <yaml.h>
+#endif
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -23,6 +25,7 @@ std::optional<std::string> string_member(const json& object, const char* key) {
   return text;
 }
 
+#if !defined(_WIN32)
 class YamlParser {
  public:
   explicit YamlParser(std::string_view text) {
@@ -56,6 +59,8 @@ struct Event {
   }
 };
 
+#endif
+
 }  // namespace
 
 json parse_launcher_json(std::string_view text) {
@@ -65,6 +70,11 @@ json parse_launcher_json(std::string_view text) {
 }
 
 std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
+#if defined(_WIN32)
+  // Lutris is a Linux launcher.
+  (void)yml_text;
+  return std::nullopt;
+#else
   YamlParser parser(yml_text);
   if (!parser.ok()) return std::nullopt;
   // One frame per open mapping or sequence: whether a mapping waits for a key, and the
@@ -124,6 +134,7 @@ std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
         break;
     }
   }
+#endif
 }
 
 std::vector<std::string> heroic_game_prefixes(std::string_view json_text) {

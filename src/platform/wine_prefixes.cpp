@@ -1,5 +1,18 @@
 #include "platform/wine_prefixes.h"
 
+#if defined(_WIN32)
+
+namespace zephion::platform {
+
+// Wine prefixes and the Linux launchers' folders exist only outside Windows.
+std::vector<WinePrefix> discover_wine_prefixes(const Environment&) { return {}; }
+std::vector<std::string> heroic_config_folders(const Environment&) { return {}; }
+std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
+
+}  // namespace zephion::platform
+
+#else
+
 #include <limits.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -224,10 +237,6 @@ std::vector<std::string> native_steam_roots(const Environment& env) {
 }
 
 std::vector<WinePrefix> discover_wine_prefixes(const Environment& env) {
-#if defined(_WIN32)
-  (void)env;
-  return {};
-#else
   auto home = home_of(env);
   if (!home) {
     // No home: only $WINEPREFIX can name a prefix.
@@ -248,7 +257,8 @@ std::vector<WinePrefix> discover_wine_prefixes(const Environment& env) {
   add_heroic(c);
   add_steam(c, env);
   return c.take();
-#endif
 }
 
 }  // namespace zephion::platform
+
+#endif

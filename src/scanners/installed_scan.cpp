@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#if defined(_WIN32)
+#include "platform/windows/windows_file_system.h"
+#else
 #include "platform/drive_file_system.h"
 #include "platform/drive_map.h"
+#endif
 #include "platform/wine_prefixes.h"
 #include "scanners/game_id_list.h"
 #include "scanners/heroic_library.h"
@@ -44,6 +48,12 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const HostSettings& settings,
                                               const platform::Environment& env) {
+#if defined(_WIN32)
+  // On Windows the drives are the system's own; there is no Wine prefix to map.
+  (void)settings;
+  platform::WindowsFileSystem fs;
+  return scan_installed(targets, fs, env);
+#else
   std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
   std::vector<ScanRoot> roots;
   auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
@@ -68,6 +78,7 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
     if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
   }
   return scan_installed(targets, roots, env);
+#endif
 }
 
 nlohmann::ordered_json list_game_prefixes(const platform::Environment& env) {
