@@ -54,7 +54,7 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
   platform::WindowsFileSystem fs;
   return scan_installed(targets, fs, env);
 #else
-  std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
+  std::vector<std::unique_ptr<platform::DriveFileSystem> > systems;
   std::vector<ScanRoot> roots;
   auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
     systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));

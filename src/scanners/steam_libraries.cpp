@@ -79,12 +79,11 @@ std::vector<std::string> steam_root_candidates(const std::optional<std::string>&
     }
     if (!known) out.push_back(*registry_folder);
   }
-#if !defined(_WIN32)
-  // A Linux gamer's own Steam (native, or the Flatpak) holds the Proton libraries.
+  // A Linux gamer's own Steam (native, or the Flatpak) holds the Proton libraries; there are
+  // none on Windows.
   if (native_env) {
     for (auto& root : platform::native_steam_roots(*native_env)) out.push_back(std::move(root));
   }
-#endif
   return out;
 }
 
