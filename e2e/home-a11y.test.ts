@@ -4,6 +4,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
@@ -89,4 +90,40 @@ describe("accessibility", () => {
       expect(brief(split(`games-${theme}`, await axe(app)))).toEqual([]);
     });
   }
+
+  it("every control of the home tab is reached with Tab, shows the focus ring, and works with Enter", async () => {
+    // A guest with no favourites: the runs above pinned a game in the stored guest record.
+    await app.driver.executeScript("localStorage.removeItem('zephi_desktop_session')");
+    await openMainView(app.driver, { zephi_theme: "dark", zephi_desktop_preferences: JSON.stringify({ games: [] }) });
+    expect(await until(async () => (await text(app.driver, "[data-ready-count]")) === "3 ready", 10_000)).toBe(true);
+    await app.driver.executeScript("document.activeElement?.blur(); window.focus();");
+    const reached: { key: string; outline: string }[] = [];
+    for (let i = 0; i < 60; i++) {
+      await app.driver.actions().sendKeys(Key.TAB).perform();
+      const now = await app.driver.executeScript<{ key: string; outline: string } | null>(
+        `const e = document.activeElement;
+         if (!e || !e.closest("[data-tab-view]")) return null;
+         const s = getComputedStyle(e);
+         const key = [...e.attributes].filter((a) => a.name.startsWith("data-") || a.name === "aria-label")
+           .map((a) => a.name + "=" + a.value).join(" ") || e.textContent.trim();
+         return { key, outline: s.outlineStyle + " " + s.outlineColor };`,
+      );
+      if (now && !reached.some((r) => r.key === now.key)) reached.push(now);
+    }
+    const keys = reached.map((r) => r.key).join("\n");
+    for (const want of ["data-sponsor-cta", "data-report-ad", "data-remove-ads", "aria-label=Slide 1", "data-strip-signin",
+      "data-suggest=lol", "data-fav-add", "data-rescan", "data-heart=lol", "data-play=warframe"]) {
+      expect(keys).toContain(want);
+    }
+    expect(reached.filter((r) => r.outline !== "solid rgb(89, 139, 44)")).toEqual([]);
+
+    // Enter on the add card opens the picker; Enter on a row's toggle pins that game.
+    await app.driver.executeScript(`document.querySelector("[data-fav-add]").focus()`);
+    await app.screenshot(path.join(screenshotDir(), "home-focus.png"));
+    await app.driver.actions().sendKeys(Key.ENTER).perform();
+    expect(await until(() => app.driver.executeScript<boolean>("return !!document.querySelector('[data-fav-picker]')"))).toBe(true);
+    await app.driver.executeScript(`document.querySelector('[data-picker-toggle="apex"]').focus()`);
+    await app.driver.actions().sendKeys(Key.ENTER).perform();
+    expect(await until(() => app.driver.executeScript<boolean>(`return !!document.querySelector('[data-fav-card="apex"]')`))).toBe(true);
+  });
 });
