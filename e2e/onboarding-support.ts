@@ -90,10 +90,18 @@ export function threeGameDrive(): { args: string[]; env: Record<string, string> 
   ]) {
     fs.mkdirSync(path.join(c, ...folder), { recursive: true });
   }
-  // An empty Wine prefix, so that no other drive adds a game.
-  const empty = path.join(root, "empty");
-  fs.mkdirSync(empty);
-  return { args: ["--drive", `C=${c}`], env: { WINEPREFIX: empty } };
+  // Empty home, XDG folders and Wine prefix, so that nothing of this host adds a game.
+  const env: Record<string, string> = {};
+  for (const [name, folder] of [
+    ["HOME", "home"],
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["WINEPREFIX", "wine"],
+  ] as const) {
+    env[name] = path.join(root, folder);
+    fs.mkdirSync(env[name]);
+  }
+  return { args: ["--drive", `C=${c}`], env };
 }
 
 /** A stand-in for the system's URL handler that only records what it was asked to open. */
