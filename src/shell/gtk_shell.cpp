@@ -75,7 +75,7 @@ class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     // Before the toolkit and the engine start; a choice made in the environment is kept.
-    if (prefer_shared_memory_rendering()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    if (shared_memory_) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
     g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
@@ -128,6 +128,7 @@ class GtkShell final : public Shell {
  private:
   ShellConfig cfg_;
   std::string token_;
+  const bool shared_memory_ = prefer_shared_memory_rendering();
   std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
@@ -150,8 +151,9 @@ class GtkShell final : public Shell {
     // The web process frees caches and collects early once it grows past a modest limit;
     // no kill threshold, so a busy page is never ended for its size.
     MemoryPressurePtr pressure(webkit_memory_pressure_settings_new());
+    // The poll keeps the engine's own interval: each one reads the process's whole memory
+    // map, which at a few seconds was most of what a hidden window cost.
     webkit_memory_pressure_settings_set_memory_limit(pressure.get(), kWebProcessMemoryLimitMb);
-    webkit_memory_pressure_settings_set_poll_interval(pressure.get(), 5.0);
     context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
                                                    manager.get(), "memory-pressure-settings",
                                                    pressure.get(), nullptr)));
@@ -204,6 +206,12 @@ class GtkShell final : public Shell {
                                          "user-content-manager", content_.get(), "settings",
                                          settings, "is-controlled-by-automation",
                                          static_cast<gboolean>(cfg_.automation), nullptr));
+    if (shared_memory_) {
+      // Software GL would only composite what the CPU paints anyway; painting without it
+      // leaves Mesa and its LLVM back end unloaded in the web process.
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_object_unref(settings);
     const GdkRGBA bg = background();
     webkit_web_view_set_background_color(view_, &bg);
