@@ -14,6 +14,7 @@
 #include "shell/page_scripts.h"
 #include "shell/render_mode.h"
 #include "shell/shell.h"
+#include "shell/tray_icon.h"
 #include "shell/ui_thread.h"
 #include "shell/url_policy.h"
 #include "shell/window_ops.h"
@@ -97,8 +98,23 @@ class GtkShell final : public Shell {
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
     if (cfg_.setup) cfg_.setup(*this);
+    if (cfg_.tray) {
+      tray_ = std::make_unique<TrayIcon>(
+          *cfg_.tray, [this] { present_window(); },
+          [this] {
+            if (window_) gtk_widget_destroy(window_);  // ends the loop, and the program
+          });
+    }
     gtk_main();
+    tray_.reset();
     return 0;
+  }
+
+  void show_main_window() override {
+    auto alive = alive_;
+    post_to_ui_thread([this, alive] {
+      if (alive->load()) present_window();
+    });
   }
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
@@ -135,6 +151,15 @@ class GtkShell final : public Shell {
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;
   int next_listener_id_ = 1;
+  std::unique_ptr<TrayIcon> tray_;
+
+  void present_window() {
+    if (!window_) return;
+    GtkWindow* win = GTK_WINDOW(window_);
+    gtk_window_deiconify(win);
+    gtk_widget_show(window_);
+    gtk_window_present_with_time(win, GDK_CURRENT_TIME);
+  }
 
   std::string app_origin() const {
     if (!cfg_.dev_url) return kAppOrigin;
