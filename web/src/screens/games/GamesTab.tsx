@@ -57,12 +57,7 @@ export function GamesTab() {
             return (
               <li key={game.id} className="zc-games-item" data-games-card={game.id} data-installed={installed}>
                 {installed ? (
-                  <button
-                    type="button"
-                    className="zc-games-card"
-                    aria-label={`Launch ${game.name}`}
-                    onClick={() => launchById(game.id)}
-                  >
+                  <button type="button" className="zc-games-card" onClick={() => launchById(game.id)}>
                     {body}
                   </button>
                 ) : (
