@@ -28,7 +28,7 @@ native: web
 
 # Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
 native-asan: web
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON -DZEPHION_BACKEND=OFF
 	cmake --build build-asan -j $(JOBS)
 
 build: native
