@@ -1,4 +1,4 @@
-// The app shell in the real program with the local service: navigation history, quests
+// The app shell in the real program with the real backend: navigation history, quests
 // badge, the three themes, and the account control for a guest and a signed-in user.
 import fs from "node:fs";
 import os from "node:os";

@@ -1,4 +1,4 @@
-// The account session in the real program against the local service: a password sign-in
+// The account session in the real program against the real backend: a password sign-in
 // through the page's own HTTP API, the boot refresh, live balance changes, and the session
 // across a restart: with the service up (the server's record wins), unreachable (the stored
 // user stays), after a sign-out and after the token ran out (a guest either way).
