@@ -13,6 +13,10 @@ PKGS=(
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
 )
+# `make test-windows` also needs the Windows cross compiler and Wine.
+if [ "${1:-}" = "--windows" ]; then
+  PKGS+=(g++-mingw-w64-x86-64 wine64 wine)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

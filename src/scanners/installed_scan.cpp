@@ -1,7 +1,11 @@
 #include "scanners/installed_scan.h"
 
+#if defined(_WIN32)
+#include "platform/windows/windows_file_system.h"
+#else
 #include "platform/drive_file_system.h"
 #include "platform/drive_map.h"
+#endif
 #include "scanners/game_id_list.h"
 #include "scanners/launcher_checks.h"
 #include "scanners/other/folder_checks.h"
@@ -27,7 +31,13 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const HostSettings& settings) {
   platform::ProcessEnvironment env;
+#if defined(_WIN32)
+  // On Windows the drives are the system's own; there is no Wine prefix to map.
+  (void)settings;
+  platform::WindowsFileSystem fs;
+#else
   platform::DriveFileSystem fs(platform::DriveMap::from_settings(settings.drive_overrides, env));
+#endif
   return scanners::scan_installed(targets, fs, env);
 }
 

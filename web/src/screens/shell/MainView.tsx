@@ -59,7 +59,7 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
         <main className="zc-content">
           <TabView tab={tab} user={user} onSponsorRequest={openSponsor} onSignInRequest={openSignIn} />
         </main>
-        <RightPanel />
+        <RightPanel user={user} onSponsorRequest={openSponsor} onOpenQuests={openQuests} />
       </div>
       <ModalHost
         flags={modals}
