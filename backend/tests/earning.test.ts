@@ -115,6 +115,23 @@ describe("balance", () => {
     expect([...seen].sort((a, b) => a - b)).toEqual(Array.from({ length: 60 }, (_, i) => (i + 1) / 100));
     await who.pb.realtime.unsubscribe();
   }, 120_000);
+
+  it("keeps every increment while the user changes their own record at the same time", async () => {
+    const who = await newUser(service);
+    for (let i = 0; i < 30; i++) await reward(who, "gameplay", 0.01);
+    const other = client(service);
+    await other.collection("users").authWithPassword(who.user.username, who.password);
+    await Promise.all([
+      (async () => {
+        for (let i = 0; i < 30; i++) await increment(who, 0.01);
+      })(),
+      (async () => {
+        for (let i = 0; i < 30; i++) await other.collection("users").update(who.user.id, { name: `name ${i}` });
+      })(),
+    ]);
+    const fresh = await admin.collection("users").getOne(who.user.id);
+    expect(fresh).toMatchObject({ balance: 0.3, name: "name 29" });
+  });
 });
 
 describe("desktop rewards", () => {

@@ -116,7 +116,16 @@ function balanceIncrement(e) {
   if (match === null) return e.next();
   const info = e.requestInfo();
   const body = info.body;
-  if (info.hasSuperuserAuth() || body === null || body["balance+"] === undefined) return e.next();
+  if (info.hasSuperuserAuth()) return e.next();
+  if (body === null || body["balance+"] === undefined) {
+    // PocketBase writes back the whole record it read; reading and writing in one write
+    // transaction keeps a concurrent balance+ from being undone by, say, a name change.
+    e.app.runInTransaction((txApp) => {
+      e.app = txApp;
+      e.next();
+    });
+    return;
+  }
 
   const id = decodeURIComponent(match[2]);
   if (!info.auth || info.auth.collection().name !== "users" || info.auth.id !== id) {
