@@ -68,7 +68,7 @@ in_root sh -c "
 "
 if [ -x "$ROOTFS/usr/bin/zephion-backend" ]; then
   echo "--- the backend"
-  unit=$ROOTFS/lib/systemd/system/zephion-backend.service
+  unit=$ROOTFS/usr/lib/systemd/system/zephion-backend.service
   [ -f "$unit" ] || { echo "no systemd unit installed" >&2; exit 1; }
   grep -q -- '--http 127.0.0.1:' "$unit" || { echo "the unit does not bind loopback" >&2; exit 1; }
   grep -E '^(ExecStart|DynamicUser|StateDirectory)=' "$unit"
