@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
   curl openssl ca-certificates procps
+  chromium chromium-driver
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev

@@ -56,6 +56,15 @@ CommandReply start_listener(const json& args, const CommandContext& ctx) {
 
 }  // namespace
 
+std::string command_lane(const std::string& name) {
+  if (name == "start_auth_listener" || name == "cancel_auth_listener") return "auth_listener";
+  if (name == "greet" || name == "scan_installed_games" || name == "detect_running_games" ||
+      name == "check_league_live_game") {
+    return name;
+  }
+  return {};
+}
+
 std::string greeting_for(const std::string& name) {
   return "Hello, " + name + "! You've been greeted from C++!";
 }

@@ -85,6 +85,21 @@ TEST(Program, InvokeStdinRunsASequence) {
   EXPECT_EQ(replies[4], (nlohmann::json{{"err", "Command nope not found"}}));
 }
 
+// The window shell is a module loaded only for a window: a command from the command line
+// brings in neither the toolkit nor the web engine. The loader names each library it opens.
+TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
+  const ProgramRun r = run("--invoke -",
+                           "[\"greet\",{\"name\":\"A\"}]\n"
+                           "[\"detect_running_games\",{\"games\":[]}]\n",
+                           "LD_DEBUG=files");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.err.find("file=libc.so"), std::string::npos) << "the loader named nothing";
+  for (const char* lib : {"libgtk-3", "libgdk-3", "libwebkit2gtk", "libjavascriptcoregtk", "libEGL",
+                          "libGL", "libLLVM", "zephion-shell"}) {
+    EXPECT_EQ(r.err.find(lib), std::string::npos) << lib;
+  }
+}
+
 TEST(Program, VersionHelpAndUnknownOptions) {
   EXPECT_EQ(run("--version").out, "0.1.7\n");
   const ProgramRun help = run("--help");
