@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libgtest-dev
+  libgtest-dev libyaml-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
   curl openssl ca-certificates procps
   chromium chromium-driver
