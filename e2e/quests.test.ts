@@ -1,6 +1,8 @@
 // The quests page, the rewards page and the right panel in the real program, with the local
 // service and a stand-in for League's local interface: a detected win and its claim, the
 // streak claim, the quests card's button, the history card, and screenshots in each theme.
+import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
@@ -94,9 +96,14 @@ const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
 const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const pill = "[data-coin-pill] [data-coin-text]";
 
-async function launchSignedIn(user: TestUser, storage: Record<string, string> = {}): Promise<RunningApp> {
+async function launchSignedIn(
+  user: TestUser,
+  storage: Record<string, string> = {},
+  env: Record<string, string> = {},
+): Promise<RunningApp> {
   const a = await startApp({
     args: ["--api-url", service.url, "--site-url", service.url, "--league-ca", league.caFile],
+    env,
   });
   app = a;
   await signInFromPage(a.driver, user.email, user.password);
@@ -111,6 +118,9 @@ const click = (a: RunningApp, selector: string) =>
 /** Two presses before the page can redraw in between: what a fast double click can do. */
 const pressTwice = (a: RunningApp, selector: string) =>
   a.driver.executeScript("const b = document.querySelector(arguments[0]); b.click(); b.click();", selector);
+
+const sponsorDialogOpen = (a: RunningApp) =>
+  a.driver.executeScript<boolean>(`return document.body.textContent.includes("Zephion Sponsor Stream")`);
 
 async function waitText(a: RunningApp, selector: string, want: string, timeoutMs = 10_000): Promise<string | null> {
   let last: string | null = null;
@@ -196,20 +206,26 @@ describe("streak card", () => {
 describe("quests card", () => {
   const main = "[data-quests-card] [data-quests-main]";
 
-  // Waits for the sponsor clip dialog, which lands separately.
-  it.skip("with three quests done its button still opens the sponsor clip", async () => {
+  it("with three quests done its button still opens the sponsor clip; so do the sponsor card and Watch Clip", async () => {
     const user = await newUser();
     const a = await launchSignedIn(user, {
       zephi_daily_quests_state: questState({ play15: true, play45: true, watchAd: true }),
     });
     expect(await waitText(a, main, "Watch Sponsor Clip (+0.07 ZC)")).toBe("Watch Sponsor Clip (+0.07 ZC)");
     expect(await text(a.driver, "[data-bonus-line]")).toBe("+0.10 ZC ($0.01) · 3/4 Done");
+    expect(await sponsorDialogOpen(a)).toBe(false);
     await click(a, main);
-    const dialog = await until(
-      () => a.driver.executeScript<boolean>(`return document.body.textContent.includes("Zephion Sponsor Stream")`),
-      5000,
-    );
-    expect(dialog).toBe(true);
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    // The dialog cannot be closed while it counts down: start again for each way in.
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, "[data-right-panel] [data-sponsor-learn]");
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, tabButton("quests"));
+    await click(a, '[data-quest="watchAd"] [data-quest-action="watch"]');
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
   });
 
   it("with all four done it claims the bonus pack once, then reads All Quests Completed Today", async () => {
@@ -260,6 +276,61 @@ describe("rewards page", () => {
     expect(await text(a.driver, '[data-total="lifetime"] [data-amount]')).toBe("0.05 ZC");
     // The later loads never show the loading line again.
     expect(await a.driver.executeScript("return window.__historyStates")).toEqual(["loading", "empty", "list"]);
+  });
+});
+
+describe("web links and the keyboard", () => {
+  it("the store, plan and ad links open their site pages; Report Ad only changes its text", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quests-opener-"));
+    const log = path.join(dir, "opened.txt");
+    const opener = path.join(dir, "opener.sh");
+    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+    const opened = () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").trim().split("\n") : []);
+
+    const user = await newUser();
+    const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
+    await click(a, "[data-right-panel] [data-report-ad]");
+    expect(await text(a.driver, "[data-right-panel] [data-report-ad]")).toBe("Reported");
+    // The links are not part of the card: no sponsor clip.
+    expect(await sponsorDialogOpen(a)).toBe(false);
+    await click(a, "[data-right-panel] [data-remove-ads]");
+    await click(a, "[data-store-shortcut]");
+    await click(a, tabButton("quests"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('.zq-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
+    );
+    await click(a, tabButton("rewards"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Browse Web Store').click()",
+    );
+    await until(() => opened().length >= 4, 5000);
+    await sleep(300);
+    expect(opened()).toEqual([
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+    ]);
+  });
+
+  it("the streak claim works from the keyboard, with a visible focus ring", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await windowOf(a.pid);
+    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await a.driver.executeScript("document.querySelector('[data-streak-claim]').focus()");
+    // Focus moved by script shows no ring until a key is used: one Shift press makes it visible.
+    xdo("key", "shift");
+    await sleep(200);
+    const ring = await a.driver.executeScript<string>(
+      "return getComputedStyle(document.activeElement).outlineStyle",
+    );
+    expect(ring).toBe("solid");
+    await a.screenshot(path.join(screenshotDir(), "panel-focus.png"));
+    xdo("key", "Return");
+    expect(await waitText(a, "[data-streak-claimed]", "Claimed today · Resets at midnight")).toBe(
+      "Claimed today · Resets at midnight",
+    );
   });
 });
 

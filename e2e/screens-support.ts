@@ -198,3 +198,30 @@ export async function signInFromPage(driver: WebDriver, identity: string, passwo
   if (reply.status !== 200 || !reply.id) throw new Error(`sign-in failed: ${reply.status} ${reply.message ?? ""}`);
   return reply.id;
 }
+
+/** Presses an element through the page (no pointer travel). */
+export function press(driver: WebDriver, selector: string): Promise<void> {
+  return driver.executeScript(
+    "const e = document.querySelector(arguments[0]); if (!e) throw new Error('no ' + arguments[0]); e.click();",
+    selector,
+  ) as Promise<void>;
+}
+
+export interface TestAccount {
+  id: string;
+  username: string;
+  email: string;
+  password: string;
+}
+
+/** A new account made through the public sign-up, as a client would. */
+export async function signUp(serviceUrl: string, prefix = "player"): Promise<TestAccount> {
+  const { default: PocketBase } = await import("pocketbase");
+  const pb = new PocketBase(serviceUrl);
+  const tag = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+  const username = `${prefix}${tag}`;
+  const email = `${username}@example.test`;
+  const password = "test-password-2026";
+  const record = await pb.collection("users").create({ username, email, password, passwordConfirm: password });
+  return { id: record.id, username, email, password };
+}

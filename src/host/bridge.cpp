@@ -78,6 +78,8 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
       auto targets = argument(args, name, "targets", decode_install_targets);
       return CommandReply::success(to_json(scan_installed_games(targets, ctx.settings)));
     }
+    if (name == "list_game_prefixes")
+      return CommandReply::success(list_game_prefixes(ctx.settings));
     if (name == "detect_running_games") {
       auto games = argument(args, name, "games", decode_game_targets);
       return CommandReply::success(to_json(detect_running_games(games)));

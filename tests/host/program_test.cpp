@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/version.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,26 @@ TEST(Program, InvokeStdinRunsASequence) {
   EXPECT_EQ(replies[4], (nlohmann::json{{"err", "Command nope not found"}}));
 }
 
+TEST(Program, InvokeListsTheGamePrefixesAndScansThem) {
+  const fs::path home = fs::temp_directory_path() / ("zephion-home-" + std::to_string(::getpid()));
+  fs::create_directories(home / ".local/share/bottles/bottles/Games/drive_c/Riot Games/VALORANT");
+  fs::create_directories(home / ".local/share/Steam/steamapps/compatdata/730/pfx/drive_c");
+  const std::string env =
+      "-u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + quote(home.string());
+  const ProgramRun list = run("--invoke list_game_prefixes", "", env);
+  const ProgramRun scan = run("--invoke scan_installed_games '{\"targets\":[]}'", "", env);
+  const std::string h = fs::canonical(home).string();
+  fs::remove_all(home);
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out, "[{\"path\":\"" + h + "/.local/share/bottles/bottles/Games\",\"source\":" +
+                          "\"bottles\",\"from\":\"" + h + "/.local/share/bottles/bottles\"}," +
+                          "{\"path\":\"" + h +
+                          "/.local/share/Steam/steamapps/compatdata/730/pfx\"," +
+                          "\"source\":\"steam\",\"from\":\"" + h +
+                          "/.local/share/Steam/steamapps/compatdata\"}]\n");
+  EXPECT_EQ(scan.out, "[\"valorant\"]\n");
+}
+
 // The window shell is a module loaded only for a window: a command from the command line
 // brings in neither the toolkit nor the web engine. The loader names each library it opens.
 TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
@@ -101,7 +123,7 @@ TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
 }
 
 TEST(Program, VersionHelpAndUnknownOptions) {
-  EXPECT_EQ(run("--version").out, "0.1.7\n");
+  EXPECT_EQ(run("--version").out, std::string(zephion::kVersion) + "\n");
   const ProgramRun help = run("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--invoke NAME [JSON]", "--invoke -", "--data-dir", "--api-url",

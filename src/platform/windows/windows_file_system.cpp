@@ -49,7 +49,8 @@ bool WindowsFileSystem::present(std::string_view path) {
   return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::string> WindowsFileSystem::read_text(std::string_view path) {
+std::optional<std::string> WindowsFileSystem::read_text(std::string_view path,
+                                                        std::size_t max_bytes) {
   auto wide = local_drive_path(path);
   if (!wide) return std::nullopt;
   UniqueHandle file(CreateFileW(wide->c_str(), GENERIC_READ,
@@ -65,7 +66,7 @@ std::optional<std::string> WindowsFileSystem::read_text(std::string_view path) {
   }
   const unsigned long long size =
       (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size > kMaxTextFileBytes) return std::nullopt;
+  if (size > max_bytes) return std::nullopt;
   std::string text(static_cast<size_t>(size), '\0');
   size_t got = 0;
   while (got < text.size()) {

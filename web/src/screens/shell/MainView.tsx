@@ -57,7 +57,13 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
           onSignOut={account.handleLogout}
         />
         <main className="zc-content">
-          <TabView tab={tab} user={user} onSponsorRequest={openSponsor} onSignInRequest={openSignIn} />
+          <TabView
+            tab={tab}
+            user={user}
+            onSponsorRequest={openSponsor}
+            onSignInRequest={openSignIn}
+            onUserChange={account.setUser}
+          />
         </main>
         <RightPanel user={user} onSponsorRequest={openSponsor} onOpenQuests={openQuests} />
       </div>
