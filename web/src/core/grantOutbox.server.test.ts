@@ -94,6 +94,14 @@ describe("grant outbox", () => {
     expect(await serverBalance(view, user.id)).toBeCloseTo(0.15, 10);
   });
 
+  it("drops a grant the server refuses for good (the day's gameplay budget)", async () => {
+    await grantReward(user.id, "gameplay", 0.6, "Warframe Active Playtime");
+    await grantReward(user.id, "gameplay", 0.01, "Warframe Active Playtime");
+    expect(readOutbox()).toEqual([]);
+    expect(await serverBalance(view, user.id)).toBeCloseTo(0.6, 10);
+    expect(await walletRows(view, user.id)).toHaveLength(1);
+  });
+
   it("leaves another user's grants queued until that user signs in", async () => {
     const other = { txId: newTransactionId(), userId: "someoneelse0001", amount: 0.05, grantType: "starter", reason: "x", created: false };
     localStorage.setItem(GRANT_OUTBOX_KEY, JSON.stringify([other]));
