@@ -10,6 +10,7 @@ import {
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../core/session";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { Modal } from "../shared/Modal";
+import { useFocusTrap } from "../shared/useFocusTrap";
 import "./friends.css";
 
 export interface FriendsDialogProps {
@@ -149,6 +150,8 @@ export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
   // Kept across openings: the dialog reopens on the tab last shown.
   const [tab, setTab] = useState<FriendsTab>("add");
   const [shown, setShown] = useState(0);
+  const trapRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(trapRef, open);
   // Redraws the tab count after a request or a removal.
   const [, setVersion] = useState(0);
   const friendsChanged = () => setVersion((n) => n + 1);
@@ -168,14 +171,14 @@ export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
 
   return (
     <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
-      <div data-friends-dialog>
+      <div data-friends-dialog ref={trapRef}>
         <button type="button" className="zc-fr-close" aria-label="Close" onClick={onClose}>
           <CloseCircleIcon size={20} />
         </button>
-        <header className="zc-fr-header">
+        <div className="zc-fr-header">
           <h2 className="zc-fr-title">Friends &amp; Social</h2>
           <p className="zc-fr-lead">Connect with friends on Zephion, compare stats and track gaming activity.</p>
-        </header>
+        </div>
         <div className="zc-fr-tabs" role="tablist" aria-label="Friends">
           <button
             type="button"
