@@ -52,9 +52,9 @@ int run_window(const AppContext& ctx) {
 
   ShellConfig cfg;
   cfg.app_name = "zephion";
-  cfg.version_major = 0;
-  cfg.version_minor = 1;
-  cfg.version_micro = 7;
+  cfg.version_major = kVersionMajor;
+  cfg.version_minor = kVersionMinor;
+  cfg.version_micro = kVersionPatch;
   cfg.window = ctx.window;
   cfg.permissions = ctx.permissions;
   cfg.page_config = ctx.page_config;
