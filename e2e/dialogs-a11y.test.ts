@@ -9,7 +9,7 @@ import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
-import { exists, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, until } from "./screens-support";
+import { exists, moveTo, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, until } from "./screens-support";
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -105,6 +105,8 @@ describe("accessibility of the dialogs", () => {
   }
 
   it("Tab stays in the settings dialog, reaches every page button with the ring, and Enter opens a page", async () => {
+    // A pointer resting over the page can count as the last input and hide keyboard rings.
+    await moveTo(1919, 1079);
     await openMainView(app.driver, { zephi_theme: "dark" });
     await press(app.driver, '[data-sidenav] button[aria-label="Settings"]');
     expect(await until(() => exists(app.driver, "[data-settings-dialog]"))).toBe(true);
