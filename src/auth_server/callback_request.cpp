@@ -2,35 +2,15 @@
 
 #include <glib.h>
 
-#include <memory>
 #include <vector>
+
+#include "platform/utf8_text.h"
 
 namespace zephion::auth {
 namespace {
 
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
-};
-
-std::string make_valid_chunk(std::string_view chunk) {
-  if (chunk.empty()) return {};
-  std::unique_ptr<gchar, GFreeDeleter> valid(
-      g_utf8_make_valid(chunk.data(), static_cast<gssize>(chunk.size())));
-  return valid ? std::string(valid.get()) : std::string();
-}
-
-// Invalid sequences become U+FFFD, so every value is safe to put into JSON. GLib would
-// also replace NUL, which is valid UTF-8, so NULs are kept by converting around them.
-std::string to_valid_utf8(std::string_view raw) {
-  std::string out;
-  while (true) {
-    const auto nul = raw.find('\0');
-    out += make_valid_chunk(raw.substr(0, nul));
-    if (nul == std::string_view::npos) return out;
-    out += '\0';
-    raw.remove_prefix(nul + 1);
-  }
-}
+// Invalid sequences become U+FFFD, so every value is safe to put into JSON.
+using platform::to_valid_utf8;
 
 // The Unicode White_Space property. GLib's test covers the space separators and
 // most controls but not VT and NEL.

@@ -47,6 +47,8 @@ int run_window(const AppContext& ctx) {
 
   ShellConfig cfg;
   cfg.app_name = "zephion";
+  cfg.product_name = kProductName;
+  cfg.identifier = kIdentifier;
   cfg.version_major = 0;
   cfg.version_minor = 1;
   cfg.version_micro = 7;
