@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= ON
 
-.PHONY: all build deps npm-deps web native native-asan run test bench clean format package fuzz
+.PHONY: all build deps npm-deps web native native-asan run test test-windows bench clean format package fuzz
 
 all: build
 
@@ -39,6 +39,11 @@ run: build
 test: build native-asan
 	bash scripts/run-tests.sh
 
+# The command core, `zephion --invoke` and the unit tests as Windows programs (mingw-w64),
+# run under wine64 with the native commands checked against Windows-side fixtures.
+test-windows:
+	bash scripts/test-windows.sh
+
 bench: build
 	bash bench/run-all.sh
 
@@ -54,4 +59,4 @@ format:
 	find src service tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-release build-fuzz web/dist
+	rm -rf build build-asan build-release build-fuzz build-windows web/dist

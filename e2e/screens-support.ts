@@ -171,3 +171,57 @@ export function text(driver: WebDriver, selector: string): Promise<string | null
 export function exists(driver: WebDriver, selector: string): Promise<boolean> {
   return driver.executeScript("return !!document.querySelector(arguments[0])", selector) as Promise<boolean>;
 }
+
+/**
+ * Signs in from the page with the request the core makes and stores the reply the way the SDK's
+ * auth store does (under "pocketbase_auth"); the next load boots signed in. Resolves to the
+ * user's id.
+ */
+export async function signInFromPage(driver: WebDriver, identity: string, password: string): Promise<string> {
+  const reply = await driver.executeAsyncScript<{ status: number; id?: string; message?: string }>(
+    `const [identity, password, done] = arguments;
+     const api = window.__ZEPHION_HOST__.config.apiUrl;
+     fetch(api + "/api/collections/users/auth-with-password", {
+       method: "POST",
+       headers: { "content-type": "application/json" },
+       body: JSON.stringify({ identity, password }),
+     })
+       .then(async (res) => {
+         const body = await res.json();
+         if (res.ok) localStorage.setItem("pocketbase_auth", JSON.stringify({ token: body.token, record: body.record }));
+         done({ status: res.status, id: body.record?.id, message: body.message });
+       })
+       .catch((e) => done({ status: 0, message: String(e) }));`,
+    identity,
+    password,
+  );
+  if (reply.status !== 200 || !reply.id) throw new Error(`sign-in failed: ${reply.status} ${reply.message ?? ""}`);
+  return reply.id;
+}
+
+/** Presses an element through the page (no pointer travel). */
+export function press(driver: WebDriver, selector: string): Promise<void> {
+  return driver.executeScript(
+    "const e = document.querySelector(arguments[0]); if (!e) throw new Error('no ' + arguments[0]); e.click();",
+    selector,
+  ) as Promise<void>;
+}
+
+export interface TestAccount {
+  id: string;
+  username: string;
+  email: string;
+  password: string;
+}
+
+/** A new account made through the public sign-up, as a client would. */
+export async function signUp(serviceUrl: string, prefix = "player"): Promise<TestAccount> {
+  const { default: PocketBase } = await import("pocketbase");
+  const pb = new PocketBase(serviceUrl);
+  const tag = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+  const username = `${prefix}${tag}`;
+  const email = `${username}@example.test`;
+  const password = "test-password-2026";
+  const record = await pb.collection("users").create({ username, email, password, passwordConfirm: password });
+  return { id: record.id, username, email, password };
+}

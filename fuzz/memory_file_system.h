@@ -21,6 +21,8 @@ class MemoryFileSystem final : public platform::FileSystem {
     files_[key(path)] = std::move(content);
   }
 
+  using platform::FileSystem::read_text;
+
   bool present(std::string_view path) override {
     std::string k = key(path);
     if (files_.count(k)) return true;
@@ -28,9 +30,12 @@ class MemoryFileSystem final : public platform::FileSystem {
     return it != files_.end() && it->first.rfind(k + '\\', 0) == 0;
   }
 
-  std::optional<std::string> read_text(std::string_view path) override {
+  std::optional<std::string> read_text(std::string_view path, size_t max_bytes) override {
     auto it = files_.find(key(path));
-    if (it == files_.end() || !platform::is_valid_utf8(it->second)) return std::nullopt;
+    if (it == files_.end() || it->second.size() > max_bytes ||
+        !platform::is_valid_utf8(it->second)) {
+      return std::nullopt;
+    }
     return it->second;
   }
 

@@ -6,13 +6,18 @@ PKGS=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libsqlite3-dev libcpp-httplib-dev libargon2-dev libgtest-dev
+  libsqlite3-dev libcpp-httplib-dev libargon2-dev libgtest-dev libyaml-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
   curl openssl ca-certificates procps
+  chromium chromium-driver
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
 )
+# `make test-windows` also needs the Windows cross compiler and Wine.
+if [ "${1:-}" = "--windows" ]; then
+  PKGS+=(g++-mingw-w64-x86-64 wine64 wine)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,7 +14,9 @@
 #include "child_process.h"
 #include "game_catalogue.h"
 #include "host/command_api.h"
+#include "platform/environment.h"
 #include "platform/process_list.h"
+#include "scanners/installed_scan.h"
 
 namespace {
 
@@ -50,6 +52,102 @@ void detect_row(const char* label) {
       "detect_running_games, %s (%zu processes): %.3f ms; ps -e -o comm=: %.3f ms; "
       "ratio %.2f (target <= 0.5)\n",
       label, processes, detect, ps, detect / ps);
+}
+
+// /dev/shm when there is one: building tens of thousands of folders on a busy disk takes
+// longer than the scans measured.
+fs::path make_temp_root() {
+  std::error_code ignored;
+  fs::path base =
+      fs::is_directory("/dev/shm", ignored) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "zephion-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::exit(1);
+  return pattern;
+}
+
+zephion::HostSettings drives_under(const fs::path& root) {
+  zephion::HostSettings settings;
+  for (char letter : {'C', 'D', 'E', 'F'}) {
+    std::string l(1, static_cast<char>(letter + 32));
+    fs::create_directories(root / l);
+    settings.drive_overrides[letter] = root / l;
+  }
+  return settings;
+}
+
+// A libraryfolders.vdf naming 30,000 libraries, in the folders' own letter case and in
+// another one: each lookup of the second is a probe of the folder's index.
+void hostile_library_rows() {
+  constexpr int kLibraries = 30000;
+  for (bool other_case : {false, true}) {
+    fs::path root = make_temp_root();
+    zephion::HostSettings settings = drives_under(root);
+    std::string vdf;
+    for (int i = 0; i < kLibraries; ++i) {
+      fs::create_directory(root / "d" / ("lib" + std::to_string(i)));
+      vdf += "\t\t\"path\"\t\t\"D:\\\\" + std::string(other_case ? "LIB" : "lib") +
+             std::to_string(i) + "\"\n";
+    }
+    write(root / "c/Program Files (x86)/Steam/steamapps/libraryfolders.vdf", vdf);
+    double ms = median_ms(5, [&] { (void)zephion::scan_installed_games({}, settings); });
+    std::printf(
+        "scan_installed_games, %d libraries in %s (%zu KB library file): %.1f ms "
+        "(target: near the exact-case time)\n",
+        kLibraries, other_case ? "another letter case" : "their own letter case", vdf.size() / 1024,
+        ms);
+    fs::remove_all(root);
+  }
+}
+
+// 2,000 Epic manifests of almost 1 MiB each: the step stops at its bounds.
+void epic_manifest_rows() {
+  fs::path root = make_temp_root();
+  zephion::HostSettings settings = drives_under(root);
+  std::string filler(1024 * 1024 - 64, 'x');
+  for (int i = 0; i < 2000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m%05d.item", i);
+    write(root / "c/ProgramData/Epic/EpicGamesLauncher/Data/Manifests" / name, filler);
+  }
+  double ms = median_ms(5, [&] { (void)zephion::scan_installed_games({}, settings); });
+  std::printf("scan_installed_games, 2,000 Epic manifests of 1 MiB: %.1f ms (target <= 1000 ms)\n",
+              ms);
+  fs::remove_all(root);
+}
+
+// A home with N Wine prefixes (half Bottles, half Proton), each laid out like a used one.
+double prefixes_scan_ms(int prefixes) {
+  fs::path home = make_temp_root();
+  for (int i = 0; i < prefixes; ++i) {
+    fs::path prefix =
+        i % 2 == 0
+            ? home / ".local/share/bottles/bottles" / ("bottle" + std::to_string(i))
+            : home / ".local/share/Steam/steamapps/compatdata" / std::to_string(100000 + i) / "pfx";
+    fs::create_directories(prefix / "drive_c/Program Files (x86)/Common Files");
+    fs::create_directories(prefix / "drive_c/users/steamuser/AppData/Roaming");
+    fs::create_directories(prefix / "drive_c/windows/system32");
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_symlink("../drive_c", prefix / "dosdevices/c:");
+    fs::create_symlink("/", prefix / "dosdevices/z:");
+    write(prefix / "user.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wine] 1\n");
+  }
+  fs::create_directories(home / ".local/share/bottles/bottles/bottle0/drive_c/Riot Games/VALORANT");
+  zephion::platform::FixedEnvironment env{{"HOME", home.string()}, {"USER", "ana"}};
+  zephion::HostSettings settings;
+  auto found = zephion::scanners::scan_installed_games(kHints, settings, env);
+  if (found.empty()) std::printf("(the prefixes fixture found nothing)\n");
+  double ms =
+      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings, env); });
+  fs::remove_all(home);
+  return ms;
+}
+
+void prefix_rows() {
+  double one = prefixes_scan_ms(1);
+  double many = prefixes_scan_ms(200);
+  std::printf("scan_installed_games, 1 Wine prefix: %.3f ms\n", one);
+  std::printf("scan_installed_games, 200 Wine prefixes: %.3f ms (target well under 1000 ms)\n",
+              many);
 }
 
 }  // namespace
@@ -107,6 +205,10 @@ int main(int argc, char** argv) {
       "scan_installed_games, populated fixture (%zu games found): %.3f ms (target <= 2 ms)\n",
       found.size(), scan_full);
   fs::remove_all(root);
+
+  prefix_rows();
+  hostile_library_rows();
+  epic_manifest_rows();
 
   zephion::HostSettings defaults;
   double probe = median_ms(50, [&] { (void)zephion::check_league_live_game(defaults); });

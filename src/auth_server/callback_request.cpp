@@ -1,20 +1,12 @@
 #include "auth_server/callback_request.h"
 
-#include <glib.h>
-
+#include <memory>
 #include <vector>
 
 #include "platform/utf8_text.h"
 
 namespace zephion::auth {
 namespace {
-
-// Invalid sequences become U+FFFD, so every value is safe to put into JSON.
-using platform::to_valid_utf8;
-
-// The Unicode White_Space property. GLib's test covers the space separators and
-// most controls but not VT and NEL.
-bool is_white_space(gunichar c) { return g_unichar_isspace(c) || c == 0x0B || c == 0x85; }
 
 std::string_view request_line(std::string_view text) {
   auto end = text.find('\n');
@@ -26,15 +18,13 @@ std::string_view request_line(std::string_view text) {
 
 // The second run of non-white-space characters, or empty.
 std::string_view second_token(std::string_view line) {
-  const char* p = line.data();
-  const char* end = line.data() + line.size();
   int index = 0;
-  while (p < end) {
-    while (p < end && is_white_space(g_utf8_get_char(p))) p = g_utf8_next_char(p);
-    if (p >= end) break;
-    const char* start = p;
-    while (p < end && !is_white_space(g_utf8_get_char(p))) p = g_utf8_next_char(p);
-    if (index == 1) return {start, static_cast<size_t>(p - start)};
+  while (!line.empty()) {
+    line.remove_prefix(platform::leading_unicode_space(line));
+    if (line.empty()) break;
+    const size_t length = platform::leading_non_space(line);
+    if (index == 1) return line.substr(0, length);
+    line.remove_prefix(length);
     ++index;
   }
   return {};
@@ -51,7 +41,8 @@ std::string_view query_of(std::string_view target) {
 }  // namespace
 
 CallbackValues parse_callback_request(std::string_view raw) {
-  const std::string text = to_valid_utf8(raw);
+  // Invalid sequences become U+FFFD, so every value is safe to put into JSON.
+  const std::string text = platform::to_valid_utf8(raw);
   const std::string_view query = query_of(second_token(request_line(text)));
 
   CallbackValues values;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/utf8_text.h"
+#if defined(_WIN32)
+#include "platform/windows/process_snapshot.h"
+#endif
 
 namespace zephion {
 namespace detection {
@@ -57,7 +60,11 @@ std::vector<std::string> running_games(const std::vector<GameTarget>& games,
 }  // namespace detection
 
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {
+#if defined(_WIN32)
+  platform::SnapshotProcessProvider processes;
+#else
   platform::ProcProcessProvider processes;
+#endif
   return detection::running_games(games, processes);
 }
 

@@ -56,6 +56,15 @@ CommandReply start_listener(const json& args, const CommandContext& ctx) {
 
 }  // namespace
 
+std::string command_lane(const std::string& name) {
+  if (name == "start_auth_listener" || name == "cancel_auth_listener") return "auth_listener";
+  if (name == "greet" || name == "scan_installed_games" || name == "detect_running_games" ||
+      name == "check_league_live_game") {
+    return name;
+  }
+  return {};
+}
+
 std::string greeting_for(const std::string& name) {
   return "Hello, " + name + "! You've been greeted from C++!";
 }
@@ -69,6 +78,8 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
       auto targets = argument(args, name, "targets", decode_install_targets);
       return CommandReply::success(to_json(scan_installed_games(targets, ctx.settings)));
     }
+    if (name == "list_game_prefixes")
+      return CommandReply::success(list_game_prefixes(ctx.settings));
     if (name == "detect_running_games") {
       auto games = argument(args, name, "games", decode_game_targets);
       return CommandReply::success(to_json(detect_running_games(games)));

@@ -30,6 +30,11 @@ struct CommandContext {
 CommandReply run_command(const std::string& name, const nlohmann::json& args,
                          const CommandContext& ctx);
 
+// The lane a page call of `name` runs in: its own name, one shared lane for the sign-in
+// listener's start and cancel (a cancel must not overtake the start before it), and one
+// for names the bridge does not know, so the page cannot start threads at will.
+std::string command_lane(const std::string& name);
+
 // The greeting `greet` replies with.
 std::string greeting_for(const std::string& name);
 

@@ -48,6 +48,10 @@ using EventEmitter =
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const HostSettings& settings);
 
+// list_game_prefixes (diagnostics): the Wine prefixes the scan looks in, each as
+// {"path", "source", "from"} (the launcher, and the file or folder that named it).
+nlohmann::ordered_json list_game_prefixes(const HostSettings& settings);
+
 // detect_running_games: ids of the games found running, in the order of `games`.
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games);
 

@@ -4,11 +4,20 @@
 #include <charconv>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include "platform/environment.h"
+#endif
+
 namespace zephion {
 
 namespace {
 
 std::filesystem::path default_data_dir(const EnvLookup& env) {
+#if defined(_WIN32)
+  if (auto local = env("LOCALAPPDATA"); local && !local->empty()) {
+    return std::filesystem::u8path(*local) / "Zephion";
+  }
+#endif
   if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) {
     return std::filesystem::path(*xdg) / "zephion";
   }
@@ -59,8 +68,13 @@ void apply_environment(HostSettings& s, const EnvLookup& env) {
 }  // namespace
 
 std::optional<std::string> process_env(const std::string& name) {
+#if defined(_WIN32)
+  // The narrow environment is in the ANSI code page; read the Unicode one.
+  return platform::ProcessEnvironment().get(name);
+#else
   if (const char* v = std::getenv(name.c_str())) return std::string(v);
   return std::nullopt;
+#endif
 }
 
 std::string usage_text() {

@@ -9,8 +9,9 @@
 #include "host/app_identity.h"
 #include "host/assets.h"
 #include "host/bridge.h"
-#include "host/command_worker.h"
 #include "host/invoke_mode.h"
+#include "host/page_commands.h"
+#include "host/shell_loader.h"
 #include "shell/shell.h"
 
 namespace zephion {
@@ -42,8 +43,12 @@ class EventSink {
 int run_window(const AppContext& ctx) {
   auto sink = std::make_shared<EventSink>();
   const HostSettings& settings = ctx.options.settings;
+  std::optional<WindowShellModule> module;  // outlives the shell
   std::unique_ptr<Shell> shell;
-  CommandWorker worker;  // declared after the shell: joined before the shell goes
+  // Declared after the shell: the lanes are joined before the shell goes.
+  PageCommands commands(settings, [sink](const std::string& e, const nlohmann::ordered_json& p) {
+    sink->emit(e, p);
+  });
 
   ShellConfig cfg;
   cfg.app_name = "zephion";
@@ -72,23 +77,16 @@ int run_window(const AppContext& ctx) {
     if (!asset) return std::nullopt;
     return PageAsset{std::move(asset->bytes), std::move(asset->mime_type)};
   };
-  cfg.commands = [&worker, &settings, sink](const std::string& name, nlohmann::json args,
-                                            PageReply reply) {
-    worker.post([&settings, sink, name, args = std::move(args), reply = std::move(reply)] {
-      const CommandContext command_ctx{
-          settings,
-          [sink](const std::string& e, const nlohmann::ordered_json& p) { sink->emit(e, p); },
-          nullptr};
-      CommandReply r = run_command(name, args, command_ctx);
-      reply(r.ok, std::move(r.value));
-    });
+  cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply) {
+    commands.call(name, std::move(args), std::move(reply));
   };
   cfg.setup = [label = ctx.window.label](Shell& s) {
     s.set_window_icon(label, window_icon_png());  // a failure keeps the default icon
   };
 
   try {
-    shell = create_gtk_shell(std::move(cfg));
+    module.emplace();
+    shell = module->create(std::move(cfg));
   } catch (const std::exception& e) {
     fatal(std::string("the application could not be run: ") + e.what());
   }

@@ -42,17 +42,18 @@ std::string child(const std::string& dir, std::string_view name) {
 
 }  // namespace
 
-const std::optional<std::vector<DriveFileSystem::Entry>>& DriveFileSystem::folded_listing(
+const std::optional<DriveFileSystem::FoldedIndex>& DriveFileSystem::folded_listing(
     const std::string& dir) {
   auto it = listings_.find(dir);
   if (it != listings_.end()) return it->second;
-  std::optional<std::vector<Entry>> entries;
+  std::optional<FoldedIndex> entries;
   if (auto names = list_native(dir)) {
     entries.emplace();
     entries->reserve(names->size());
     for (auto& name : *names) {
-      // Names that are not UTF-8 can still be matched exactly, never by case.
-      if (is_valid_utf8(name)) entries->push_back({unicode_casefold(name), std::move(name)});
+      // Names that are not UTF-8 can still be matched exactly, never by case. The listing is
+      // sorted, so emplace keeps the first of several names that fold alike.
+      if (is_valid_utf8(name)) entries->emplace(unicode_casefold(name), std::move(name));
     }
   }
   return listings_.emplace(dir, std::move(entries)).first->second;
@@ -67,10 +68,8 @@ std::optional<std::string> DriveFileSystem::match_component(const std::string& d
   if (is_valid_utf8(name)) {
     const auto& listing = folded_listing(dir);
     if (listing) {
-      std::string folded = unicode_casefold(name);
-      for (const auto& entry : *listing) {
-        if (entry.folded == folded) return entry.name;
-      }
+      auto found = listing->find(unicode_casefold(name));
+      if (found != listing->end()) return found->second;
     }
   }
   // A missing last component still names a path (it just is not there).
@@ -107,9 +106,26 @@ std::optional<std::string> DriveFileSystem::resolve(std::string_view path) {
   }
   std::string dir = base;
   for (size_t i = 0; i < wanted.size(); ++i) {
-    auto matched = match_component(dir, wanted[i], i + 1 == wanted.size());
-    if (!matched) return std::nullopt;
-    dir = child(dir, *matched);
+    bool last = i + 1 == wanted.size();
+    if (last) {
+      auto matched = match_component(dir, wanted[i], true);
+      if (!matched) return std::nullopt;
+      return child(dir, *matched);
+    }
+    // Folders on the way are looked up once: a library's ten probes share their first parts.
+    std::string key = dir;
+    key += '\0';
+    key += wanted[i];
+    auto cached = folders_.find(key);
+    if (cached == folders_.end()) {
+      auto matched = match_component(dir, wanted[i], false);
+      cached =
+          folders_
+              .emplace(std::move(key), matched ? std::optional(child(dir, *matched)) : std::nullopt)
+              .first;
+    }
+    if (!cached->second) return std::nullopt;
+    dir = *cached->second;
   }
   return dir;
 }
@@ -121,7 +137,8 @@ bool DriveFileSystem::present(std::string_view path) {
   return stat(native->c_str(), &st) == 0;
 }
 
-std::optional<std::string> DriveFileSystem::read_text(std::string_view path) {
+std::optional<std::string> DriveFileSystem::read_text(std::string_view path,
+                                                      std::size_t max_bytes) {
   auto native = resolve(path);
   if (!native) return std::nullopt;
   // Non-blocking open so a FIFO or device never stalls the scan; only regular files count.
@@ -129,14 +146,14 @@ std::optional<std::string> DriveFileSystem::read_text(std::string_view path) {
   if (!fd.valid()) return std::nullopt;
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > kMaxTextFileBytes) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes) return std::nullopt;
   std::string text;
   text.resize(static_cast<size_t>(st.st_size) + 1);
   size_t used = 0;
   while (true) {
     if (used == text.size()) {
-      if (text.size() > kMaxTextFileBytes) return std::nullopt;  // grew while reading
-      text.resize(std::min(text.size() * 2, kMaxTextFileBytes + 1));
+      if (text.size() > max_bytes) return std::nullopt;  // grew while reading
+      text.resize(std::min(text.size() * 2, max_bytes + 1));
     }
     ssize_t n = ::read(fd.get(), text.data() + used, text.size() - used);
     if (n < 0) {
@@ -147,7 +164,7 @@ std::optional<std::string> DriveFileSystem::read_text(std::string_view path) {
     used += static_cast<size_t>(n);
   }
   text.resize(used);
-  if (used > kMaxTextFileBytes || !is_valid_utf8(text)) return std::nullopt;
+  if (used > max_bytes || !is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 

@@ -14,17 +14,15 @@
 
 namespace zephion::platform {
 
-// Files larger than this are not read whole. Launcher files are a few KiB; the cap keeps a
-// corrupt multi-megabyte library file from turning into a million probes.
-inline constexpr std::size_t kMaxTextFileBytes = 1024 * 1024;
-
-// Keeps folder listings for its lifetime: make one per scan, not one per program.
+// Keeps folder listings and the folders each path went through for its lifetime: make one
+// per scan, not one per program.
 class DriveFileSystem final : public FileSystem {
  public:
   explicit DriveFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 
   bool present(std::string_view path) override;
-  std::optional<std::string> read_text(std::string_view path) override;
+  std::optional<std::string> read_text(std::string_view path, std::size_t max_bytes) override;
+  using FileSystem::read_text;
   std::optional<std::vector<std::string>> list(std::string_view path) override;
 
   // The native path a Windows-style path stands for, if every component can be found
@@ -32,16 +30,17 @@ class DriveFileSystem final : public FileSystem {
   std::optional<std::string> resolve(std::string_view path);
 
  private:
-  struct Entry {
-    std::string folded;
-    std::string name;
-  };
-  const std::optional<std::vector<Entry>>& folded_listing(const std::string& dir);
+  // Folded name -> the first entry in name order with that folding; built once per folder so
+  // that a lookup is one probe even in a folder of tens of thousands of entries.
+  using FoldedIndex = std::unordered_map<std::string, std::string>;
+  const std::optional<FoldedIndex>& folded_listing(const std::string& dir);
   std::optional<std::string> match_component(const std::string& dir, std::string_view name,
                                              bool last);
 
   DriveMap drives_;
-  std::unordered_map<std::string, std::optional<std::vector<Entry>>> listings_;
+  std::unordered_map<std::string, std::optional<FoldedIndex>> listings_;
+  // Folder + NUL + component -> the folder it resolved to (nullopt: not there).
+  std::unordered_map<std::string, std::optional<std::string>> folders_;
 };
 
 }  // namespace zephion::platform

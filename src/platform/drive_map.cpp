@@ -32,7 +32,14 @@ std::optional<std::filesystem::path> DriveMap::folder(char letter) const {
   // Wine keeps one link per drive: dosdevices/c: -> ../drive_c, z: -> /.
   std::string link(1, static_cast<char>(upper - 'A' + 'a'));
   link += ':';
-  return *wine_prefix_ / "dosdevices" / link;
+  std::filesystem::path device = *wine_prefix_ / "dosdevices" / link;
+  // A prefix made by a launcher but never started by Wine has drive_c and no links yet.
+  std::error_code ignored;
+  if (upper == 'C' && !std::filesystem::exists(device, ignored) &&
+      std::filesystem::is_directory(*wine_prefix_ / "drive_c", ignored)) {
+    return *wine_prefix_ / "drive_c";
+  }
+  return device;
 }
 
 }  // namespace zephion::platform

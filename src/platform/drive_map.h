@@ -23,6 +23,8 @@ class DriveMap {
   // The folder for a letter (either case), if the map has one.
   std::optional<std::filesystem::path> folder(char letter) const;
 
+  const std::optional<std::filesystem::path>& wine_prefix() const { return wine_prefix_; }
+
  private:
   std::map<char, std::filesystem::path> overrides_;
   std::optional<std::filesystem::path> wine_prefix_;

@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "platform/utf8_text.h"
+#if defined(_WIN32)
+#include "platform/windows/wide_text.h"
+#endif
 
 namespace zephion::platform {
 namespace {
@@ -24,11 +27,20 @@ std::optional<std::string> wine_user_folder(const Environment& env, const char* 
 }  // namespace
 
 std::optional<std::string> ProcessEnvironment::get(const std::string& name) const {
+#if defined(_WIN32)
+  // The narrow environment is in the ANSI code page; the wide one holds every name.
+  auto wide_name = windows::widen(name);
+  if (!wide_name) return std::nullopt;
+  const wchar_t* wide_value = _wgetenv(wide_name->c_str());
+  if (wide_value == nullptr) return std::nullopt;
+  return windows::narrow(wide_value);
+#else
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   std::string text(value);
   if (!is_valid_utf8(text)) return std::nullopt;
   return text;
+#endif
 }
 
 std::optional<std::string> FixedEnvironment::get(const std::string& name) const {

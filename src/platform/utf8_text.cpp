@@ -153,17 +153,30 @@ std::string unicode_casefold(std::string_view text) {
   return map_nul_pieces(text, convert_piece<g_utf8_casefold>);
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
-  // Front: decode characters while they are white space.
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const char* p = text.data() + begin;
-    gunichar c = g_utf8_get_char_validated(p, static_cast<gssize>(text.size() - begin));
-    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !is_white_space(c)) {
-      break;
-    }
-    begin = static_cast<size_t>(g_utf8_next_char(p) - text.data());
+namespace {
+
+// Bytes from the start while each character's being white space equals `space`.
+// An invalid byte ends a run of white space and belongs to a run of other text.
+size_t leading_run(std::string_view text, bool space) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const char* p = text.data() + at;
+    gunichar c = g_utf8_get_char_validated(p, static_cast<gssize>(text.size() - at));
+    const bool valid = c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2);
+    if ((valid && is_white_space(c)) != space) break;
+    at = valid ? static_cast<size_t>(g_utf8_next_char(p) - text.data()) : at + 1;
   }
+  return at;
+}
+
+}  // namespace
+
+size_t leading_unicode_space(std::string_view text) { return leading_run(text, true); }
+
+size_t leading_non_space(std::string_view text) { return leading_run(text, false); }
+
+std::string_view trim_unicode_space(std::string_view text) {
+  const size_t begin = leading_unicode_space(text);
   // Back: step to the start of the last character and test it.
   size_t end = text.size();
   while (end > begin) {

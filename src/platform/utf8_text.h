@@ -1,6 +1,7 @@
 #pragma once
-// Unicode text helpers over UTF-8 byte strings (GLib underneath).
+// Unicode text helpers over UTF-8 byte strings (GLib underneath, the system on Windows).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,11 @@ std::string unicode_casefold(std::string_view text);
 
 // The text without Unicode white space (the White_Space property) at either end.
 std::string_view trim_unicode_space(std::string_view text);
+
+// Bytes of Unicode white space at the start of the text.
+size_t leading_unicode_space(std::string_view text);
+
+// Bytes before the first Unicode white space (the whole text when there is none).
+size_t leading_non_space(std::string_view text);
 
 }  // namespace zephion::platform

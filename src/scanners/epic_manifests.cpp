@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 #include "scanners/game_id_list.h"
@@ -15,10 +17,16 @@ std::vector<std::string> find_epic_games(platform::FileSystem& fs) {
   GameIdList found;
   const std::string manifests = "C:\\ProgramData\\Epic\\EpicGamesLauncher\\Data\\Manifests";
   if (auto entries = fs.list(manifests)) {
+    size_t tried = 0;
+    size_t budget = kMaxEpicManifestBytes;
     for (const auto& name : *entries) {
       if (!has_item_extension(name)) continue;
-      auto text = fs.read_text(platform::join_path(manifests, name));
+      if (tried == kMaxEpicManifests || budget == 0) break;
+      ++tried;
+      auto text = fs.read_text(platform::join_path(manifests, name),
+                               std::min(budget, platform::kMaxTextFileBytes));
       if (!text) continue;
+      budget -= text->size();
       std::string lower = platform::unicode_lower(*text);
       if (lower.find("\"appname\": \"fortnite\"") != std::string::npos ||
           lower.find("\"displayname\": \"fortnite\"") != std::string::npos) {

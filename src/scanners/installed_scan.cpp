@@ -1,8 +1,16 @@
 #include "scanners/installed_scan.h"
 
+#include <memory>
+
+#if defined(_WIN32)
+#include "platform/windows/windows_file_system.h"
+#else
 #include "platform/drive_file_system.h"
 #include "platform/drive_map.h"
+#endif
+#include "platform/wine_prefixes.h"
 #include "scanners/game_id_list.h"
+#include "scanners/heroic_library.h"
 #include "scanners/launcher_checks.h"
 #include "scanners/other/folder_checks.h"
 #include "scanners/steam_libraries.h"
@@ -11,24 +19,90 @@ namespace zephion {
 namespace scanners {
 
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
-                                        platform::FileSystem& fs,
+                                        const std::vector<ScanRoot>& roots,
                                         const platform::Environment& env) {
   GameIdList result;
-  result.add_all(find_steam_games(fs, env));
-  result.add_all(find_riot_games(fs));
-  result.add_all(find_epic_games(fs));
-  result.add_all(find_minecraft_and_wow(fs, env));
-  add_install_hints(targets, fs, result);
+  for (size_t i = 0; i < roots.size(); ++i) {
+    platform::FileSystem& fs = *roots[i].fs;
+    std::optional<std::string> registry;
+    if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
+    result.add_all(find_steam_games(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
+  }
+  for (const auto& root : roots) result.add_all(find_riot_games(*root.fs));
+  // Heroic's lists are one more source of Epic games, after the launcher's own manifests.
+  GameIdList epic;
+  for (const auto& root : roots) epic.add_all(find_epic_games(*root.fs));
+  if (!roots.empty()) epic.add_all(find_heroic_games(*roots.front().fs, env));
+  result.add_all(epic.ids());
+  for (const auto& root : roots) result.add_all(find_minecraft_and_wow(*root.fs, env));
+  for (const auto& root : roots) add_install_hints(targets, *root.fs, result);
   return result.take();
+}
+
+std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
+                                        platform::FileSystem& fs,
+                                        const platform::Environment& env) {
+  return scan_installed(targets, std::vector<ScanRoot>{{&fs}}, env);
+}
+
+std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
+                                              const HostSettings& settings,
+                                              const platform::Environment& env) {
+#if defined(_WIN32)
+  // On Windows the drives are the system's own; there is no Wine prefix to map.
+  (void)settings;
+  platform::WindowsFileSystem fs;
+  return scan_installed(targets, fs, env);
+#else
+  std::vector<std::unique_ptr<platform::DriveFileSystem> > systems;
+  std::vector<ScanRoot> roots;
+  auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
+    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
+    roots.push_back({systems.back().get(), std::move(registry)});
+  };
+  if (!settings.drive_overrides.empty()) {
+    // Drives given by the settings win: one map, the rest of its letters from the one prefix.
+    auto map = platform::DriveMap::from_settings(settings.drive_overrides, env);
+    std::optional<std::string> registry;
+    if (settings.drive_overrides.count('C') == 0 && map.wine_prefix()) {
+      registry = map.wine_prefix()->string();
+    }
+    add_root(std::move(map), std::move(registry));
+  } else {
+    for (const auto& prefix : platform::discover_wine_prefixes(env)) {
+      // A Proton prefix belongs to the native Steam; its registry names Proton's stub.
+      std::optional<std::string> registry;
+      if (prefix.source != "steam") registry = prefix.path.string();
+      add_root(platform::DriveMap({}, prefix.path), std::move(registry));
+    }
+    if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
+  }
+  return scan_installed(targets, roots, env);
+#endif
+}
+
+nlohmann::ordered_json list_game_prefixes(const platform::Environment& env) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& prefix : platform::discover_wine_prefixes(env)) {
+    nlohmann::ordered_json item;
+    item["path"] = prefix.path.string();
+    item["source"] = prefix.source;
+    item["from"] = prefix.origin;
+    out.push_back(std::move(item));
+  }
+  return out;
 }
 
 }  // namespace scanners
 
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const HostSettings& settings) {
-  platform::ProcessEnvironment env;
-  platform::DriveFileSystem fs(platform::DriveMap::from_settings(settings.drive_overrides, env));
-  return scanners::scan_installed(targets, fs, env);
+  return scanners::scan_installed_games(targets, settings, platform::ProcessEnvironment());
+}
+
+nlohmann::ordered_json list_game_prefixes(const HostSettings& settings) {
+  (void)settings;  // the prefixes do not depend on the drive overrides
+  return scanners::list_game_prefixes(platform::ProcessEnvironment());
 }
 
 }  // namespace zephion

@@ -1,6 +1,7 @@
 #pragma once
-// The installed-game scan over a file system and an environment.
+// The installed-game scan over file systems and an environment.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,32 @@
 
 namespace zephion::scanners {
 
-// Steam, Riot Games client, Epic Games launcher, Minecraft / World of Warcraft, install
-// hints: each id once, in order of discovery. Never fails.
+// One Wine prefix's drives. `registry_folder` is the prefix's own folder when its registry
+// files may name a Steam folder.
+struct ScanRoot {
+  platform::FileSystem* fs;
+  std::optional<std::string> registry_folder = std::nullopt;
+};
+
+// Steam, Riot Games client, Epic Games launcher (and Heroic's lists), Minecraft / World of
+// Warcraft, install hints: each step over every root in turn, each id once, in order of
+// discovery. The native Steam folders and Heroic's lists are read once, through the first
+// root. Never fails.
+std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
+                                        const std::vector<ScanRoot>& roots,
+                                        const platform::Environment& env);
+
+// The same over one root without a registry.
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         platform::FileSystem& fs, const platform::Environment& env);
+
+// scan_installed_games over this environment: the drive overrides as one root when given,
+// else every discovered Wine prefix.
+std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
+                                              const HostSettings& settings,
+                                              const platform::Environment& env);
+
+// list_game_prefixes over this environment.
+nlohmann::ordered_json list_game_prefixes(const platform::Environment& env);
 
 }  // namespace zephion::scanners

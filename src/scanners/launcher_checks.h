@@ -1,6 +1,7 @@
 #pragma once
 // Games found through the Riot Games client's and the Epic Games launcher's data.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@ inline constexpr std::string_view kScanDrives[] = {"C:", "D:", "E:", "F:"};
 
 // `valorant` / `lol` from the install list, the metadata folders and the usual folders.
 std::vector<std::string> find_riot_games(platform::FileSystem& fs);
+
+// The Epic manifest step reads at most this many manifests and this many bytes in all; a
+// manifest past either bound is not read. A launcher keeps one small manifest per game.
+inline constexpr std::size_t kMaxEpicManifests = 1000;
+inline constexpr std::size_t kMaxEpicManifestBytes = 8 * 1024 * 1024;
 
 // `fortnite`, `rocketleague`, `gtav` from the launcher's manifests, then Fortnite's folders.
 std::vector<std::string> find_epic_games(platform::FileSystem& fs);

@@ -3,8 +3,10 @@
 #include <array>
 #include <unordered_set>
 
+#include "platform/registry_file.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
+#include "platform/wine_prefixes.h"
 #include "scanners/game_id_list.h"
 
 namespace zephion::scanners {
@@ -36,19 +38,6 @@ constexpr std::array<const char*, 6> kWindowsCandidates{
     "E:\\Steam",
 };
 
-// Builds a fresh string: in-place std::string::replace trips GCC 12's -Wrestrict at -O2.
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  size_t start = 0;
-  for (size_t pos; (pos = text.find(from, start)) != std::string::npos; start = pos + from.size()) {
-    out.append(text, start, pos - start);
-    out.append(to);
-  }
-  out.append(text, start, std::string::npos);
-  text = std::move(out);
-}
-
 // The library list, with the keys of its folders so a repeat is found without a scan of
 // the list (a library file can name tens of thousands of folders).
 struct LibraryList {
@@ -64,61 +53,74 @@ struct LibraryList {
   }
 };
 
-}  // namespace
+enum class ManifestState { kAbsent, kInstalled, kIncomplete };
 
-std::vector<std::string> library_folder_lines(std::string_view vdf_text) {
-  std::vector<std::string> folders;
-  size_t start = 0;
-  while (start <= vdf_text.size()) {
-    size_t nl = vdf_text.find('\n', start);
-    std::string_view line =
-        vdf_text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = platform::trim_unicode_space(line);
-    if (line.substr(0, 6) == "\"path\"") {
-      // Pieces between double quotes: "", "path", gap, folder, ...
-      std::vector<std::string_view> pieces;
-      size_t p = 0;
-      while (true) {
-        size_t q = line.find('"', p);
-        pieces.push_back(
-            line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
-        if (q == std::string_view::npos) break;
-        p = q + 1;
-      }
-      if (pieces.size() >= 4) {
-        std::string folder(pieces[3]);
-        replace_all(folder, "\\\\", "\\");
-        folders.push_back(std::move(folder));
-      }
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
+// A manifest that cannot be read or has no StateFlags still counts as an install, as before
+// the flags were looked at.
+ManifestState manifest_state(platform::FileSystem& fs, const std::string& path) {
+  if (!fs.present(path)) return ManifestState::kAbsent;
+  if (auto text = fs.read_text(path)) {
+    auto flags = platform::manifest_state_flags(*text);
+    if (flags && (*flags & platform::kStateFullyInstalled) == 0) return ManifestState::kIncomplete;
   }
-  return folders;
+  return ManifestState::kInstalled;
 }
 
-std::vector<std::string> steam_root_candidates(const platform::Environment& env) {
+}  // namespace
+
+std::vector<std::string> steam_root_candidates(const std::optional<std::string>& registry_folder,
+                                               const platform::Environment* native_env) {
   std::vector<std::string> out(kWindowsCandidates.begin(), kWindowsCandidates.end());
-#if !defined(_WIN32)
-  // A Linux gamer's own Steam (native, or the Flatpak) holds the Proton libraries.
-  if (auto home = env.get("HOME"); home && !home->empty() && (*home)[0] == '/') {
-    std::string h = *home;
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    out.push_back(h + "/.steam/steam");
-    out.push_back(h + "/.local/share/Steam");
-    out.push_back(h + "/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+  if (registry_folder) {
+    std::string key = platform::unicode_casefold(path_key(*registry_folder));
+    bool known = false;
+    for (const char* candidate : kWindowsCandidates) {
+      known = known || platform::unicode_casefold(path_key(candidate)) == key;
+    }
+    if (!known) out.push_back(*registry_folder);
   }
-#else
-  (void)env;
-#endif
+  // A Linux gamer's own Steam (native, or the Flatpak) holds the Proton libraries; there are
+  // none on Windows.
+  if (native_env) {
+    for (auto& root : platform::native_steam_roots(*native_env)) out.push_back(std::move(root));
+  }
   return out;
 }
 
+std::vector<std::string> steam_root_candidates(const platform::Environment& env) {
+  return steam_root_candidates(std::nullopt, &env);
+}
+
+std::optional<std::string> registry_steam_folder(platform::FileSystem& fs,
+                                                 const std::string& prefix_folder) {
+  struct Place {
+    const char* file;
+    const char* key;
+    const char* value;
+  };
+  static constexpr Place kPlaces[] = {
+      {"user.reg", "Software\\Valve\\Steam", "SteamPath"},
+      {"system.reg", "Software\\Wow6432Node\\Valve\\Steam", "InstallPath"},
+      {"system.reg", "Software\\Valve\\Steam", "InstallPath"},
+  };
+  std::string last_file;
+  std::optional<std::string> text;
+  for (const auto& place : kPlaces) {
+    if (place.file != last_file) {
+      text = fs.read_text(prefix_folder + "/" + place.file, platform::kMaxRegistryFileBytes);
+      last_file = place.file;
+    }
+    if (!text) continue;
+    auto folder = platform::registry_string(*text, place.key, place.value);
+    if (folder && !folder->empty()) return folder;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> steam_library_folders(platform::FileSystem& fs,
-                                               const platform::Environment& env) {
+                                               const std::vector<std::string>& candidates) {
   LibraryList list;
-  for (const auto& candidate : steam_root_candidates(env)) {
+  for (const auto& candidate : candidates) {
     list.append_if_new_and_present(fs, candidate);
     std::string vdf = join_path(join_path(candidate, "steamapps"), "libraryfolders.vdf");
     auto text = fs.read_text(vdf);
@@ -130,22 +132,34 @@ std::vector<std::string> steam_library_folders(platform::FileSystem& fs,
   return std::move(list.folders);
 }
 
+std::vector<std::string> steam_library_folders(platform::FileSystem& fs,
+                                               const platform::Environment& env) {
+  return steam_library_folders(fs, steam_root_candidates(env));
+}
+
 std::vector<std::string> find_steam_games(platform::FileSystem& fs,
-                                          const platform::Environment& env) {
+                                          const std::vector<std::string>& candidates) {
   GameIdList found;
-  for (const auto& library : steam_library_folders(fs, env)) {
+  for (const auto& library : steam_library_folders(fs, candidates)) {
     std::string steamapps = join_path(library, "steamapps");
     std::string common = join_path(steamapps, "common");
     for (const auto& game : kSteamGames) {
       if (found.contains(game.id)) continue;
       std::string manifest = std::string("appmanifest_") + game.app_id + ".acf";
-      if (fs.present(join_path(steamapps, manifest)) ||
-          fs.present(join_path(common, game.folder))) {
+      ManifestState state = manifest_state(fs, join_path(steamapps, manifest));
+      // A half-downloaded game has its folder too; the manifest knows better.
+      if (state == ManifestState::kIncomplete) continue;
+      if (state == ManifestState::kInstalled || fs.present(join_path(common, game.folder))) {
         found.add(game.id);
       }
     }
   }
   return found.take();
+}
+
+std::vector<std::string> find_steam_games(platform::FileSystem& fs,
+                                          const platform::Environment& env) {
+  return find_steam_games(fs, steam_root_candidates(env));
 }
 
 }  // namespace zephion::scanners

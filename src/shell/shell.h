@@ -82,7 +82,8 @@ class Shell {
   virtual bool set_window_icon(const std::string& label, std::span<const unsigned char> png) = 0;
 };
 
-// Throws ShellError when the toolkit cannot start (no display).
+// Throws ShellError when the toolkit cannot start (no display). Lives in the window-shell
+// module; the program reaches it through host/shell_loader.h.
 std::unique_ptr<Shell> create_gtk_shell(ShellConfig config);
 
 }  // namespace zephion

@@ -1,11 +1,15 @@
-// Page commands run one after another on one thread that is not the caller's.
+// Page commands run in lanes: in order within a lane, each lane on a thread of its own.
 #include "host/command_worker.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "host/bridge.h"
+#include "host/command_lanes.h"
 
 namespace zephion {
 namespace {
@@ -31,6 +35,49 @@ TEST(CommandWorker, RunsTasksInOrderOnOneOtherThread) {
     EXPECT_EQ(id, threads.front());
     EXPECT_NE(id, std::this_thread::get_id());
   }
+}
+
+TEST(CommandLanes, BlockedLaneHoldsOnlyItsOwnCallsBack) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex m;
+  std::vector<std::string> done;
+  std::promise<void> other_done;
+  {
+    CommandLanes lanes;
+    lanes.post("slow", [&] {
+      released.wait();
+      std::lock_guard lock(m);
+      done.push_back("slow 1");
+    });
+    lanes.post("slow", [&] {
+      std::lock_guard lock(m);
+      done.push_back("slow 2");
+    });
+    lanes.post("quick", [&] {
+      {
+        std::lock_guard lock(m);
+        done.push_back("quick");
+      }
+      other_done.set_value();
+    });
+    // The quick lane answers while the slow one is still held.
+    ASSERT_EQ(other_done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    release.set_value();
+  }  // the destructor finishes what was queued
+  EXPECT_EQ(done, (std::vector<std::string>{"quick", "slow 1", "slow 2"}));
+}
+
+TEST(CommandLanes, EachCommandHasItsLaneAndUnknownNamesShareOne) {
+  const std::vector<std::string> names{"greet", "scan_installed_games", "detect_running_games",
+                                       "check_league_live_game"};
+  for (const auto& a : names) {
+    for (const auto& b : names) EXPECT_EQ(command_lane(a) == command_lane(b), a == b) << a << b;
+    EXPECT_NE(command_lane(a), command_lane("no_such_command"));
+  }
+  // A cancel never overtakes the start it follows.
+  EXPECT_EQ(command_lane("start_auth_listener"), command_lane("cancel_auth_listener"));
+  EXPECT_EQ(command_lane("no_such_command"), command_lane("another_unknown"));
 }
 
 }  // namespace

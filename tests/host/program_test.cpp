@@ -121,6 +121,41 @@ TEST(Program, InvokeStdinRefusesADeepLineAndGoesOn) {
   EXPECT_EQ(replies[2], (nlohmann::json{{"ok", "Hello, C! You've been greeted from C++!"}}));
 }
 
+TEST(Program, InvokeListsTheGamePrefixesAndScansThem) {
+  const fs::path home = fs::temp_directory_path() / ("zephion-home-" + std::to_string(::getpid()));
+  fs::create_directories(home / ".local/share/bottles/bottles/Games/drive_c/Riot Games/VALORANT");
+  fs::create_directories(home / ".local/share/Steam/steamapps/compatdata/730/pfx/drive_c");
+  const std::string env =
+      "-u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + quote(home.string());
+  const ProgramRun list = run("--invoke list_game_prefixes", "", env);
+  const ProgramRun scan = run("--invoke scan_installed_games '{\"targets\":[]}'", "", env);
+  const std::string h = fs::canonical(home).string();
+  fs::remove_all(home);
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out, "[{\"path\":\"" + h + "/.local/share/bottles/bottles/Games\",\"source\":" +
+                          "\"bottles\",\"from\":\"" + h + "/.local/share/bottles/bottles\"}," +
+                          "{\"path\":\"" + h +
+                          "/.local/share/Steam/steamapps/compatdata/730/pfx\"," +
+                          "\"source\":\"steam\",\"from\":\"" + h +
+                          "/.local/share/Steam/steamapps/compatdata\"}]\n");
+  EXPECT_EQ(scan.out, "[\"valorant\"]\n");
+}
+
+// The window shell is a module loaded only for a window: a command from the command line
+// brings in neither the toolkit nor the web engine. The loader names each library it opens.
+TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
+  const ProgramRun r = run("--invoke -",
+                           "[\"greet\",{\"name\":\"A\"}]\n"
+                           "[\"detect_running_games\",{\"games\":[]}]\n",
+                           "LD_DEBUG=files");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.err.find("file=libc.so"), std::string::npos) << "the loader named nothing";
+  for (const char* lib : {"libgtk-3", "libgdk-3", "libwebkit2gtk", "libjavascriptcoregtk", "libEGL",
+                          "libGL", "libLLVM", "zephion-shell"}) {
+    EXPECT_EQ(r.err.find(lib), std::string::npos) << lib;
+  }
+}
+
 TEST(Program, VersionHelpAndUnknownOptions) {
   EXPECT_EQ(run("--version").out, "0.1.7\n");
   const ProgramRun help = run("--help");

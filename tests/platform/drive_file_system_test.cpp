@@ -46,6 +46,22 @@ TEST_F(DriveFileSystemTest, PresenceMatchesComponentsLikeWindows) {
   for (const auto& c : cases) EXPECT_EQ(fs_.present(c.path), c.present) << c.path;
 }
 
+TEST_F(DriveFileSystemTest, NamesThatFoldAlikeResolveToTheFirstInNameOrder) {
+  tree_.file("c/Steam/a.txt", "mixed");
+  tree_.file("c/STEAM/a.txt", "upper");
+  tree_.file("c/ß/a.txt", "sharp");
+  EXPECT_EQ(fs_.read_text("C:\\steam\\A.TXT"), "upper");  // "STEAM" sorts before "Steam"
+  EXPECT_EQ(fs_.read_text("C:\\Steam\\a.txt"), "mixed");  // an exact name is taken as it is
+  EXPECT_EQ(fs_.read_text("C:\\SS\\a.txt"), "sharp");     // full case folding
+  EXPECT_EQ(fs_.read_text("C:\\stea\\a.txt"), std::nullopt);
+}
+
+TEST_F(DriveFileSystemTest, ReadsStopAtTheGivenSize) {
+  tree_.file("c/ten.txt", "0123456789");
+  EXPECT_EQ(fs_.read_text("C:\\ten.txt", 10), "0123456789");
+  EXPECT_EQ(fs_.read_text("C:\\ten.txt", 9), std::nullopt);
+}
+
 TEST_F(DriveFileSystemTest, NulInAPathIsNeverPresent) {
   tree_.dir("c/Games");
   // Cut at the NUL the path would be "C:\Games", which exists.

@@ -2,6 +2,7 @@
 // A temporary folder tree for file-system fixtures, removed when the object goes.
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,10 @@ namespace zephion::testing {
 
 class TempTree {
  public:
-  TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zephion-XXXXXX").string();
+  TempTree() : TempTree(std::filesystem::temp_directory_path()) {}
+  // Under `base`, e.g. a memory file system for trees of tens of thousands of entries.
+  explicit TempTree(const std::filesystem::path& base) {
+    std::string pattern = (base / "zephion-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
   }
@@ -25,6 +28,15 @@ class TempTree {
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(root_, ignored);
+  }
+
+  // /dev/shm where it is a writable folder, else the temporary folder.
+  static std::filesystem::path memory_base() {
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) {
+      return "/dev/shm";
+    }
+    return std::filesystem::temp_directory_path();
   }
 
   const std::filesystem::path& root() const { return root_; }

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "game_catalogue.h"
 #include "platform/drive_file_system.h"
+#include "scanners/launcher_checks.h"
 #include "scanners/steam_libraries.h"
 #include "temp_tree.h"
 
@@ -219,6 +221,53 @@ TEST(InstalledScan, LibraryFileNamingTensOfThousandsOfFoldersStaysLinear) {
   // The candidate, each numbered folder, D:\Lib.
   EXPECT_EQ(steam_library_folders(fs, env).size(), lines + 2);
   EXPECT_EQ(scan_installed({}, fs, env), (Ids{"warframe"}));
+}
+
+// Before each listing was indexed, every lookup walked the folder's 30,000 entries (minutes
+// under the sanitizers); bench/native measures the time.
+TEST(InstalledScan, LibrariesNamedInAnotherLetterCaseAreFoundThroughOneIndex) {
+  testing::TempTree tree(testing::TempTree::memory_base());
+  for (const char* d : {"c", "d", "e", "f"}) tree.dir(d);
+  constexpr int kLibraries = 30000;
+  std::string vdf;
+  for (int i = 0; i < kLibraries; ++i) {
+    tree.dir("d/lib" + std::to_string(i));
+    vdf += "\t\t\"path\"\t\t\"D:\\\\LIB" + std::to_string(i) + "\"\n";
+  }
+  tree.dir("d/lib29999/steamapps/common/Warframe");
+  tree.file(kSteam86 + "libraryfolders.vdf", vdf);
+  platform::DriveFileSystem fs(platform::DriveMap(
+      {{'C', tree.path("c")}, {'D', tree.path("d")}, {'E', tree.path("e")}, {'F', tree.path("f")}},
+      {}));
+  platform::FixedEnvironment env{};
+  // The candidate holding the library file, then every library.
+  EXPECT_EQ(steam_library_folders(fs, env).size(), static_cast<size_t>(kLibraries) + 1);
+  EXPECT_EQ(scan_installed({}, fs, env), (Ids{"warframe"}));
+}
+
+TEST(InstalledScan, EpicManifestStepReadsAThousandManifestsAndEightMiBAtMost) {
+  struct Case {
+    const char* name;
+    size_t manifests;     // files before the telling one
+    size_t filler_bytes;  // size of each of them
+    bool found;
+  } cases[] = {
+      {"the thousandth manifest is read", 999, 10, true},
+      {"the thousand-and-first is not", 1000, 10, false},
+      {"eight MiB of manifests before it", 8, 1024 * 1024, false},
+      {"a little less than eight MiB", 8, 1024 * 1024 - 16, true},
+  };
+  for (const auto& c : cases) {
+    testing::TempTree tree;
+    for (size_t i = 0; i < c.manifests; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "m%05zu.item", i);
+      tree.file(kEpic + name, std::string(c.filler_bytes, 'x'));
+    }
+    tree.file(kEpic + "z.item", "RocketLeague");
+    platform::DriveFileSystem fs(platform::DriveMap({{'C', tree.path("c")}}, {}));
+    EXPECT_EQ(find_epic_games(fs), c.found ? Ids{"rocketleague"} : Ids{}) << c.name;
+  }
 }
 
 TEST(InstalledScan, CommandReadsTheDriveOverrides) {

@@ -57,12 +57,13 @@ TEST(SteamLibraryFolders, ListsEachFolderOnceInDiscoveryOrder) {
 
 TEST(SteamRootCandidates, AddsTheNativeSteamRootsAfterTheWindowsOnes) {
   auto roots = steam_root_candidates(platform::FixedEnvironment{{"HOME", "/home/ana/"}});
-  ASSERT_EQ(roots.size(), 9u);
+  ASSERT_EQ(roots.size(), 10u);
   EXPECT_EQ(roots[0], "C:\\Program Files (x86)\\Steam");
   EXPECT_EQ(roots[5], "E:\\Steam");
   EXPECT_EQ(roots[6], "/home/ana/.steam/steam");
   EXPECT_EQ(roots[7], "/home/ana/.local/share/Steam");
   EXPECT_EQ(roots[8], "/home/ana/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+  EXPECT_EQ(roots[9], "/home/ana/.var/app/com.valvesoftware.Steam/data/Steam");
   EXPECT_EQ(steam_root_candidates(platform::FixedEnvironment{}).size(), 6u);
 }
 

@@ -1,9 +1,213 @@
-// Slot for the friends dialog; the dialog itself arrives with its screen.
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { Search, Trash2, UserPlus, Users } from "lucide-react";
+import {
+  loadFriends,
+  removeFriend,
+  searchUsers,
+  sendFriendRequest,
+  type PlayerEntry,
+} from "../../core/friends";
+import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../core/session";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { Modal } from "../shared/Modal";
+import "./friends.css";
+
 export interface FriendsDialogProps {
   open: boolean;
   onClose: () => void;
 }
 
-export function FriendsDialog(_props: FriendsDialogProps) {
-  return null;
+type FriendsTab = "add" | "list";
+
+const ownerId = () => getCurrentUser().id || GUEST_ID;
+
+function Avatar({ player }: { player: PlayerEntry }) {
+  return (
+    <img
+      className="zc-fr-avatar"
+      src={fallbackAvatar(player.avatar, player.username)}
+      alt=""
+      width={32}
+      height={32}
+      draggable={false}
+    />
+  );
+}
+
+function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
+  const [query, setQuery] = useState("");
+  const [searching, setSearching] = useState(false);
+  const [results, setResults] = useState<PlayerEntry[]>([]);
+  const [message, setMessage] = useState("");
+  const live = useRef(true);
+  useEffect(
+    () => () => {
+      live.current = false;
+    },
+    [],
+  );
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (searching || query.trim() === "") return;
+    setMessage("");
+    setSearching(true);
+    const found = await searchUsers(query, getCurrentUser().id);
+    if (!live.current) return;
+    setSearching(false);
+    setResults(found);
+    if (found.length === 0) setMessage("No users found matching that username.");
+  };
+
+  const send = async (player: PlayerEntry) => {
+    const result = await sendFriendRequest(getCurrentUser(), player);
+    if (!live.current) return;
+    setMessage(result.message);
+    onFriendsChanged();
+  };
+
+  return (
+    <div className="zc-fr-add">
+      <form className="zc-fr-form" onSubmit={(e) => void submit(e)} role="search">
+        <input
+          className="zc-fr-input"
+          type="text"
+          placeholder="Search by username (e.g. Player#001)"
+          aria-label="Search by username"
+          value={query}
+          autoFocus
+          onChange={(e) => setQuery(e.currentTarget.value)}
+          data-friends-query
+        />
+        <button type="submit" className="zc-fr-primary zc-fr-search" disabled={searching} data-friends-search>
+          <Search size={16} aria-hidden="true" />
+          {searching ? "Searching..." : "Search"}
+        </button>
+      </form>
+      {message && (
+        <p className="zc-fr-message" role="status" data-friends-message>
+          {message}
+        </p>
+      )}
+      {results.length > 0 && (
+        <ul className="zc-fr-list zc-fr-results" data-friends-results>
+          {results.map((player) => (
+            <li key={player.id} className="zc-fr-row" data-player-id={player.id}>
+              <Avatar player={player} />
+              <span className="zc-fr-name">{player.username}</span>
+              <button type="button" className="zc-fr-primary zc-fr-send" onClick={() => void send(player)}>
+                <UserPlus size={14} aria-hidden="true" />
+                Send Request
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
+  const [friends, setFriends] = useState(() => loadFriends(ownerId()));
+  if (friends.length === 0) {
+    return (
+      <div className="zc-fr-empty" data-friends-empty>
+        <Users size={32} className="zc-fr-empty-icon" aria-hidden="true" />
+        <div className="zc-fr-empty-title">No friends added yet</div>
+        <div className="zc-fr-empty-text">Search for players in the Add Friend tab to connect and compare stats.</div>
+      </div>
+    );
+  }
+  return (
+    <ul className="zc-fr-list zc-fr-friends" data-friends-list>
+      {friends.map((friend) => (
+        <li key={friend.id} className="zc-fr-row" data-friend-id={friend.id}>
+          <Avatar player={friend} />
+          <span className="zc-fr-name-block">
+            <span className="zc-fr-name">{friend.username}</span>
+            <span className="zc-fr-online">Online</span>
+          </span>
+          <button
+            type="button"
+            className="zc-fr-remove"
+            aria-label="Remove Friend"
+            onClick={() => {
+              const next = removeFriend(ownerId(), friend.id);
+              setFriends(next);
+              onFriendsChanged();
+            }}
+          >
+            <Trash2 size={16} aria-hidden="true" />
+          </button>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
+  // Kept across openings: the dialog reopens on the tab last shown.
+  const [tab, setTab] = useState<FriendsTab>("add");
+  const [shown, setShown] = useState(0);
+  // Redraws the tab count after a request or a removal.
+  const [, setVersion] = useState(0);
+  const friendsChanged = () => setVersion((n) => n + 1);
+
+  useEffect(() => {
+    if (open) setShown((n) => n + 1);
+  }, [open]);
+
+  const show = (next: FriendsTab) => {
+    setTab(next);
+    setShown((n) => n + 1);
+  };
+
+  if (!open) return null;
+  // The list's length as it is when the dialog is drawn.
+  const count = loadFriends(ownerId()).length;
+
+  return (
+    <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
+      <div data-friends-dialog>
+        <button type="button" className="zc-fr-close" aria-label="Close" onClick={onClose}>
+          <CloseCircleIcon size={20} />
+        </button>
+        <header className="zc-fr-header">
+          <h2 className="zc-fr-title">Friends &amp; Social</h2>
+          <p className="zc-fr-lead">Connect with friends on Zephion, compare stats and track gaming activity.</p>
+        </header>
+        <div className="zc-fr-tabs" role="tablist" aria-label="Friends">
+          <button
+            type="button"
+            role="tab"
+            aria-selected={tab === "add"}
+            className={`zc-fr-tab${tab === "add" ? " zc-current" : ""}`}
+            data-friends-tab="add"
+            onClick={() => show("add")}
+          >
+            <UserPlus size={14} aria-hidden="true" />
+            Add Friend
+          </button>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={tab === "list"}
+            className={`zc-fr-tab${tab === "list" ? " zc-current" : ""}`}
+            data-friends-tab="list"
+            onClick={() => show("list")}
+          >
+            <Users size={14} aria-hidden="true" />
+            My Friends ({count})
+          </button>
+        </div>
+        <div className="zc-fr-body" role="tabpanel" key={`${tab}-${shown}`}>
+          {tab === "add" ? (
+            <AddFriendTab onFriendsChanged={friendsChanged} />
+          ) : (
+            <MyFriendsTab onFriendsChanged={friendsChanged} />
+          )}
+        </div>
+      </div>
+    </Modal>
+  );
 }

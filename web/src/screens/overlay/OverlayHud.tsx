@@ -1,9 +1,93 @@
-// Slot for the in-game overlay HUD; the HUD itself arrives with its screen.
+import { useEffect, useState } from "react";
+import { Gamepad2 } from "lucide-react";
+import { DAILY_GAMEPLAY_CAP, getActiveSession, todayGameplayEarned } from "../../core/play";
+import { listen } from "../../core/settings";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { formatZcAmount } from "../shared/money";
+import { hudFigures, type HudFigures } from "./hudFigures";
+import "./overlay.css";
+
 export interface OverlayHudProps {
   open: boolean;
   onClose: () => void;
 }
 
-export function OverlayHud(_props: OverlayHudProps) {
-  return null;
+const take = (): HudFigures => hudFigures(getActiveSession(), todayGameplayEarned());
+
+export function OverlayHud({ open, onClose }: OverlayHudProps) {
+  if (!open) return null;
+  return <ShownHud onClose={onClose} />;
+}
+
+function ShownHud({ onClose }: { onClose: () => void }) {
+  // Taken fresh each time the HUD is shown, then again on every session event.
+  const [figures, setFigures] = useState(take);
+  useEffect(() => {
+    const refresh = () => setFigures(take());
+    const offs = [
+      listen("zephi_session_started", refresh),
+      listen("zephi_session_tick", refresh),
+      listen("zephi_session_stopped", refresh),
+    ];
+    return () => offs.forEach((off) => off());
+  }, []);
+
+  return (
+    <>
+      <div className="zc-hud-backdrop" data-hud-backdrop onClick={onClose} />
+      <aside className="zc-hud" aria-label="Zephion HUD" data-hud-panel>
+        <div className="zc-hud-head">
+          <span className={`zc-hud-status${figures.active ? " zc-live" : ""}`} data-hud-status>
+            <span className="zc-hud-dot" aria-hidden="true" />
+            {figures.active ? "TRACKING ACTIVE" : "READY TO TRACK"}
+          </span>
+          <button type="button" className="zc-hud-close" aria-label="Close Overlay" onClick={onClose}>
+            <CloseCircleIcon size={18} />
+          </button>
+        </div>
+        <div className="zc-hud-title">
+          <Gamepad2 size={18} aria-hidden="true" />
+          <span data-hud-title>{figures.title}</span>
+        </div>
+        <div className="zc-hud-stats">
+          <div>
+            <div className="zc-hud-label">Session Playtime</div>
+            <div className="zc-hud-minutes" data-hud-minutes>
+              {figures.minutes} mins
+            </div>
+          </div>
+          <div className="zc-hud-right">
+            <div className="zc-hud-label">Session Earned</div>
+            <div className="zc-hud-earned" data-hud-earned>
+              +{formatZcAmount(figures.sessionEarned)} ZC
+            </div>
+          </div>
+        </div>
+        <div className="zc-hud-cap">
+          <div className="zc-hud-cap-row">
+            <span className="zc-hud-cap-label">Daily Play Cap</span>
+            <span data-hud-cap>
+              {formatZcAmount(figures.todayEarned)} / {formatZcAmount(DAILY_GAMEPLAY_CAP)} ZC
+            </span>
+          </div>
+          <div
+            className="zc-hud-track"
+            role="progressbar"
+            aria-label="Daily Play Cap"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={figures.capPercent}
+          >
+            <div className="zc-hud-fill" data-hud-fill style={{ width: `${figures.capPercent}%` }} />
+          </div>
+        </div>
+        <div className="zc-hud-foot">
+          <span>
+            Toggle: <kbd className="zc-hud-key">Shift</kbd> + <kbd className="zc-hud-key">Tab</kbd>
+          </span>
+          <span>Zephion HUD</span>
+        </div>
+      </aside>
+    </>
+  );
 }

@@ -1,5 +1,29 @@
-// Slot for the settings dialog; the dialog itself arrives with its screen.
-export type SettingsTabId = "appearance" | "profile" | (string & {});
+import { useEffect, useRef, useState, type ComponentType } from "react";
+import {
+  Bell,
+  Gamepad,
+  Globe,
+  Monitor,
+  Palette,
+  Settings as SettingsIcon,
+  ShieldKeyhole,
+  User,
+  type LucideIcon,
+} from "lucide-react";
+import { useThemeState } from "../../core/useAccount";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { AppearancePage } from "./pages/AppearancePage";
+import { GamesPage } from "./pages/GamesPage";
+import { GeneralPage } from "./pages/GeneralPage";
+import { LanguagePage } from "./pages/LanguagePage";
+import { NotificationsPage } from "./pages/NotificationsPage";
+import { OverlayPage } from "./pages/OverlayPage";
+import { PrivacyPage } from "./pages/PrivacyPage";
+import { ProfilePage } from "./pages/ProfilePage";
+import { SETTINGS_PAGES, settingsPageOrDefault, type SettingsPageId } from "./settingsTable";
+import "./settings.css";
+
+export type SettingsTabId = SettingsPageId;
 
 export interface SettingsDialogProps {
   open: boolean;
@@ -7,6 +31,126 @@ export interface SettingsDialogProps {
   initialTab: SettingsTabId;
 }
 
-export function SettingsDialog(_props: SettingsDialogProps) {
-  return null;
+const PAGE_ICONS: Record<SettingsPageId, LucideIcon> = {
+  appearance: Palette,
+  language: Globe,
+  general: SettingsIcon,
+  notifications: Bell,
+  overlay: Monitor,
+  games: Gamepad,
+  profile: User,
+  privacy: ShieldKeyhole,
+};
+
+const GROUPS = ["Display", "App", "Games", "Account"] as const;
+
+const SIMPLE_PAGES: Partial<Record<SettingsPageId, ComponentType>> = {
+  language: LanguagePage,
+  general: GeneralPage,
+  notifications: NotificationsPage,
+  overlay: OverlayPage,
+  games: GamesPage,
+  profile: ProfilePage,
+  privacy: PrivacyPage,
+};
+
+export function SettingsDialog({ open, onClose, initialTab }: SettingsDialogProps) {
+  if (!open) return null;
+  return <OpenSettings onClose={onClose} initialTab={initialTab} />;
+}
+
+function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">) {
+  const [page, setPage] = useState<SettingsPageId>(() => settingsPageOrDefault(initialTab));
+  // A new initial page from the shell while open moves there.
+  useEffect(() => setPage(settingsPageOrDefault(initialTab)), [initialTab]);
+  // Held for the dialog's life, so "Sync with system" follows the OS on every page.
+  const theme = useThemeState();
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      closeRef.current();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  const panelRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    // Keyboard users start inside the dialog.
+    panelRef.current?.querySelector<HTMLElement>(`#settings-tab-${settingsPageOrDefault(initialTab)}`)?.focus();
+    // Only at opening.
+  }, []);
+
+  const Simple = SIMPLE_PAGES[page];
+
+  return (
+    <div className="zc-set-backdrop" data-settings-backdrop onClick={onClose}>
+      <div
+        ref={panelRef}
+        className="zc-set-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="settings-title"
+        data-settings-dialog
+        onClick={(e) => e.stopPropagation()}
+      >
+        <header className="zc-set-header">
+          <h2 id="settings-title" className="zc-set-title">
+            Settings
+          </h2>
+          <button type="button" id="settings-close" className="zc-set-close" aria-label="Close" onClick={onClose}>
+            <CloseCircleIcon size={22} />
+          </button>
+        </header>
+        <div className="zc-set-body">
+          <nav className="zc-set-nav" aria-label="Settings pages">
+            <div className="zc-set-nav-groups">
+              {GROUPS.map((group) => (
+                <div key={group} className="zc-set-nav-group">
+                  <div className="zc-set-nav-label">{group}</div>
+                  {SETTINGS_PAGES.filter((p) => p.group === group).map((entry) => {
+                    const Icon = PAGE_ICONS[entry.id];
+                    const current = entry.id === page;
+                    return (
+                      <button
+                        key={entry.id}
+                        type="button"
+                        id={`settings-tab-${entry.id}`}
+                        className={`zc-set-nav-btn${current ? " zc-current" : ""}`}
+                        aria-current={current ? "page" : undefined}
+                        onClick={() => setPage(entry.id)}
+                      >
+                        <Icon size={20} aria-hidden="true" />
+                        <span className="zc-set-nav-text">{entry.label}</span>
+                        {entry.badge && <span className="zc-set-badge">{entry.badge}</span>}
+                      </button>
+                    );
+                  })}
+                </div>
+              ))}
+            </div>
+            <div className="zc-set-about">
+              <img src="/logo.png" alt="Zephion" width={28} height={28} className="zc-set-about-logo" />
+              <div>
+                <div className="zc-set-about-name">Zephion App 0.21.9</div>
+                <div className="zc-set-about-os">Windows 10.0.26200</div>
+              </div>
+            </div>
+          </nav>
+          {/* Keyed by page: every page is built afresh each time it is shown. */}
+          <section key={page} className="zc-set-page" data-settings-page={page} aria-labelledby={`settings-tab-${page}`}>
+            {page === "appearance" ? (
+              <AppearancePage theme={theme.theme} setTheme={theme.setTheme} />
+            ) : (
+              Simple && <Simple />
+            )}
+          </section>
+        </div>
+      </div>
+    </div>
+  );
 }

@@ -57,9 +57,15 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
           onSignOut={account.handleLogout}
         />
         <main className="zc-content">
-          <TabView tab={tab} user={user} onSponsorRequest={openSponsor} onSignInRequest={openSignIn} />
+          <TabView
+            tab={tab}
+            user={user}
+            onSponsorRequest={openSponsor}
+            onSignInRequest={openSignIn}
+            onUserChange={account.setUser}
+          />
         </main>
-        <RightPanel />
+        <RightPanel user={user} onSponsorRequest={openSponsor} onOpenQuests={openQuests} />
       </div>
       <ModalHost
         flags={modals}

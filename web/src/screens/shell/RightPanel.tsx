@@ -1,10 +1,17 @@
-import type { ReactNode } from "react";
+import type { UserRecord } from "../../core/session";
+import { SidePanel } from "../panel/SidePanel";
 
-/** The 350 px column beside every tab; its cards come with the quests and rewards screens. */
-export function RightPanel({ children }: { children?: ReactNode }) {
+export interface RightPanelProps {
+  user: UserRecord;
+  onSponsorRequest: () => void;
+  onOpenQuests: () => void;
+}
+
+/** The 350 px column beside every tab. */
+export function RightPanel(props: RightPanelProps) {
   return (
     <aside className="zc-right-panel" data-right-panel>
-      {children}
+      <SidePanel {...props} />
     </aside>
   );
 }

@@ -1,12 +1,136 @@
-import type { UserRecord } from "../../core/session";
+import { useRef, useState, type FormEvent } from "react";
+import { CircleX } from "lucide-react";
+import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
+import { Modal } from "../shared/Modal";
+import { submitSignIn, type SignInFields } from "./signInSubmit";
+import "./signin.css";
 
-// Slot for the password sign-in dialog; the dialog itself arrives with its screen.
 export interface SignInDialogProps {
   open: boolean;
   onClose: () => void;
   onSuccess: (user: UserRecord) => void;
 }
 
-export function SignInDialog(_props: SignInDialogProps) {
-  return null;
+/**
+ * Password sign-in and registration for a guest in the main view. Its state lives as long as
+ * the modal host: closing only hides it, so a reopened dialog shows what was left.
+ */
+export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
+  const [registerMode, setRegisterMode] = useState(false);
+  const [fields, setFields] = useState<SignInFields>({ username: "", identity: "", password: "" });
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  // A second submit before the first re-render must not send a second request.
+  const running = useRef(false);
+
+  const set = (name: keyof SignInFields) => (e: { target: { value: string } }) =>
+    setFields((f) => ({ ...f, [name]: e.target.value }));
+
+  const chooseMode = (register: boolean) => {
+    setRegisterMode(register);
+    setError(null);
+  };
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (running.current) return;
+    running.current = true;
+    setError(null);
+    setBusy(true);
+    try {
+      const outcome = await submitSignIn(registerMode, fields, { loginWithPassword, registerAccount });
+      if (outcome.ok) {
+        onSuccess(outcome.user);
+        onClose();
+      } else {
+        setError(outcome.message);
+      }
+    } finally {
+      running.current = false;
+      setBusy(false);
+    }
+  };
+
+  const title = registerMode ? "Join Zephion" : "Welcome Back";
+  const submitText = busy ? "Authenticating..." : registerMode ? "Create Account" : "Sign In";
+
+  return (
+    <Modal open={open} onClose={onClose} label={title} className="zc-signin-card">
+      <div data-signin-dialog>
+        <button type="button" className="zc-signin-close" aria-label="Close" onClick={onClose}>
+          <CircleX size={20} aria-hidden="true" />
+        </button>
+        <header className="zc-signin-head">
+          <img src="/logo.png" alt="Zephion" />
+          <h2>{title}</h2>
+          <p>Sync your tournaments, profile, and ZephiCoins wallet</p>
+        </header>
+        <div className="zc-signin-modes">
+          <button
+            type="button"
+            aria-pressed={!registerMode}
+            className={registerMode ? undefined : "zc-active"}
+            onClick={() => chooseMode(false)}
+          >
+            Sign In
+          </button>
+          <button
+            type="button"
+            aria-pressed={registerMode}
+            className={registerMode ? "zc-active" : undefined}
+            onClick={() => chooseMode(true)}
+          >
+            Create Account
+          </button>
+        </div>
+        {error !== null && (
+          <div className="zc-signin-error" role="alert" data-error>
+            {error}
+          </div>
+        )}
+        <form className="zc-signin-form" onSubmit={(e) => void submit(e)}>
+          {registerMode && (
+            <label className="zc-signin-group">
+              <span>Username</span>
+              <input
+                name="username"
+                autoComplete="username"
+                placeholder="Enter username"
+                required
+                value={fields.username}
+                onChange={set("username")}
+              />
+            </label>
+          )}
+          <label className="zc-signin-group">
+            <span>{registerMode ? "Email Address" : "Email or Username"}</span>
+            <input
+              name="identity"
+              type={registerMode ? "email" : "text"}
+              autoComplete={registerMode ? "email" : "username"}
+              placeholder={registerMode ? "player@example.com" : "Enter email or username"}
+              required
+              value={fields.identity}
+              onChange={set("identity")}
+            />
+          </label>
+          <label className="zc-signin-group">
+            <span>Password</span>
+            <input
+              name="password"
+              type="password"
+              autoComplete={registerMode ? "new-password" : "current-password"}
+              placeholder="Enter password"
+              required
+              value={fields.password}
+              onChange={set("password")}
+            />
+          </label>
+          <button type="submit" className="zc-signin-submit" disabled={busy}>
+            {submitText}
+          </button>
+        </form>
+      </div>
+    </Modal>
+  );
 }

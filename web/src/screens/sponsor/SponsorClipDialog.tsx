@@ -1,10 +1,157 @@
-// Slot for the sponsor clip dialog; the dialog itself arrives with its screen.
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { Video } from "lucide-react";
+import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
+import { loadQuestState } from "../../core/quests";
+import { getCurrentUser } from "../../core/session";
+import { listen } from "../../core/settings";
+import {
+  CLOSED_COUNTDOWN,
+  countdownProgress,
+  SPONSOR_DAILY_LIMIT,
+  SponsorCountdown,
+  type SponsorCountdownState,
+} from "../../core/sponsor";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { CoinIcon } from "../shared/CoinIcon";
+import { fiatEstimate, formatZcAmount } from "../shared/money";
+import "./sponsor.css";
+
 export interface SponsorClipDialogProps {
   open: boolean;
   onClose: () => void;
   onRewardClaimed: (amount: number) => void;
 }
 
-export function SponsorClipDialog(_props: SponsorClipDialogProps) {
-  return null;
+function clipsWatchedToday(): number {
+  const n = Number(loadQuestState().adsWatchedToday);
+  return Number.isFinite(n) ? n : 0;
+}
+
+/** A stand-in for a sponsored video: 15 s of countdown, then one claim under the daily cap. */
+export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorClipDialogProps) {
+  const callbacks = useRef({ onClose, onRewardClaimed });
+  callbacks.current = { onClose, onRewardClaimed };
+  const [state, setState] = useState<SponsorCountdownState>(CLOSED_COUNTDOWN);
+  // The day's clip count, read again at every change of the countdown and of the quest state.
+  const [watched, setWatched] = useState(0);
+  const [countdown] = useState(
+    () =>
+      new SponsorCountdown({
+        onChange: (next) => {
+          setState(next);
+          setWatched(clipsWatchedToday());
+        },
+        onRewardClaimed: (amount) => callbacks.current.onRewardClaimed(amount),
+        onClose: () => callbacks.current.onClose(),
+        currentUserId: () => getCurrentUser().id,
+      }),
+  );
+  const actionRef = useRef<HTMLButtonElement>(null);
+
+  // Before the first paint, so an opened dialog never shows a frame without its countdown.
+  useLayoutEffect(() => {
+    if (!open) return;
+    setWatched(clipsWatchedToday());
+    countdown.open();
+    const stop = listen("zephi_quests_updated", (quests) => {
+      const n = Number((quests ?? loadQuestState()).adsWatchedToday);
+      setWatched(Number.isFinite(n) ? n : 0);
+    });
+    return () => {
+      stop();
+      countdown.dispose();
+      setState(CLOSED_COUNTDOWN);
+    };
+  }, [open, countdown]);
+
+  useEffect(() => {
+    if (state.ready) actionRef.current?.focus();
+  }, [state.ready]);
+
+  if (!open || !state.open) return null;
+  const capped = watched >= SPONSOR_DAILY_LIMIT;
+  const reward = formatZcAmount(SPONSOR_CLIP_REWARD);
+
+  return (
+    <div className="zc-sp-backdrop" data-sponsor-backdrop>
+      <div
+        className="zc-sp-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Zephion Sponsor Stream"
+        data-sponsor-dialog
+        data-state={state.ready ? "ready" : "counting"}
+      >
+        <div className="zc-sp-header">
+          <div className="zc-sp-title">
+            <Video size={20} className="zc-sp-title-icon" aria-hidden="true" />
+            <span>Zephion Sponsor Stream</span>
+          </div>
+          {state.ready && (
+            <button
+              type="button"
+              className="zc-sp-close"
+              aria-label="Close"
+              data-sponsor-close
+              onClick={() => countdown.requestClose()}
+            >
+              <CloseCircleIcon size={20} />
+            </button>
+          )}
+        </div>
+
+        <div className="zc-sp-stream" data-sponsor-stream>
+          <div className="zc-sp-stream-title">Zephi Champions Esports Stream</div>
+          <div className="zc-sp-stream-line" data-sponsor-count>
+            {capped
+              ? `Daily ad limit reached (${SPONSOR_DAILY_LIMIT}/${SPONSOR_DAILY_LIMIT}). Resets at midnight.`
+              : `Ad ${watched + 1} of ${SPONSOR_DAILY_LIMIT} today`}
+          </div>
+        </div>
+
+        <div className="zc-sp-progress">
+          <div className="zc-sp-progress-row">
+            <span data-sponsor-status>
+              {!state.ready
+                ? `Watch stream: ${state.remaining}s remaining`
+                : capped
+                  ? "Limit Reached"
+                  : "Reward Ready"}
+            </span>
+            <span className="zc-sp-reward">+{reward} ZC Reward</span>
+          </div>
+          <div
+            className="zc-sp-track"
+            role="progressbar"
+            aria-label="Stream progress"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={Math.round(countdownProgress(state) * 100)}
+          >
+            <div
+              className="zc-sp-fill"
+              data-sponsor-fill
+              style={{ width: `${countdownProgress(state) * 100}%` }}
+            />
+          </div>
+        </div>
+
+        {state.ready && (
+          <button
+            ref={actionRef}
+            type="button"
+            className="zc-sp-action"
+            data-sponsor-action
+            disabled={state.claiming}
+            onClick={() => void countdown.pressAction()}
+          >
+            <CoinIcon size={18} />
+            <span>
+              {capped ? "Close (Daily Cap Reached)" : `Claim +${reward} ZC ($${fiatEstimate(SPONSOR_CLIP_REWARD)})`}
+            </span>
+          </button>
+        )}
+      </div>
+    </div>
+  );
 }

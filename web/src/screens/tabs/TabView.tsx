@@ -1,5 +1,9 @@
 import type { UserRecord } from "../../core/session";
+import { GamesTab } from "../games/GamesTab";
+import { HomeDashboard } from "../home/HomeDashboard";
 import type { TabId } from "../shell/navigationHistory";
+import { QuestsPage } from "../quests/QuestsPage";
+import { RewardsPage } from "../rewards/RewardsPage";
 import { TabPlaceholder } from "./TabPlaceholder";
 
 export interface TabViewProps {
@@ -7,9 +11,27 @@ export interface TabViewProps {
   user: UserRecord;
   onSponsorRequest: () => void;
   onSignInRequest: () => void;
+  /** Replaces the shell's current user record (favourites). */
+  onUserChange?: (next: (current: UserRecord) => UserRecord) => void;
 }
 
+const ignoreUserChange = () => undefined;
+
 /** Exactly one main tab at a time; each screen takes its place here as it is built. */
-export function TabView({ tab }: TabViewProps) {
+export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserChange }: TabViewProps) {
+  if (tab === "home") {
+    return (
+      <HomeDashboard
+        key={tab}
+        user={user}
+        onUserChange={onUserChange ?? ignoreUserChange}
+        onSponsorRequest={onSponsorRequest}
+        onSignInRequest={onSignInRequest}
+      />
+    );
+  }
+  if (tab === "games") return <GamesTab key={tab} />;
+  if (tab === "quests") return <QuestsPage onSponsorRequest={onSponsorRequest} />;
+  if (tab === "rewards") return <RewardsPage user={user} />;
   return <TabPlaceholder key={tab} tab={tab} />;
 }

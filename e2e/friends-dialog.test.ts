@@ -1,0 +1,130 @@
+// The friends dialog in the real program with the local service: search, friend requests and
+// the local friends list of a signed-in player.
+import path from "node:path";
+import PocketBase from "pocketbase";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import {
+  exists,
+  openMainView,
+  press,
+  screenshotDir,
+  signInFromPage,
+  signUp,
+  sleep,
+  text,
+  until,
+  type TestAccount,
+} from "./screens-support";
+
+let service: RunningService;
+let app: RunningApp | undefined;
+
+beforeAll(async () => {
+  service = await startService();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+afterEach(async () => {
+  await app?.quit();
+  app = undefined;
+});
+
+const dialog = "[data-friends-dialog]";
+const message = "[data-friends-message]";
+
+async function signedIn(account: TestAccount): Promise<RunningApp> {
+  const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
+  await signInFromPage(a.driver, account.email, account.password);
+  await openMainView(a.driver);
+  const avatar = '[data-sidenav] button[aria-label="Account menu"]';
+  expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
+  return a;
+}
+
+async function openFriends(a: RunningApp): Promise<void> {
+  await press(a.driver, '[data-sidenav] button[aria-label="Account menu"]');
+  await a.driver.executeScript(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
+  );
+  expect(await until(() => exists(a.driver, dialog))).toBe(true);
+}
+
+/** Types through WebDriver into the focused search field, then submits with Enter. */
+async function search(a: RunningApp, query: string): Promise<void> {
+  const field = await a.driver.findElement({ css: "[data-friends-query]" });
+  await field.clear();
+  await field.sendKeys(query, "\uE007");
+}
+
+async function notificationsOf(account: TestAccount) {
+  const pb = new PocketBase(service.url);
+  await pb.collection("users").authWithPassword(account.email, account.password);
+  return pb.collection("notifications").getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
+}
+
+describe("friends dialog", () => {
+  it("two requests to one player make two notifications and one friends-list entry", async () => {
+    const tag = Date.now().toString(36);
+    const sender = await signUp(service.url, `snd${tag}`);
+    const target = await signUp(service.url, `tgt${tag}`);
+    const a = await signedIn(sender);
+    await openFriends(a);
+    expect(await a.driver.executeScript("return document.activeElement?.hasAttribute('data-friends-query')")).toBe(true);
+
+    // The shared part of both names finds the other player, never the sender.
+    await search(a, tag);
+    const rows = '[data-friends-results] [data-player-id]';
+    expect(await until(() => exists(a.driver, rows), 10_000)).toBe(true);
+    const found = (await a.driver.executeScript(
+      `return [...document.querySelectorAll(arguments[0])].map((r) => r.dataset.playerId);`,
+      rows,
+    )) as string[];
+    expect(found).toEqual([target.id]);
+
+    const sendButton = `[data-player-id="${target.id}"] button`;
+    const sent = `Friend request sent to ${target.username}!`;
+    for (const count of [1, 2]) {
+      await press(a.driver, sendButton);
+      expect(await until(async () => (await notificationsOf(target)).length === count, 10_000)).toBe(true);
+      expect(await until(async () => (await text(a.driver, message)) === sent)).toBe(true);
+    }
+
+    const notes = await notificationsOf(target);
+    expect(notes).toHaveLength(2);
+    for (const note of notes) {
+      expect(note).toMatchObject({
+        type: "friend_request",
+        title_en: "New Friend Request",
+        body_en: `${sender.username} sent you a friend request from Zephion Desktop.`,
+        is_read: false,
+        data: { senderId: sender.id, senderUsername: sender.username, type: "friend_request" },
+      });
+    }
+
+    expect(await text(a.driver, "[data-friends-tab=list]")).toBe("My Friends (1)");
+    await press(a.driver, "[data-friends-tab=list]");
+    expect(await text(a.driver, `[data-friend-id="${target.id}"] .zc-fr-name`)).toBe(target.username);
+    await sleep(300);
+    await a.screenshot(path.join(screenshotDir(), "friends-list.png"));
+    await press(a.driver, `[data-friend-id="${target.id}"] button[aria-label="Remove Friend"]`);
+    expect(await until(() => exists(a.driver, "[data-friends-empty]"))).toBe(true);
+    expect(await text(a.driver, "[data-friends-tab=list]")).toBe("My Friends (0)");
+  });
+
+  it('a one-character search shows "No users found matching that username."', async () => {
+    const a = await signedIn(await signUp(service.url, "solo"));
+    await openFriends(a);
+    await search(a, "s");
+    expect(
+      await until(async () => (await text(a.driver, message)) === "No users found matching that username.", 5000),
+    ).toBe(true);
+    expect(await exists(a.driver, "[data-friends-results]")).toBe(false);
+    await sleep(300);
+    await a.screenshot(path.join(screenshotDir(), "friends-search.png"));
+  });
+});

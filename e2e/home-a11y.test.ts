@@ -1,0 +1,129 @@
+// axe-core run inside the real program on the home dashboard and the Games tab, in each
+// theme: no violation of names, roles or keyboard access. Contrast findings are written to
+// build/screenshots/axe-contrast.json for review, not failed on.
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { Key } from "selenium-webdriver";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { threeGameMachine } from "./games-support";
+import { openMainView, screenshotDir, text, until } from "./screens-support";
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+interface AxeNode {
+  target: string[];
+  html: string;
+  failureSummary?: string;
+}
+interface AxeViolation {
+  id: string;
+  impact: string | null;
+  help: string;
+  nodes: AxeNode[];
+}
+
+let service: RunningService;
+let app: RunningApp;
+const contrast: Record<string, { id: string; target: string; summary: string }[]> = {};
+
+beforeAll(async () => {
+  service = await startService();
+  const machine = threeGameMachine();
+  app = await startApp({ args: ["--api-url", service.url, ...machine.args], env: machine.env });
+});
+
+afterAll(async () => {
+  fs.writeFileSync(path.join(screenshotDir(), "axe-contrast.json"), JSON.stringify(contrast, null, 2));
+  await app?.quit();
+  await service?.stop();
+});
+
+/** Runs axe on the tab canvas; returns its violations. */
+async function axe(a: RunningApp): Promise<AxeViolation[]> {
+  await a.driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
+  return a.driver.executeAsyncScript<AxeViolation[]>(
+    `const done = arguments[0];
+     window.axe
+       .run(document.querySelector("[data-tab-view]"), {
+         runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+         resultTypes: ["violations"],
+       })
+       .then((r) => done(r.violations.map((v) => ({
+         id: v.id, impact: v.impact, help: v.help,
+         nodes: v.nodes.map((n) => ({ target: n.target.map(String), html: n.html, failureSummary: n.failureSummary })),
+       }))))
+       .catch((e) => done([{ id: "axe-error", impact: null, help: String(e), nodes: [] }]));`,
+  );
+}
+
+function split(key: string, violations: AxeViolation[]): AxeViolation[] {
+  const [colour, rest] = [violations.filter((v) => v.id === "color-contrast"), violations.filter((v) => v.id !== "color-contrast")];
+  contrast[key] = colour.flatMap((v) =>
+    v.nodes.map((n) => ({ id: v.id, target: n.target.join(" "), summary: (n.failureSummary ?? "").replace(/\s+/g, " ") })),
+  );
+  return rest;
+}
+
+const brief = (vs: AxeViolation[]) => vs.map((v) => `${v.id}: ${v.help} @ ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+
+describe("accessibility", () => {
+  for (const theme of ["dark", "light", "oled"] as const) {
+    it(`home and Games tabs in ${theme}`, async () => {
+      await openMainView(app.driver, {
+        zephi_theme: theme,
+        zephi_desktop_preferences: JSON.stringify({ games: [] }),
+        zephi_gameplay_sessions: JSON.stringify([
+          { id: "s1", gameId: "lol", gameName: "League of Legends", minutes: 12, zcEarned: 0.04, timestamp: "Just now", mode: "Live Session Verified" },
+        ]),
+      });
+      expect(await until(async () => (await text(app.driver, "[data-ready-count]")) === "3 ready", 10_000)).toBe(true);
+      // Pin one game and open the picker, so the portrait card and the picker rows are checked too.
+      await app.driver.executeScript(`document.querySelector('[data-heart="lol"]').click()`);
+      await app.driver.executeScript(`document.querySelector("[data-fav-add]").click()`);
+      expect(brief(split(`home-${theme}`, await axe(app)))).toEqual([]);
+
+      await app.driver.executeScript(`document.querySelector('[data-sidenav] button[data-tab="games"]').click()`);
+      expect(await until(() => app.driver.executeScript<boolean>("return !!document.querySelector('[data-games-tab]')"))).toBe(true);
+      expect(brief(split(`games-${theme}`, await axe(app)))).toEqual([]);
+    });
+  }
+
+  it("every control of the home tab is reached with Tab, shows the focus ring, and works with Enter", async () => {
+    // A guest with no favourites: the runs above pinned a game in the stored guest record.
+    await app.driver.executeScript("localStorage.removeItem('zephi_desktop_session')");
+    await openMainView(app.driver, { zephi_theme: "dark", zephi_desktop_preferences: JSON.stringify({ games: [] }) });
+    expect(await until(async () => (await text(app.driver, "[data-ready-count]")) === "3 ready", 10_000)).toBe(true);
+    await app.driver.executeScript("document.activeElement?.blur(); window.focus();");
+    const reached: { key: string; outline: string }[] = [];
+    for (let i = 0; i < 60; i++) {
+      await app.driver.actions().sendKeys(Key.TAB).perform();
+      const now = await app.driver.executeScript<{ key: string; outline: string } | null>(
+        `const e = document.activeElement;
+         if (!e || !e.closest("[data-tab-view]")) return null;
+         const s = getComputedStyle(e);
+         const key = [...e.attributes].filter((a) => a.name.startsWith("data-") || a.name === "aria-label")
+           .map((a) => a.name + "=" + a.value).join(" ") || e.textContent.trim();
+         return { key, outline: s.outlineStyle + " " + s.outlineColor };`,
+      );
+      if (now && !reached.some((r) => r.key === now.key)) reached.push(now);
+    }
+    const keys = reached.map((r) => r.key).join("\n");
+    for (const want of ["data-sponsor-cta", "data-report-ad", "data-remove-ads", "aria-label=Slide 1", "data-strip-signin",
+      "data-suggest=lol", "data-fav-add", "data-rescan", "data-heart=lol", "data-play=warframe"]) {
+      expect(keys).toContain(want);
+    }
+    expect(reached.filter((r) => r.outline !== "solid rgb(89, 139, 44)")).toEqual([]);
+
+    // Enter on the add card opens the picker; Enter on a row's toggle pins that game.
+    await app.driver.executeScript(`document.querySelector("[data-fav-add]").focus()`);
+    await app.screenshot(path.join(screenshotDir(), "home-focus.png"));
+    await app.driver.actions().sendKeys(Key.ENTER).perform();
+    expect(await until(() => app.driver.executeScript<boolean>("return !!document.querySelector('[data-fav-picker]')"))).toBe(true);
+    await app.driver.executeScript(`document.querySelector('[data-picker-toggle="apex"]').focus()`);
+    await app.driver.actions().sendKeys(Key.ENTER).perform();
+    expect(await until(() => app.driver.executeScript<boolean>(`return !!document.querySelector('[data-fav-card="apex"]')`))).toBe(true);
+  });
+});

@@ -1,0 +1,138 @@
+// The overlay HUD in the real program: a real Shift+Tab over a running game's session, the
+// settings dialog's "Preview HUD", and nothing at all while the overlay is switched off.
+import { spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { exists, openMainView, press, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
+
+let service: RunningService;
+let app: RunningApp | undefined;
+let game: ChildProcess | undefined;
+let gameDir: string | undefined;
+
+beforeAll(async () => {
+  service = await startService();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+afterEach(async () => {
+  await app?.quit();
+  app = undefined;
+  game?.kill("SIGKILL");
+  game = undefined;
+  if (gameDir) fs.rmSync(gameDir, { recursive: true, force: true });
+  gameDir = undefined;
+});
+
+const hud = "[data-hud-panel]";
+const backdrop = "[data-hud-backdrop]";
+
+async function launch(): Promise<RunningApp> {
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+  await openMainView(app.driver);
+  return app;
+}
+
+/** A native process whose file name is a catalogue game's executable without ".exe". */
+function startGameProcess(): void {
+  gameDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-hud-game-"));
+  const exe = path.join(gameDir, "Warframe.x64");
+  fs.copyFileSync("/bin/sleep", exe);
+  fs.chmodSync(exe, 0o755);
+  game = spawn(exe, ["600"], { stdio: "ignore" });
+}
+
+async function shiftTab(a: RunningApp): Promise<void> {
+  await windowOf(a.pid);
+  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+  xdo("key", "shift+Tab");
+  await sleep(300);
+}
+
+interface Seen {
+  gameName: string;
+  minutesPlayed: number;
+  coinsEarned: number;
+}
+
+/** The last session event the page saw, recorded by a listener the test installs. */
+function lastSession(a: RunningApp): Promise<Seen | null> {
+  return a.driver.executeScript("return window.__hudTestLast ?? null") as Promise<Seen | null>;
+}
+
+describe("overlay HUD", () => {
+  it("Shift+Tab shows the live session's figures and they follow its ticks", async () => {
+    const a = await launch();
+    await a.driver.executeScript(
+      `for (const name of ["zephi_session_started", "zephi_session_tick"])
+         window.addEventListener(name, (e) => { window.__hudTestLast = e.detail; });`,
+    );
+    startGameProcess();
+    // The watcher looks every 5 s; then a tick every 3 s.
+    expect(await until(async () => ((await lastSession(a))?.minutesPlayed ?? 0) >= 1, 30_000)).toBe(true);
+
+    await shiftTab(a);
+    expect(await exists(a.driver, hud)).toBe(true);
+    expect(await text(a.driver, "[data-hud-status]")).toBe("TRACKING ACTIVE");
+    const match = async () => {
+      const seen = await lastSession(a);
+      if (!seen) return false;
+      const earned = `+${(Math.round(seen.coinsEarned * 100) / 100).toFixed(2)} ZC`;
+      const shown = [
+        await text(a.driver, "[data-hud-title]"),
+        await text(a.driver, "[data-hud-minutes]"),
+        await text(a.driver, "[data-hud-earned]"),
+      ];
+      return JSON.stringify(shown) === JSON.stringify([seen.gameName, `${seen.minutesPlayed} mins`, earned]);
+    };
+    expect(await until(match, 5000)).toBe(true);
+    const before = (await lastSession(a))!.minutesPlayed;
+    expect(await until(async () => ((await lastSession(a))?.minutesPlayed ?? 0) > before, 15_000)).toBe(true);
+    expect(await until(match, 5000)).toBe(true);
+    expect(await text(a.driver, "[data-hud-cap]")).toMatch(/^\d\.\d\d \/ 0\.60 ZC$/);
+    await a.screenshot(path.join(screenshotDir(), "hud-session.png"));
+
+    // A second Shift+Tab hides it again.
+    await shiftTab(a);
+    expect(await exists(a.driver, hud)).toBe(false);
+  });
+
+  it("does nothing on Shift+Tab while the overlay is off", async () => {
+    const a = await launch();
+    await a.driver.executeScript(`localStorage.setItem("zephi_setting_overlay_enabled", "false")`);
+    await shiftTab(a);
+    expect(await exists(a.driver, hud)).toBe(false);
+    expect(await exists(a.driver, backdrop)).toBe(false);
+  });
+
+  it('"Preview HUD" shows it above the settings dialog; its close button hides it', async () => {
+    const a = await launch();
+    await press(a.driver, '[data-sidenav] button[aria-label="Settings"]');
+    await press(a.driver, "#settings-tab-overlay");
+    await press(a.driver, "[data-preview-hud]");
+    expect(await until(() => exists(a.driver, hud))).toBe(true);
+    expect(await text(a.driver, "[data-hud-title]")).toBe("Zephion Standby");
+    expect(await text(a.driver, "[data-hud-status]")).toBe("READY TO TRACK");
+    // The panel's centre and a point over the dialog both answer with the HUD's layers.
+    const topmost = await a.driver.executeScript(
+      `const r = document.querySelector("[data-hud-panel]").getBoundingClientRect();
+       const d = document.querySelector("[data-settings-dialog]").getBoundingClientRect();
+       const at = (x, y) => document.elementFromPoint(x, y);
+       return [!!at(r.left + r.width / 2, r.top + r.height / 2).closest("[data-hud-panel]"),
+               at(d.left + 40, d.bottom - 40).hasAttribute("data-hud-backdrop")];`,
+    );
+    expect(topmost).toEqual([true, true]);
+    await sleep(300);
+    await a.screenshot(path.join(screenshotDir(), "hud-over-settings.png"));
+    await press(a.driver, '[data-hud-panel] button[aria-label="Close Overlay"]');
+    expect(await exists(a.driver, hud)).toBe(false);
+    expect(await exists(a.driver, "[data-settings-dialog]")).toBe(true);
+  });
+});

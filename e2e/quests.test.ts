@@ -1,0 +1,373 @@
+// The quests page, the rewards page and the right panel in the real program, with the local
+// service and a stand-in for League's local interface: a detected win and its claim, the
+// streak claim, the quests card's button, the history card, and screenshots in each theme.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import PocketBase from "pocketbase";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
+import { startService, type RunningService } from "../testkit/service";
+import {
+  exists,
+  openMainView,
+  screenshotDir,
+  signInFromPage,
+  sleep,
+  text,
+  until,
+  windowOf,
+  xdo,
+} from "./screens-support";
+
+let service: RunningService;
+let league: LeagueStandIn;
+let app: RunningApp | undefined;
+
+beforeAll(async () => {
+  [service, league] = await Promise.all([startService(), startLeagueStandIn()]);
+});
+
+afterAll(async () => {
+  await Promise.all([service?.stop(), league?.close()]);
+});
+
+afterEach(async () => {
+  league.setMatch(null);
+  await app?.quit();
+  app = undefined;
+});
+
+interface TestUser {
+  id: string;
+  email: string;
+  password: string;
+}
+
+let userCount = 0;
+
+/** A new account made through the public API, as the sign-up form does. */
+async function newUser(): Promise<TestUser> {
+  const tag = `${process.pid}${Date.now() % 100000}${userCount++}`;
+  const email = `quests${tag}@example.test`;
+  const password = "quests-password-1";
+  const pb = new PocketBase(service.url);
+  const record = await pb.collection("users").create({ username: `quests${tag}`, email, password, passwordConfirm: password });
+  return { id: record.id, email, password };
+}
+
+async function serverBalance(user: TestUser): Promise<number> {
+  const pb = new PocketBase(service.url);
+  await pb.collection("users").authWithPassword(user.email, user.password);
+  return Number((await pb.collection("users").getOne(user.id)).balance ?? 0);
+}
+
+/** Waits for the server's balance to reach `want`, then checks that it stays there. */
+async function settledBalance(user: TestUser, want: number): Promise<number> {
+  let last = NaN;
+  await until(async () => Math.abs((last = await serverBalance(user)) - want) < 1e-9, 10_000, 250);
+  await sleep(1500);
+  return serverBalance(user);
+}
+
+function todayUtc(): string {
+  return new Date().toISOString().slice(0, 10);
+}
+
+type QuestFlags = Partial<
+  Record<"play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed", boolean>
+>;
+
+function questState(flags: QuestFlags = {}): string {
+  return JSON.stringify({
+    date: todayUtc(),
+    play15: false,
+    play45: false,
+    winMatch: false,
+    watchAd: false,
+    bonusPackClaimed: false,
+    adsWatchedToday: 0,
+    ...flags,
+  });
+}
+
+const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
+const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
+const pill = "[data-coin-pill] [data-coin-text]";
+
+async function launchSignedIn(
+  user: TestUser,
+  storage: Record<string, string> = {},
+  env: Record<string, string> = {},
+): Promise<RunningApp> {
+  const a = await startApp({
+    args: ["--api-url", service.url, "--site-url", service.url, "--league-ca", league.caFile],
+    env,
+  });
+  app = a;
+  await signInFromPage(a.driver, user.email, user.password);
+  await openMainView(a.driver, { zephi_daily_quests_state: questState(), ...storage });
+  expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
+  return a;
+}
+
+const click = (a: RunningApp, selector: string) =>
+  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
+
+/** Two presses before the page can redraw in between: what a fast double click can do. */
+const pressTwice = (a: RunningApp, selector: string) =>
+  a.driver.executeScript("const b = document.querySelector(arguments[0]); b.click(); b.click();", selector);
+
+const sponsorDialogOpen = (a: RunningApp) =>
+  a.driver.executeScript<boolean>(`return document.body.textContent.includes("Zephion Sponsor Stream")`);
+
+async function waitText(a: RunningApp, selector: string, want: string, timeoutMs = 10_000): Promise<string | null> {
+  let last: string | null = null;
+  await until(async () => (last = await text(a.driver, selector)) === want, timeoutMs);
+  return last;
+}
+
+describe("win quest", () => {
+  it("a League win becomes claimable; the claim credits 0.10 once and the badge drops by one", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await click(a, tabButton("quests"));
+    const status = '[data-quest="winMatch"] [data-quest-status]';
+    const claim = '[data-quest="winMatch"] [data-quest-action="claim"]';
+    expect(await waitText(a, status, "0/1 win")).toBe("0/1 win");
+    expect(await exists(a.driver, claim)).toBe(false);
+    expect(await text(a.driver, "[data-quests-badge]")).toBe("4");
+
+    // A match still running is no win.
+    const seen = league.requests.length;
+    league.setMatch({ gameTime: 900 });
+    await until(() => league.requests.slice(seen).includes("/liveclientdata/eventdata"), 10_000);
+    await sleep(500);
+    expect(await text(a.driver, status)).toBe("0/1 win");
+
+    league.setMatch({ gameTime: 1500, result: "Win" });
+    expect(await waitText(a, status, "Victory detected - ready to claim", 15_000)).toBe(
+      "Victory detected - ready to claim",
+    );
+    expect(await text(a.driver, claim)).toBe("Claim +0.10 ZC");
+    expect(await text(a.driver, "[data-quests-completed]")).toBe("0/4 Completed Today");
+
+    await pressTwice(a, claim);
+    expect(await waitText(a, status, "Completed")).toBe("Completed");
+    expect(await exists(a.driver, claim)).toBe(false);
+    expect(await waitText(a, "[data-quests-badge]", "3")).toBe("3");
+    expect(await text(a.driver, "[data-quests-completed]")).toBe("1/4 Completed Today");
+    expect(await waitText(a, pill, "0.10 ZC ($0.01)")).toBe("0.10 ZC ($0.01)");
+    expect(await settledBalance(user, 0.1)).toBeCloseTo(0.1, 9);
+    // The right panel's copy follows too.
+    expect(await a.driver.executeScript("return document.querySelector('[data-task=winMatch]').className")).toContain(
+      "zp-task-done",
+    );
+  });
+
+  it("a lost match makes nothing claimable", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await click(a, tabButton("quests"));
+    const seen = league.requests.length;
+    league.setMatch({ result: "Lose" });
+    // Two probes of the ended match, so the watcher has had its chance twice.
+    const probes = () => league.requests.slice(seen).filter((p) => p === "/liveclientdata/eventdata").length;
+    expect(await until(() => probes() >= 2, 15_000)).toBe(true);
+    await sleep(500);
+    expect(await text(a.driver, '[data-quest="winMatch"] [data-quest-status]')).toBe("0/1 win");
+  });
+});
+
+describe("streak card", () => {
+  it("a claim (pressed twice) credits day 1 once and then reads claimed", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    const button = "[data-streak-claim]";
+    expect(await waitText(a, button, "Claim Day 1 Streak (+0.05 ZC)")).toBe("Claim Day 1 Streak (+0.05 ZC)");
+    expect(await text(a.driver, pill)).toBe("0.00 ZC ($0.00)");
+
+    await pressTwice(a, button);
+    expect(await waitText(a, "[data-streak-claimed]", "Claimed today · Resets at midnight")).toBe(
+      "Claimed today · Resets at midnight",
+    );
+    expect(await exists(a.driver, button)).toBe(false);
+    expect(await waitText(a, pill, "0.05 ZC ($0.01)")).toBe("0.05 ZC ($0.01)");
+    const days = await a.driver.executeScript<string[]>(
+      "return [...document.querySelectorAll('[data-day-state]')].map((d) => d.dataset.dayState)",
+    );
+    expect(days).toEqual(["completed", "completed", "upcoming", "upcoming", "upcoming", "upcoming", "upcoming"]);
+    expect(await text(a.driver, "[data-streak-count]")).toBe("2");
+    expect(await settledBalance(user, 0.05)).toBeCloseTo(0.05, 9);
+  });
+});
+
+describe("quests card", () => {
+  const main = "[data-quests-card] [data-quests-main]";
+
+  it("with three quests done its button still opens the sponsor clip; so do the sponsor card and Watch Clip", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user, {
+      zephi_daily_quests_state: questState({ play15: true, play45: true, watchAd: true }),
+    });
+    expect(await waitText(a, main, "Watch Sponsor Clip (+0.07 ZC)")).toBe("Watch Sponsor Clip (+0.07 ZC)");
+    expect(await text(a.driver, "[data-bonus-line]")).toBe("+0.10 ZC ($0.01) · 3/4 Done");
+    expect(await sponsorDialogOpen(a)).toBe(false);
+    await click(a, main);
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    // The dialog cannot be closed while it counts down: start again for each way in.
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, "[data-right-panel] [data-sponsor-learn]");
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+
+    await openMainView(a.driver, { zephi_daily_quests_state: questState() });
+    await click(a, tabButton("quests"));
+    await click(a, '[data-quest="watchAd"] [data-quest-action="watch"]');
+    expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
+  });
+
+  it("with all four done it claims the bonus pack once, then reads All Quests Completed Today", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user, {
+      zephi_daily_quests_state: questState({ play15: true, play45: true, watchAd: true, winMatch: true }),
+    });
+    expect(await waitText(a, main, "Claim Bonus Pack (+0.10 ZC)")).toBe("Claim Bonus Pack (+0.10 ZC)");
+    await pressTwice(a, main);
+    expect(await waitText(a, main, "All Quests Completed Today")).toBe("All Quests Completed Today");
+    expect(await a.driver.executeScript("return document.querySelector(arguments[0]).disabled", main)).toBe(true);
+    expect(await waitText(a, pill, "0.10 ZC ($0.01)")).toBe("0.10 ZC ($0.01)");
+    expect(await settledBalance(user, 0.1)).toBeCloseTo(0.1, 9);
+  });
+
+  it("View all quests opens the quests tab", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('[data-quests-card] button')].find((b) => b.textContent.includes('View all quests')).click()",
+    );
+    expect(await until(() => exists(a.driver, '[data-tab-view="quests"]'), 5000)).toBe(true);
+  });
+});
+
+describe("rewards page", () => {
+  it("a fresh user sees Loading activity... then No rewards earned yet, and a grant fills the list", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    // Record every state the history card passes through from its first drawing on.
+    await a.driver.executeScript(`
+      window.__historyStates = [];
+      const seen = () => {
+        const s = document.querySelector("[data-history-state]")?.dataset.historyState;
+        if (s && window.__historyStates.at(-1) !== s) window.__historyStates.push(s);
+      };
+      new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, attributes: true });`);
+    await click(a, tabButton("rewards"));
+    expect(await until(() => exists(a.driver, '[data-history-state="empty"]'), 10_000)).toBe(true);
+    expect(await a.driver.executeScript("return window.__historyStates")).toEqual(["loading", "empty"]);
+    expect(await text(a.driver, '[data-history-state="empty"]')).toContain("No rewards earned yet");
+    expect(await text(a.driver, '[data-total="balance"] [data-amount]')).toBe("0.00 ZC");
+
+    await click(a, "[data-streak-claim]");
+    expect(await until(() => exists(a.driver, "[data-history-entry]"), 10_000)).toBe(true);
+    expect(await text(a.driver, "[data-history-entry] .zr-entry-amount")).toBe("+0.05 ZC");
+    expect(await waitText(a, '[data-total="balance"] [data-amount]', "0.05 ZC")).toBe("0.05 ZC");
+    expect(await text(a.driver, '[data-total="lifetime"] [data-amount]')).toBe("0.05 ZC");
+    // The later loads never show the loading line again.
+    expect(await a.driver.executeScript("return window.__historyStates")).toEqual(["loading", "empty", "list"]);
+  });
+});
+
+describe("web links and the keyboard", () => {
+  it("the store, plan and ad links open their site pages; Report Ad only changes its text", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quests-opener-"));
+    const log = path.join(dir, "opened.txt");
+    const opener = path.join(dir, "opener.sh");
+    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+    const opened = () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").trim().split("\n") : []);
+
+    const user = await newUser();
+    const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
+    await click(a, "[data-right-panel] [data-report-ad]");
+    expect(await text(a.driver, "[data-right-panel] [data-report-ad]")).toBe("Reported");
+    // The links are not part of the card: no sponsor clip.
+    expect(await sponsorDialogOpen(a)).toBe(false);
+    await click(a, "[data-right-panel] [data-remove-ads]");
+    await click(a, "[data-store-shortcut]");
+    await click(a, tabButton("quests"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('.zq-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
+    );
+    await click(a, tabButton("rewards"));
+    await a.driver.executeScript(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Browse Web Store').click()",
+    );
+    await until(() => opened().length >= 4, 5000);
+    await sleep(300);
+    expect(opened()).toEqual([
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+      `${service.url}/tournaments/plans`,
+      `${service.url}/services/giftcards`,
+    ]);
+  });
+
+  it("the streak claim works from the keyboard, with a visible focus ring", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    await windowOf(a.pid);
+    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await a.driver.executeScript("document.querySelector('[data-streak-claim]').focus()");
+    // Focus moved by script shows no ring until a key is used: one Shift press makes it visible.
+    xdo("key", "shift");
+    await sleep(200);
+    const ring = await a.driver.executeScript<string>(
+      "return getComputedStyle(document.activeElement).outlineStyle",
+    );
+    expect(ring).toBe("solid");
+    await a.screenshot(path.join(screenshotDir(), "panel-focus.png"));
+    xdo("key", "Return");
+    expect(await waitText(a, "[data-streak-claimed]", "Claimed today · Resets at midnight")).toBe(
+      "Claimed today · Resets at midnight",
+    );
+  });
+});
+
+describe("screenshots", () => {
+  it("both pages and the right panel in each theme, and the quests page at 1024 px", async () => {
+    const user = await newUser();
+    const a = await launchSignedIn(user);
+    const dir = screenshotDir();
+    for (const theme of ["dark", "light", "oled"] as const) {
+      await openMainView(a.driver, {
+        zephi_theme: theme,
+        zephi_daily_quests_state: questState({ play15: true, winMatchReady: true }),
+      });
+      await click(a, tabButton("quests"));
+      await until(() => exists(a.driver, '[data-quest-action="claim"]'), 5000);
+      await sleep(400);
+      await a.screenshot(path.join(dir, `quests-${theme}.png`));
+      await click(a, tabButton("rewards"));
+      await until(() => exists(a.driver, "[data-history-state=empty], [data-history-state=list]"), 10_000);
+      await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 10000");
+      await sleep(400);
+      await a.screenshot(path.join(dir, `rewards-${theme}.png`));
+      await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 0");
+    }
+
+    const win = await windowOf(a.pid);
+    xdo("windowsize", win, "1024", "680");
+    await until(async () => (await a.driver.executeScript<number>("return window.innerWidth")) === 1024, 5000);
+    await click(a, tabButton("quests"));
+    await sleep(400);
+    const stacked = await a.driver.executeScript<{ groupBottom: number; vipTop: number; vipLeft: number; groupLeft: number }>(
+      `const g = document.querySelector(".zq-group").getBoundingClientRect();
+       const v = document.querySelector(".zq-vip").getBoundingClientRect();
+       return { groupBottom: g.bottom, vipTop: v.top, vipLeft: v.left, groupLeft: g.left };`,
+    );
+    expect(stacked.vipTop).toBeGreaterThanOrEqual(stacked.groupBottom);
+    expect(stacked.vipLeft).toBe(stacked.groupLeft);
+    await a.screenshot(path.join(dir, "quests-1024.png"));
+  });
+});

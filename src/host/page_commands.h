@@ -1,0 +1,27 @@
+#pragma once
+// Runs the page's native commands off the UI thread, one lane per command, and delivers
+// each one reply.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/command_api.h"
+#include "host/command_lanes.h"
+#include "shell/shell.h"
+
+namespace zephion {
+
+class PageCommands {
+ public:
+  // `settings` must outlive this object; `emit` is called from worker threads.
+  PageCommands(const HostSettings& settings, EventEmitter emit);
+
+  void call(const std::string& name, nlohmann::json args, PageReply reply);
+
+ private:
+  const HostSettings& settings_;
+  EventEmitter emit_;
+  CommandLanes lanes_;  // last: joined before the rest goes
+};
+
+}  // namespace zephion

@@ -1,0 +1,189 @@
+#include "platform/registry_file.h"
+
+#include <cstdint>
+
+namespace zephion::platform {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Wine writes text outside printable ASCII as escaped UTF-16 code units; a lone surrogate
+// becomes U+FFFD.
+class Utf16Sink {
+ public:
+  explicit Utf16Sink(std::string& out) : out_(out) {}
+  void unit(uint32_t u) {
+    if (u >= 0xDC00 && u <= 0xDFFF && high_) {
+      append_utf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+      high_ = 0;
+      return;
+    }
+    flush();
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      high_ = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      append_utf8(out_, 0xFFFD);
+    } else {
+      append_utf8(out_, u);
+    }
+  }
+  void byte(char c) {
+    flush();
+    out_ += c;
+  }
+  void flush() {
+    if (high_) append_utf8(out_, 0xFFFD);
+    high_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  uint32_t high_ = 0;
+};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes escaped text from `text[pos]` up to an unescaped `end`, `pos` left after it;
+// nullopt when `end` never comes. Without `end`, decodes the rest of the text.
+std::optional<std::string> unescape(std::string_view text, size_t& pos, std::optional<char> end) {
+  std::string out;
+  Utf16Sink sink(out);
+  while (pos < text.size()) {
+    char c = text[pos++];
+    if (end && c == *end) {
+      sink.flush();
+      return out;
+    }
+    if (c != '\\' || pos == text.size()) {
+      sink.byte(c);
+      continue;
+    }
+    char e = text[pos++];
+    switch (e) {
+      case 'a':
+        sink.unit('\a');
+        break;
+      case 'b':
+        sink.unit('\b');
+        break;
+      case 'e':
+        sink.unit(0x1B);
+        break;
+      case 'f':
+        sink.unit('\f');
+        break;
+      case 'n':
+        sink.unit('\n');
+        break;
+      case 'r':
+        sink.unit('\r');
+        break;
+      case 't':
+        sink.unit('\t');
+        break;
+      case 'v':
+        sink.unit('\v');
+        break;
+      case 'x': {
+        uint32_t u = 0;
+        int digits = 0;
+        for (; digits < 4 && pos < text.size() && hex_digit(text[pos]) >= 0; ++digits, ++pos) {
+          u = u * 16 + static_cast<uint32_t>(hex_digit(text[pos]));
+        }
+        if (digits == 0) {
+          sink.byte('x');
+        } else {
+          sink.unit(u);
+        }
+        break;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          uint32_t u = static_cast<uint32_t>(e - '0');
+          for (int digits = 1;
+               digits < 3 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7';
+               ++digits, ++pos) {
+            u = u * 8 + static_cast<uint32_t>(text[pos] - '0');
+          }
+          sink.unit(u);
+        } else {
+          sink.byte(e);  // "\\" and "\"" among them
+        }
+    }
+  }
+  if (end) return std::nullopt;
+  sink.flush();
+  return out;
+}
+
+// "[Software\\Valve\\Steam] 1700000000" -> "Software\Valve\Steam".
+std::optional<std::string> section_key(std::string_view line) {
+  size_t close = line.rfind(']');
+  if (close == std::string_view::npos || close == 0) return std::nullopt;
+  std::string_view inner = line.substr(1, close - 1);
+  size_t pos = 0;
+  return unescape(inner, pos, std::nullopt);
+}
+
+}  // namespace
+
+std::optional<std::string> registry_string(std::string_view reg_text, std::string_view key,
+                                           std::string_view name) {
+  bool in_key = false;
+  size_t start = 0;
+  while (start < reg_text.size()) {
+    size_t nl = reg_text.find('\n', start);
+    if (nl == std::string_view::npos) nl = reg_text.size();
+    std::string_view line = reg_text.substr(start, nl - start);
+    start = nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      auto found = section_key(line);
+      in_key = found && equal_ignoring_ascii_case(*found, key);
+      continue;
+    }
+    if (!in_key || line[0] != '"') continue;
+    size_t pos = 1;
+    auto value_name = unescape(line, pos, '"');
+    if (!value_name || !equal_ignoring_ascii_case(*value_name, name)) continue;
+    // Only a plain string: ="text"; str(2):, hex: and dword: values are not text here.
+    if (line.substr(pos, 2) != "=\"") continue;
+    pos += 2;
+    if (auto value = unescape(line, pos, '"')) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zephion::platform

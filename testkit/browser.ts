@@ -1,0 +1,141 @@
+// Debian's chromium driven by chromedriver, for end-to-end tests where a browser is the peer
+// (the browser sign-in). `launcher` is a program to set as ZEPHION_OPENER: it hands each URL
+// the program opens to this browser's session and records it.
+import { spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+
+export interface RunningBrowser {
+  driver: WebDriver;
+  /** A program taking one URL argument that makes the browser open it. */
+  launcher: string;
+  /** The URLs the launcher was given, in order. */
+  opened(): string[];
+  /** How many of them the browser has finished loading. */
+  loaded(): number;
+  quit(): Promise<void>;
+}
+
+export function chromiumBinary(): string {
+  return process.env.ZEPHION_CHROMIUM ?? "/usr/bin/chromium";
+}
+
+export function chromedriverBinary(): string {
+  return process.env.ZEPHION_CHROMEDRIVER ?? "/usr/bin/chromedriver";
+}
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+async function waitForPort(port: number, timeoutMs: number): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const open = await new Promise<boolean>((resolve) => {
+      const socket = net.connect(port, "127.0.0.1");
+      socket.once("connect", () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.once("error", () => resolve(false));
+    });
+    if (open) return;
+    await sleep(50);
+  }
+  throw new Error(`chromedriver did not listen on port ${port}`);
+}
+
+function lines(file: string): string[] {
+  return fs.existsSync(file) ? fs.readFileSync(file, "utf8").split("\n").filter(Boolean) : [];
+}
+
+export async function startBrowser(): Promise<RunningBrowser> {
+  for (const bin of [chromiumBinary(), chromedriverBinary()]) {
+    if (!fs.existsSync(bin)) throw new Error(`${bin} is missing (apt-get install chromium chromium-driver)`);
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-browser-"));
+  const port = await freePort();
+  const driverProcess: ChildProcess = spawn(chromedriverBinary(), [`--port=${port}`], {
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driverProcess.stderr?.on("data", (chunk: Buffer) => (driverLog += chunk.toString()));
+  const stopDriver = () => {
+    if (driverProcess.exitCode === null && driverProcess.signalCode === null) driverProcess.kill("SIGTERM");
+  };
+
+  const server = `http://127.0.0.1:${port}`;
+  let driver: WebDriver;
+  try {
+    await waitForPort(port, 10_000);
+    const caps = new Capabilities();
+    caps.setBrowserName("chrome");
+    caps.set("goog:chromeOptions", {
+      binary: chromiumBinary(),
+      // No sandbox: the tests may run as root inside a network namespace.
+      args: [
+        "--headless=new",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-dev-shm-usage",
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--window-size=900,760",
+        `--user-data-dir=${path.join(dir, "profile")}`,
+      ],
+    });
+    driver = await new Builder().usingServer(server).withCapabilities(caps).build();
+  } catch (e) {
+    stopDriver();
+    throw new Error(`could not start chromium under chromedriver: ${String(e)}\n${driverLog}`);
+  }
+  const sessionId = (await driver.getSession()).getId();
+
+  const log = path.join(dir, "opened.txt");
+  const done = path.join(dir, "loaded.txt");
+  const launcher = path.join(dir, "open-in-chromium.mjs");
+  fs.writeFileSync(
+    launcher,
+    `#!${process.execPath}
+import { appendFileSync } from "node:fs";
+const url = process.argv[2] ?? "";
+appendFileSync(${JSON.stringify(log)}, url + "\\n");
+await fetch(${JSON.stringify(`${server}/session/${sessionId}/url`)}, {
+  method: "POST",
+  headers: { "content-type": "application/json" },
+  body: JSON.stringify({ url }),
+}).catch(() => {});
+appendFileSync(${JSON.stringify(done)}, url + "\\n");
+`,
+    { mode: 0o755 },
+  );
+
+  return {
+    driver,
+    launcher,
+    opened: () => lines(log),
+    loaded: () => lines(done).length,
+    async quit() {
+      try {
+        await driver.quit();
+      } catch {
+        // already gone
+      }
+      stopDriver();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}

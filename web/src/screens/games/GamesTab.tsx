@@ -1,0 +1,73 @@
+import { useEffect } from "react";
+import { RefreshCw } from "lucide-react";
+import { GAMES_TAB_LIST, launchGame, SUPPORTED_GAMES } from "../../core/games";
+import { hideBroken } from "../home/images";
+import { TabCanvas } from "../tabs/TabCanvas";
+import { useInstalledGames } from "./useInstalledGames";
+import "./games.css";
+
+function launchById(id: string): void {
+  const entry = SUPPORTED_GAMES.find((game) => game.id === id);
+  if (entry) launchGame(entry);
+}
+
+/** Every supported game with its installed state; installed cards launch their game. */
+export function GamesTab() {
+  const { installedIds, scanning, scan } = useInstalledGames();
+  // The first scan runs quietly: the button keeps reading "Scan PC".
+  useEffect(() => scan(false), [scan]);
+
+  return (
+    <TabCanvas tab="games">
+      <div className="zc-games" data-games-tab>
+        <div className="zc-games-head">
+          <div>
+            <h1 className="zc-games-title">Supported Games</h1>
+            <p className="zc-games-sub">Play supported games to track match activity and earn ZephiCoins.</p>
+          </div>
+          <button
+            type="button"
+            className={`zc-scan-btn${scanning ? " zc-spinning" : ""}`}
+            disabled={scanning}
+            data-scan-pc
+            onClick={() => scan(true)}
+          >
+            <RefreshCw size={16} aria-hidden="true" />
+            {scanning ? "Scanning..." : "Scan PC"}
+          </button>
+        </div>
+        <ul className="zc-games-grid">
+          {GAMES_TAB_LIST.map((game) => {
+            const installed = installedIds.includes(game.id);
+            const body = (
+              <>
+                <span className="zc-games-cover">
+                  <img src={game.cover} alt="" draggable={false} onError={hideBroken} />
+                </span>
+                <span className="zc-games-name" title={game.name}>
+                  {game.name}
+                </span>
+                {installed ? (
+                  <span className="zc-games-ready">Ready</span>
+                ) : (
+                  <span className="zc-games-missing">Not installed</span>
+                )}
+              </>
+            );
+            return (
+              <li key={game.id} className="zc-games-item" data-games-card={game.id} data-installed={installed}>
+                {installed ? (
+                  <button type="button" className="zc-games-card" onClick={() => launchById(game.id)}>
+                    {body}
+                  </button>
+                ) : (
+                  <div className="zc-games-card">{body}</div>
+                )}
+              </li>
+            );
+          })}
+        </ul>
+      </div>
+    </TabCanvas>
+  );
+}

@@ -1,0 +1,94 @@
+import { useEffect } from "react";
+import { Heart, RefreshCw } from "lucide-react";
+import { launchGame } from "../../core/games";
+import { hideBroken } from "../home/images";
+import { installedEntries, readOnboardingGames, readyCount } from "./gamesLogic";
+import { useInstalledGames } from "./useInstalledGames";
+
+export interface MyGamesProps {
+  favoriteIds: readonly string[];
+  onToggleFavorite: (gameId: string) => void;
+  lastScannedText: string;
+}
+
+/** The games found on this PC, with Play and pin; shows the onboarding's pick until the first scan answers. */
+export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGamesProps) {
+  const { installedIds, scanning, scan } = useInstalledGames(readOnboardingGames);
+  useEffect(() => scan(true), [scan]);
+  const games = installedEntries(installedIds);
+
+  return (
+    <section className="zc-home-section" data-my-games aria-labelledby="zc-mygames-heading">
+      <div className="zc-section-head">
+        <h2 id="zc-mygames-heading" className="zc-section-title">
+          My Games <span className="zc-count-pill" data-ready-count>{readyCount(installedIds)} ready</span>
+        </h2>
+        <span className="zc-mygames-scan">
+          <span className="zc-dim">Last scanned {lastScannedText}</span>
+          <button
+            type="button"
+            className={`zc-rescan${scanning ? " zc-spinning" : ""}`}
+            title="Rescan PC for games"
+            aria-label="Rescan PC for games"
+            disabled={scanning}
+            data-rescan
+            onClick={() => scan(true)}
+          >
+            <RefreshCw size={14} aria-hidden="true" />
+          </button>
+        </span>
+      </div>
+      {games.length > 0 ? (
+        <div className="zc-mygames-grid">
+          {games.map((game) => {
+            const pinned = favoriteIds.includes(game.id);
+            const heartTitle = pinned ? "Remove from favorites" : "Add to favorites";
+            return (
+              <article key={game.id} className="zc-mygame-card" data-my-game={game.id}>
+                <button
+                  type="button"
+                  className="zc-mygame-thumb"
+                  aria-label={`Launch ${game.name}`}
+                  onClick={() => launchGame(game)}
+                >
+                  <img src={game.defaultCover} alt="" draggable={false} onError={hideBroken} />
+                </button>
+                <div className="zc-mygame-body">
+                  <div className="zc-mygame-top">
+                    <span className="zc-mygame-name" title={game.name}>
+                      {game.name}
+                    </span>
+                    <button
+                      type="button"
+                      className={`zc-mygame-heart${pinned ? " zc-pinned" : ""}`}
+                      title={heartTitle}
+                      aria-label={`${heartTitle}: ${game.name}`}
+                      aria-pressed={pinned}
+                      data-heart={game.id}
+                      onClick={() => onToggleFavorite(game.id)}
+                    >
+                      <Heart size={16} fill={pinned ? "#ef4444" : "none"} aria-hidden="true" />
+                    </button>
+                  </div>
+                  <span className="zc-mygame-tier">{game.tier}</span>
+                  <div className="zc-mygame-foot">
+                    <span className="zc-ready-badge">Ready</span>
+                    <button type="button" className="zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>
+                      Play
+                    </button>
+                  </div>
+                </div>
+              </article>
+            );
+          })}
+        </div>
+      ) : (
+        !scanning && (
+          <p className="zc-empty-line" data-my-games-empty>
+            No installed games detected yet. Launch your game or click rescan.
+          </p>
+        )
+      )}
+    </section>
+  );
+}

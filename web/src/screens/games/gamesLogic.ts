@@ -1,0 +1,45 @@
+// The games views' decisions as plain functions: the onboarding's stored selection, the
+// installed entries in catalogue order, and the text of a Verified Sessions row.
+import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { STORAGE_KEYS, type SessionHistoryEntry } from "../../core/settings";
+import { formatZcAmount } from "../shared/money";
+
+/** The `games` list the onboarding stored, when the stored value holds one; else none. */
+export function storedOnboardingGames(raw: string | null): string[] {
+  if (raw === null) return [];
+  try {
+    const parsed: unknown = JSON.parse(raw);
+    if (!parsed || typeof parsed !== "object") return [];
+    const games = (parsed as { games?: unknown }).games;
+    return Array.isArray(games) ? games.filter((id): id is string => typeof id === "string") : [];
+  } catch {
+    return [];
+  }
+}
+
+export function readOnboardingGames(): string[] {
+  try {
+    return storedOnboardingGames(localStorage.getItem(STORAGE_KEYS.preferences));
+  } catch {
+    return [];
+  }
+}
+
+/** Catalogue entries whose id is installed, in catalogue order (not the scan's order). */
+export function installedEntries(installedIds: readonly string[]): GameEntry[] {
+  const ids = new Set(installedIds);
+  return SUPPORTED_GAMES.filter((game) => ids.has(game.id));
+}
+
+/** The number the My Games pill shows: distinct ids the scan reported. */
+export function readyCount(installedIds: readonly string[]): number {
+  return new Set(installedIds).size;
+}
+
+export function sessionRowDetail(entry: Pick<SessionHistoryEntry, "timestamp" | "minutes" | "mode">): string {
+  return `${entry.timestamp} · ${entry.minutes}m (${entry.mode})`;
+}
+
+export function sessionRowEarned(entry: Pick<SessionHistoryEntry, "zcEarned">): string {
+  return `+${formatZcAmount(entry.zcEarned)} ZC`;
+}

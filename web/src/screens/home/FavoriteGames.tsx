@@ -1,0 +1,180 @@
+import { useState } from "react";
+import { Gamepad2, Heart, X } from "lucide-react";
+import { coverFor, launchGame, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { gameTotals, startSession, stopSession } from "../../core/play";
+import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
+import { hideBroken } from "./images";
+import { useLiveSession } from "./useDashboardStats";
+
+export interface FavoriteGamesProps {
+  userId: string;
+  favoriteIds: readonly string[];
+  onToggleFavorite: (gameId: string) => void;
+}
+
+function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: string; onUnpin: () => void }) {
+  const session = useLiveSession();
+  const active = isSessionOf(session, game.id);
+  const status = favouriteStatusLine(session, game.id, gameTotals(game.id));
+  return (
+    <article className={`zc-fav-card${active ? " zc-active" : ""}`} data-fav-card={game.id}>
+      <div className="zc-fav-cover">
+        <img src={coverFor(game.id)} alt="" draggable={false} onError={hideBroken} />
+        <button
+          type="button"
+          className="zc-fav-heart"
+          title="Remove from favorites"
+          aria-label={`Remove ${game.name} from favorites`}
+          data-unpin
+          onClick={onUnpin}
+        >
+          <Heart size={14} fill="#ef4444" color="#ef4444" aria-hidden="true" />
+        </button>
+      </div>
+      <div className="zc-fav-name" title={game.name}>
+        {game.name}
+      </div>
+      <div className="zc-fav-status" data-fav-status>
+        {status}
+      </div>
+      {active && session ? (
+        <button type="button" className="zc-fav-btn zc-stop" data-fav-action="stop" onClick={() => stopSession()}>
+          Stop ({session.minutesPlayed}m)
+        </button>
+      ) : (
+        <button
+          type="button"
+          className="zc-fav-btn"
+          data-fav-action="launch"
+          aria-label={`Launch ${game.name}`}
+          onClick={() => {
+            startSession(game.id, game.name, userId);
+            launchGame(game);
+          }}
+        >
+          Launch
+        </button>
+      )}
+    </article>
+  );
+}
+
+function FavoritesPicker({
+  favoriteIds,
+  onToggleFavorite,
+  onClose,
+}: {
+  favoriteIds: readonly string[];
+  onToggleFavorite: (gameId: string) => void;
+  onClose: () => void;
+}) {
+  return (
+    <div className="zc-picker" data-fav-picker onClick={onClose}>
+      <div
+        className="zc-picker-panel"
+        role="dialog"
+        aria-label="Manage Favorite Games"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="zc-picker-head">
+          <h3>Manage Favorite Games</h3>
+          <button type="button" className="zc-picker-close" aria-label="Close" title="Close" onClick={onClose}>
+            <X size={16} aria-hidden="true" />
+          </button>
+        </div>
+        <p className="zc-picker-line">Pin games to your quick-access dashboard for live tracking and 1-click launch.</p>
+        <ul className="zc-picker-list">
+          {SUPPORTED_GAMES.map((game) => {
+            const pinned = favoriteIds.includes(game.id);
+            return (
+              <li key={game.id} className="zc-picker-row" data-picker-row={game.id}>
+                <img className="zc-picker-thumb" src={coverFor(game.id)} alt="" onError={hideBroken} />
+                <span className="zc-picker-text">
+                  <span className="zc-picker-name">{game.name}</span>
+                  <span className="zc-picker-tier">{game.tier}</span>
+                </span>
+                <button
+                  type="button"
+                  className={`zc-picker-toggle${pinned ? " zc-pinned" : ""}`}
+                  aria-pressed={pinned}
+                  aria-label={`Pin ${game.name}`}
+                  data-picker-toggle={game.id}
+                  onClick={() => onToggleFavorite(game.id)}
+                >
+                  <Heart
+                    size={14}
+                    fill={pinned ? "#ef4444" : "none"}
+                    color={pinned ? "#ef4444" : "currentColor"}
+                    aria-hidden="true"
+                  />
+                  {pinned ? "Pinned" : "Pin"}
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+      </div>
+    </div>
+  );
+}
+
+/** The pinned games with launch and live state, the suggestions, the add card and the picker. */
+export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: FavoriteGamesProps) {
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const pinned = pinnedGames(favoriteIds);
+  return (
+    <section className="zc-home-section zc-fav-section" data-favorites aria-labelledby="zc-fav-heading">
+      <div className="zc-section-head">
+        <h2 id="zc-fav-heading" className="zc-section-title">
+          Favorite Games <span className="zc-count-pill" data-fav-count>{pinned.length} pinned</span>
+        </h2>
+        <span className="zc-section-caption">Instant launch &amp; live session tracking</span>
+      </div>
+      <div className="zc-fav-row">
+        {pinned.length === 0 ? (
+          <div className="zc-fav-hint" data-fav-hint>
+            <p>No favorite games pinned yet. Pick from detected titles:</p>
+            <div className="zc-fav-suggestions">
+              {SUGGESTED_GAMES.map((game) => (
+                <button
+                  key={game.id}
+                  type="button"
+                  className="zc-suggest-btn"
+                  data-suggest={game.id}
+                  onClick={() => onToggleFavorite(game.id)}
+                >
+                  + Pin {game.name}
+                </button>
+              ))}
+            </div>
+          </div>
+        ) : (
+          pinned.map((game) => (
+            <PortraitCard key={game.id} game={game} userId={userId} onUnpin={() => onToggleFavorite(game.id)} />
+          ))
+        )}
+        <button
+          type="button"
+          className="zc-fav-add"
+          title="Pin more games to favorites"
+          aria-expanded={pickerOpen}
+          data-fav-add
+          onClick={() => setPickerOpen(true)}
+        >
+          <span className="zc-fav-add-icon">
+            <Gamepad2 size={22} aria-hidden="true" />
+          </span>
+          <span className="zc-fav-add-title">Pin Games</span>
+          <span className="zc-fav-add-hint">Add to favorites</span>
+        </button>
+      </div>
+      {pickerOpen && (
+        <FavoritesPicker
+          favoriteIds={favoriteIds}
+          onToggleFavorite={onToggleFavorite}
+          onClose={() => setPickerOpen(false)}
+        />
+      )}
+    </section>
+  );
+}

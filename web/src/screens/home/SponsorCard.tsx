@@ -1,0 +1,132 @@
+import { useEffect, useState, type MouseEvent } from "react";
+import { Play, VolumeX } from "lucide-react";
+import { hostConfig } from "../../core/host";
+import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
+import { CoinIcon } from "../shared/CoinIcon";
+import { fiatEstimate, formatZcAmount } from "../shared/money";
+import { openExternal } from "../shared/openExternal";
+import { nextSponsorIndex } from "./homeLogic";
+import { hideBroken } from "./images";
+import { SPONSOR_ENTRIES, SPONSOR_ROTATION_MS } from "./sponsorEntries";
+
+const reward = `+${formatZcAmount(SPONSOR_CLIP_REWARD)} ZC`;
+
+/** The rotating sponsor card; any click on it that is not a link or a dot asks for a clip. */
+export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void }) {
+  const [index, setIndex] = useState(0);
+  const [hovered, setHovered] = useState(false);
+  const [reported, setReported] = useState(false);
+
+  // One repeating timer while the pointer is away; leaving the card starts a fresh period.
+  useEffect(() => {
+    if (hovered) return;
+    const timer = setInterval(() => setIndex((i) => nextSponsorIndex(i, SPONSOR_ENTRIES.length)), SPONSOR_ROTATION_MS);
+    return () => clearInterval(timer);
+  }, [hovered]);
+
+  const entry = SPONSOR_ENTRIES[index] ?? SPONSOR_ENTRIES[0]!;
+  const notTheCard = (e: MouseEvent) => e.stopPropagation();
+
+  return (
+    <section
+      className="zc-sponsor-card"
+      data-sponsor-card
+      data-sponsor-index={index}
+      aria-label="Sponsored partner"
+      onClick={onSponsorRequest}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+    >
+      <div className="zc-sponsor-main">
+        <div className="zc-sponsor-tags">
+          <span className="zc-sponsor-pill">Sponsored Partner</span>
+          <span className="zc-sponsor-reward" title="Zephion Reward">
+            <CoinIcon size={16} />
+            <span className="zc-sponsor-reward-amount">{reward}</span>
+            <span className="zc-sponsor-reward-fiat">(${fiatEstimate(SPONSOR_CLIP_REWARD)})</span>
+            <span className="zc-sponsor-reward-caption">Reward</span>
+          </span>
+        </div>
+        <h2 className="zc-sponsor-title" data-sponsor-title>
+          {entry.brand} · {entry.title}
+        </h2>
+        <p className="zc-sponsor-desc">{entry.description}</p>
+        <div className="zc-sponsor-actions">
+          <button
+            type="button"
+            className="zc-sponsor-cta"
+            data-sponsor-cta
+            onClick={(e) => {
+              e.stopPropagation();
+              onSponsorRequest();
+            }}
+          >
+            <Play size={14} aria-hidden="true" />
+            <span>{entry.buttonText}</span>
+            <span className="zc-sponsor-cta-pill">
+              <CoinIcon size={13} />
+              {reward}
+            </span>
+          </button>
+          <span className="zc-sponsor-links">
+            <button
+              type="button"
+              className="zc-text-link"
+              data-report-ad
+              onClick={(e) => {
+                notTheCard(e);
+                setReported(true);
+              }}
+            >
+              {reported ? "Reported" : "Report Ad"}
+            </button>
+            <span aria-hidden="true">·</span>
+            <button
+              type="button"
+              className="zc-text-link"
+              data-remove-ads
+              onClick={(e) => {
+                notTheCard(e);
+                openExternal(`${hostConfig().siteUrl}/tournaments/plans`);
+              }}
+            >
+              Remove Ads
+            </button>
+          </span>
+        </div>
+      </div>
+      <div className="zc-sponsor-media">
+        <img src={entry.image} alt="" loading="lazy" draggable={false} onError={hideBroken} />
+        <span className="zc-sponsor-shade" aria-hidden="true" />
+        <span className="zc-adchoices" title="AdChoices">
+          <svg width="13" height="13" viewBox="0 0 13 13" aria-hidden="true">
+            <path d="M1 1 L12 6.5 L1 12 Z" fill="#00d2ff" />
+            <circle cx="4.5" cy="6.5" r="1.4" fill="#fff" />
+          </svg>
+        </span>
+        <span className="zc-sponsor-disc" aria-hidden="true">
+          <Play size={18} />
+        </span>
+        <span className="zc-sponsor-muted" title="Audio muted">
+          <VolumeX size={13} aria-hidden="true" />
+        </span>
+      </div>
+      <div className="zc-sponsor-dots">
+        {SPONSOR_ENTRIES.map((s, i) => (
+          <button
+            key={s.id}
+            type="button"
+            className={`zc-sponsor-dot${i === index ? " zc-current" : ""}`}
+            aria-label={`Slide ${i + 1}`}
+            aria-current={i === index ? "true" : undefined}
+            onClick={(e) => {
+              notTheCard(e);
+              setIndex(i);
+            }}
+          />
+        ))}
+      </div>
+    </section>
+  );
+}
+

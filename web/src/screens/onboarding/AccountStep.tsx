@@ -1,0 +1,194 @@
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { createPortal } from "react-dom";
+import { Laptop } from "lucide-react";
+import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
+import { useBrowserSignIn } from "../../core/useBrowserSignIn";
+import { shortDeviceId } from "./onboardingLogic";
+import { SigningInOverlay } from "./SigningInOverlay";
+
+export interface AccountStepProps {
+  deviceId: string;
+  autoStartup: boolean;
+  minimizeToTray: boolean;
+  onAutoStartupChange: (value: boolean) => void;
+  onMinimizeToTrayChange: (value: boolean) => void;
+  onSignedIn: (user: UserRecord) => void;
+  onBack: () => void;
+  onPreview: () => void;
+}
+
+function messageOf(err: unknown): string {
+  return err instanceof Error ? err.message : typeof err === "string" ? err : "";
+}
+
+export function AccountStep(props: AccountStepProps) {
+  const { deviceId, autoStartup, minimizeToTray, onSignedIn } = props;
+  const [registerMode, setRegisterMode] = useState(false);
+  const [username, setUsername] = useState("");
+  const [identity, setIdentity] = useState("");
+  const [password, setPassword] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState("");
+  // A second submit before the first re-render must not start a second request.
+  const running = useRef(false);
+  const alive = useRef(true);
+
+  const browser = useBrowserSignIn(onSignedIn, setError);
+  const cancelBrowser = useRef(browser.handleCancel);
+  cancelBrowser.current = browser.handleCancel;
+  const waiting = useRef(false);
+  waiting.current = browser.isModalOpen;
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+      // Leaving the step while the browser flow waits releases its subscription and listener.
+      if (waiting.current) void cancelBrowser.current();
+    };
+  }, []);
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (running.current) return;
+    running.current = true;
+    setError("");
+    setBusy(true);
+    try {
+      const user = registerMode
+        ? await registerAccount(username, identity, password)
+        : await loginWithPassword(identity, password);
+      onSignedIn(user);
+    } catch (err) {
+      if (alive.current) setError(messageOf(err) || "Could not connect your account.");
+    } finally {
+      running.current = false;
+      if (alive.current) setBusy(false);
+    }
+  };
+
+  const flipMode = () => {
+    setRegisterMode((m) => !m);
+    setError("");
+  };
+
+  const submitText = busy
+    ? registerMode
+      ? "Creating account..."
+      : "Signing in..."
+    : registerMode
+      ? "Create account and finish"
+      : "Sign in and finish";
+
+  return (
+    <section className="zc-ob-account" data-step="account">
+      <header className="zc-ob-head">
+        <p className="zc-ob-eyebrow">ACCOUNT &amp; DEVICE</p>
+        <h1 className="zc-ob-title">Protect your progress</h1>
+        <p className="zc-ob-subtitle">Connect your account to secure your earnings and register this PC.</p>
+      </header>
+      <button type="button" className="zc-ob-browser-btn" onClick={() => void browser.startFlow()}>
+        <img src="/logo.png" alt="" />
+        Continue with Zephion
+      </button>
+      <div className="zc-ob-divider">
+        <span>or use email</span>
+      </div>
+      {error !== "" && (
+        <div className="zc-ob-error" role="alert" data-error>
+          {error}
+        </div>
+      )}
+      <form className="zc-ob-form" onSubmit={(e) => void submit(e)}>
+        {registerMode && (
+          <input
+            className="zc-ob-input"
+            name="username"
+            autoComplete="username"
+            placeholder="Username (min 3 characters)"
+            aria-label="Username"
+            required
+            disabled={busy}
+            value={username}
+            onChange={(e) => setUsername(e.target.value)}
+          />
+        )}
+        <input
+          className="zc-ob-input"
+          name="identity"
+          type={registerMode ? "email" : "text"}
+          autoComplete={registerMode ? "email" : "username"}
+          placeholder={registerMode ? "Email address" : "Email or username"}
+          aria-label={registerMode ? "Email address" : "Email or username"}
+          required
+          disabled={busy}
+          value={identity}
+          onChange={(e) => setIdentity(e.target.value)}
+        />
+        <input
+          className="zc-ob-input"
+          name="password"
+          type="password"
+          autoComplete={registerMode ? "new-password" : "current-password"}
+          placeholder={registerMode ? "Password (min 8 characters)" : "Password"}
+          aria-label="Password"
+          required
+          disabled={busy}
+          value={password}
+          onChange={(e) => setPassword(e.target.value)}
+        />
+        <button type="submit" className="zc-ob-primary zc-ob-submit" disabled={busy}>
+          {submitText}
+        </button>
+      </form>
+      <button type="button" className="zc-ob-switch" onClick={flipMode}>
+        {registerMode ? "Already registered? Sign in" : "New to Zephion? Create account"}
+      </button>
+      <div className="zc-ob-device" data-device-row>
+        <span className="zc-ob-device-name">
+          <Laptop size={15} aria-hidden="true" />
+          {`This PC (${shortDeviceId(deviceId)})`}
+        </span>
+        <span className="zc-ob-device-switches">
+          <label className="zc-ob-toggle">
+            <input
+              type="checkbox"
+              role="switch"
+              className="toggle toggle-success toggle-xs"
+              data-switch="startup"
+              checked={autoStartup}
+              onChange={(e) => props.onAutoStartupChange(e.target.checked)}
+            />
+            Startup
+          </label>
+          <label className="zc-ob-toggle">
+            <input
+              type="checkbox"
+              role="switch"
+              className="toggle toggle-success toggle-xs"
+              data-switch="tray"
+              checked={minimizeToTray}
+              onChange={(e) => props.onMinimizeToTrayChange(e.target.checked)}
+            />
+            Tray
+          </label>
+        </span>
+      </div>
+      <nav className="zc-ob-nav">
+        <button type="button" className="zc-ob-plain" onClick={props.onBack}>
+          Back
+        </button>
+        <button type="button" className="zc-ob-link" onClick={props.onPreview}>
+          Preview mode
+        </button>
+      </nav>
+      {browser.isModalOpen &&
+        createPortal(
+          <SigningInOverlay
+            onCancel={() => void browser.handleCancel()}
+            onOpenAgain={() => void browser.handleOpenAgain()}
+          />,
+          document.body,
+        )}
+    </section>
+  );
+}

@@ -1,0 +1,108 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { RefreshCw } from "lucide-react";
+import { scanInstalledGames, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { GameTile } from "./GameTile";
+import { groupGames, mergeDetected, toggleGame } from "./onboardingLogic";
+
+// The toolbar keeps reading "Scanning PC..." this long after a scan returns.
+const SCAN_TAIL_MS = 500;
+
+export interface GamesStepProps {
+  games: string[];
+  onGamesChange: (update: (games: string[]) => string[]) => void;
+  onBack: () => void;
+  onContinue: () => void;
+}
+
+export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesStepProps) {
+  const [scanning, setScanning] = useState(true);
+  const [detected, setDetected] = useState<string[]>([]);
+  const tail = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const alive = useRef(true);
+
+  const scan = useCallback(async () => {
+    setScanning(true);
+    let found: string[] = [];
+    try {
+      found = await scanInstalledGames();
+    } catch {
+      found = [];
+    }
+    if (!alive.current) return;
+    setDetected(found);
+    if (found.length > 0) onGamesChange((current) => mergeDetected(current, found));
+    tail.current = setTimeout(() => {
+      if (alive.current) setScanning(false);
+    }, SCAN_TAIL_MS);
+  }, [onGamesChange]);
+
+  useEffect(() => {
+    alive.current = true;
+    void scan();
+    return () => {
+      alive.current = false;
+      if (tail.current !== undefined) clearTimeout(tail.current);
+    };
+    // Scans once per entry into the step; "Scan PC" asks again.
+  }, []);
+
+  const { installed, more } = groupGames(SUPPORTED_GAMES, detected);
+  const toggle = (id: string) => onGamesChange((current) => toggleGame(current, id));
+  const grid = (list: GameEntry[]) => (
+    <div className="zc-ob-grid">
+      {list.map((game) => (
+        <GameTile
+          key={game.id}
+          game={game}
+          detected={detected.includes(game.id)}
+          selected={games.includes(game.id)}
+          onToggle={toggle}
+        />
+      ))}
+    </div>
+  );
+
+  return (
+    <section className="zc-ob-games" data-step="games">
+      <header className="zc-ob-head">
+        <p className="zc-ob-eyebrow">GAME DETECTION</p>
+        <h1 className="zc-ob-title">Choose what you play</h1>
+        <p className="zc-ob-subtitle">
+          Select games to earn ZephiCoins while playing. Detected games are prioritized.
+        </p>
+      </header>
+      <div className="zc-ob-toolbar">
+        <span className="zc-ob-scan-status" data-scan-status>
+          {scanning ? "Scanning PC..." : `${detected.length} installed games found`}
+        </span>
+        <button type="button" className="zc-ob-scan-btn" disabled={scanning} onClick={() => void scan()}>
+          <RefreshCw size={14} className={scanning ? "zc-ob-spin" : undefined} aria-hidden="true" />
+          {scanning ? "Scanning..." : "Scan PC"}
+        </button>
+      </div>
+      <div className="zc-ob-groups">
+        {installed.length > 0 && (
+          <div className="zc-ob-group" data-group="installed">
+            <p className="zc-ob-group-label">
+              <span className="zc-ob-dot zc-ob-dot-lg" />
+              {`INSTALLED ON THIS PC (${installed.length})`}
+            </p>
+            {grid(installed)}
+          </div>
+        )}
+        <div className="zc-ob-group" data-group="more">
+          <p className="zc-ob-group-label">{`MORE SUPPORTED GAMES (${more.length})`}</p>
+          {grid(more)}
+        </div>
+      </div>
+      <nav className="zc-ob-nav">
+        <button type="button" className="zc-ob-plain" onClick={onBack}>
+          Back
+        </button>
+        <button type="button" className="zc-ob-primary zc-ob-continue" disabled={scanning} onClick={onContinue}>
+          {scanning ? "Scanning PC..." : `Continue (${games.length} selected)`}
+        </button>
+      </nav>
+    </section>
+  );
+}

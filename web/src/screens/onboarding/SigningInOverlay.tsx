@@ -1,0 +1,50 @@
+import { useId } from "react";
+import { CircleX, RefreshCw } from "lucide-react";
+
+export interface SigningInOverlayProps {
+  onCancel: () => void;
+  onOpenAgain: () => void;
+}
+
+/** Shown while the browser sign-in waits for its callback. */
+export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProps) {
+  const titleId = useId();
+  return (
+    <div className="zc-ob-overlay" data-signing-in>
+      <div className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+        <header className="zc-ob-overlay-head">
+          <h2 id={titleId}>Signing in</h2>
+          <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>
+            <CircleX size={18} aria-hidden="true" />
+          </button>
+        </header>
+        <div className="zc-ob-overlay-body">
+          <p className="zc-ob-overlay-lead">Continue in your browser</p>
+          <p className="zc-ob-overlay-text">
+            A new tab opened to sign in. Complete the sign in there, then return to the app.
+          </p>
+          <p className="zc-ob-overlay-status" role="status">
+            <span className="zc-ob-spinner" aria-hidden="true" />
+            Waiting for browser confirmation...
+          </p>
+          <div className="zc-ob-overlay-actions">
+            <button type="button" className="zc-ob-outline" onClick={onCancel}>
+              <CircleX size={16} aria-hidden="true" />
+              Cancel
+            </button>
+            <button type="button" className="zc-ob-outline" onClick={onOpenAgain}>
+              <RefreshCw size={16} aria-hidden="true" />
+              Open browser again
+            </button>
+          </div>
+          <p className="zc-ob-overlay-foot">
+            Having trouble signing in?{" "}
+            <button type="button" className="zc-ob-link" onClick={onCancel}>
+              Get support
+            </button>
+          </p>
+        </div>
+      </div>
+    </div>
+  );
+}

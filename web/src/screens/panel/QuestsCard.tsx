@@ -1,0 +1,71 @@
+import { ArrowRight, CircleCheck, EllipsisVertical } from "lucide-react";
+import { claimBonusPack } from "../../core/quests";
+import { getCurrentUser } from "../../core/session";
+import { bonusPackLine, questsCardButton, taskRows } from "../quests/questRows";
+import { useQuestState } from "../quests/useQuestState";
+import { CoinIcon, COIN_ICON_SRC } from "../shared/CoinIcon";
+
+export interface QuestsCardProps {
+  onSponsorRequest: () => void;
+  onOpenQuests: () => void;
+}
+
+/** Today's quests in brief, the bonus pack, and the card's main action. */
+export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) {
+  const state = useQuestState();
+  const main = questsCardButton(state);
+  const press = () => {
+    if (main.action === "bonus") void claimBonusPack(getCurrentUser().id);
+    else if (main.action === "sponsor") onSponsorRequest();
+  };
+
+  return (
+    <section className="zp-card zp-quests" aria-label="Daily quests" data-quests-card>
+      <div className="zp-banner">
+        <img src="/quest-banner.svg" alt="Quest Banner" loading="lazy" draggable={false} />
+        <div className="zp-banner-top">
+          <span className="zp-banner-pill">
+            <CoinIcon size={12} /> Quest
+          </span>
+          <button type="button" className="zp-banner-menu" aria-label="Quest options">
+            <EllipsisVertical size={14} aria-hidden="true" />
+          </button>
+        </div>
+        <p className="zp-banner-title">Daily Quests | Zephion Rewards</p>
+      </div>
+      <div className="zp-quests-body">
+        <div className="zp-reward">
+          <span className="zp-reward-tile">
+            <img src={COIN_ICON_SRC} alt="Reward" width={28} height={28} draggable={false} />
+          </span>
+          <div>
+            <p className="zp-reward-title">Daily Bonus Pack</p>
+            <p className="zp-reward-line" data-bonus-line>
+              {bonusPackLine(state)}
+            </p>
+          </div>
+        </div>
+        <p className="zp-tasks-heading">TASKS</p>
+        <ul className="zp-tasks">
+          {taskRows(state).map((task) => (
+            <li key={task.key} className={`zp-task${task.done ? " zp-task-done" : ""}`} data-task={task.key}>
+              {task.done ? (
+                <CircleCheck size={16} className="zp-task-check" aria-label="Done" />
+              ) : (
+                <span className="zp-task-ring" aria-hidden="true" />
+              )}
+              <span className="zp-task-label">{task.label}</span>
+            </li>
+          ))}
+        </ul>
+        <div className="zp-divider" />
+        <button type="button" className="zp-main-btn" data-quests-main disabled={main.disabled} onClick={press}>
+          {main.label}
+        </button>
+        <button type="button" className="zp-link" onClick={onOpenQuests}>
+          View all quests <ArrowRight size={13} aria-hidden="true" />
+        </button>
+      </div>
+    </section>
+  );
+}

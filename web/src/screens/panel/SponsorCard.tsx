@@ -1,0 +1,51 @@
+import { Play, VolumeX } from "lucide-react";
+import { useState } from "react";
+import { openSitePage, PLANS_PATH } from "./sitePages";
+
+export interface SponsorCardProps {
+  onSponsorRequest: () => void;
+}
+
+function AdChoicesMark() {
+  return (
+    <svg className="zp-adchoices" width="13" height="13" viewBox="0 0 13 13" role="img" aria-label="AdChoices">
+      <title>AdChoices</title>
+      <path d="M1 1 L12 6.5 L1 12 Z" fill="#00d2ff" />
+      <circle cx="4.6" cy="6.5" r="1.6" fill="#fff" />
+    </svg>
+  );
+}
+
+/** The sponsor clip card at the top of the right panel; a press anywhere on it opens the clip. */
+export function SponsorCard({ onSponsorRequest }: SponsorCardProps) {
+  const [reported, setReported] = useState(false);
+  return (
+    <div className="zp-sponsor" data-sponsor-card>
+      {/* The whole card answers a pointer; its two buttons carry the keyboard and the names. */}
+      <div className="zp-sponsor-card" onClick={onSponsorRequest}>
+        <button type="button" className="zp-sponsor-screen" aria-label="Play sponsor clip" data-sponsor-play>
+          <AdChoicesMark />
+          <span className="zp-play-disc" aria-hidden="true">
+            <Play size={22} />
+          </span>
+          <span className="zp-muted" title="Audio muted">
+            <VolumeX size={14} aria-label="Audio muted" />
+          </span>
+        </button>
+        <div className="zp-sponsor-bar">
+          <button type="button" className="zp-learn-more" data-sponsor-learn>
+            Learn more
+          </button>
+        </div>
+      </div>
+      <div className="zp-sponsor-links">
+        <button type="button" className="zp-text-link" data-report-ad onClick={() => setReported(true)}>
+          {reported ? "Reported" : "Report Ad"}
+        </button>
+        <button type="button" className="zp-text-link" data-remove-ads onClick={() => openSitePage(PLANS_PATH)}>
+          Remove Ads
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,18 @@
+import { ChevronRight, ShoppingBag } from "lucide-react";
+import { GIFTCARDS_PATH, openSitePage } from "./sitePages";
+
+/** A row that opens the web store's gift cards. */
+export function StoreShortcut() {
+  return (
+    <button type="button" className="zp-store" data-store-shortcut onClick={() => openSitePage(GIFTCARDS_PATH)}>
+      <span className="zp-store-tile">
+        <ShoppingBag size={18} aria-hidden="true" />
+      </span>
+      <span className="zp-store-text">
+        <span className="zp-store-title">Zephion Web Store</span>
+        <span className="zp-store-sub">Redeem ZC for Steam, Riot &amp; Gift Cards</span>
+      </span>
+      <ChevronRight size={16} className="zp-store-arrow" aria-hidden="true" />
+    </button>
+  );
+}

@@ -1,0 +1,79 @@
+import { CircleCheck } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { claimStreak, loadStreak, type StreakStatus } from "../../core/quests";
+import { listen } from "../../core/settings";
+import { CLAIMED_TEXT, createClaimGuard, streakClaimLabel } from "./streakClaim";
+
+export interface StreakCardProps {
+  userId: string;
+  balance: unknown;
+}
+
+/** The seven-day streak: its days and today's claim. */
+export function StreakCard({ userId, balance }: StreakCardProps) {
+  const [status, setStatus] = useState<StreakStatus | null>(null);
+  const [running, setRunning] = useState(false);
+  const [guard] = useState(() => createClaimGuard(setRunning));
+  const alive = useRef(true);
+  const loadTicket = useRef(0);
+
+  const reload = useRef<() => void>(() => undefined);
+  reload.current = () => {
+    const ticket = ++loadTicket.current;
+    void loadStreak(userId).then((next) => {
+      if (alive.current && ticket === loadTicket.current) setStatus(next);
+    });
+  };
+
+  useEffect(() => {
+    alive.current = true;
+    reload.current();
+    const again = () => reload.current();
+    const offClaimed = listen("zephi_streak_claimed", again);
+    const offBalance = listen("zephi_balance_updated", again);
+    return () => {
+      alive.current = false;
+      offClaimed();
+      offBalance();
+    };
+  }, [userId, balance]);
+
+  const claim = () => {
+    if (!status) return;
+    guard.press(status.canClaimToday, () => claimStreak(userId, status.streakCount), () => reload.current());
+  };
+
+  return (
+    <section className="zp-card zp-streak" aria-label="Daily streak" data-streak-card>
+      <div className="zp-streak-top">
+        <div className="zp-flame">
+          <img src="/streak-flame.svg" alt="Streak Flame" width={26} height={26} draggable={false} />
+        </div>
+        <p className="zp-streak-count">
+          <strong data-streak-count>{status?.streakCount ?? 1}</strong> day streak
+        </p>
+      </div>
+      <ol className="zp-days">
+        {(status?.days ?? []).map((day) => (
+          <li key={day.dayNumber} className={`zp-day zp-${day.state}`} data-day-state={day.state}>
+            <span className="zp-day-name">{day.name}</span>
+            <span className="zp-day-circle">
+              {day.state === "completed" && <CircleCheck size={13} aria-label="Claimed" />}
+            </span>
+          </li>
+        ))}
+      </ol>
+      {status && (status.canClaimToday || running) ? (
+        <button type="button" className="zp-main-btn" data-streak-claim disabled={running} onClick={claim}>
+          {streakClaimLabel(status, running)}
+        </button>
+      ) : (
+        status && (
+          <p className="zp-claimed" data-streak-claimed>
+            {CLAIMED_TEXT}
+          </p>
+        )
+      )}
+    </section>
+  );
+}

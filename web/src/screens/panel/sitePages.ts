@@ -1,0 +1,14 @@
+// Pages of the service's public web site that the quests and rewards screens open.
+import { hostConfig } from "../../core/host";
+import { openExternal } from "../shared/openExternal";
+
+export const PLANS_PATH = "/tournaments/plans";
+export const GIFTCARDS_PATH = "/services/giftcards";
+
+export function sitePageUrl(path: string): string {
+  return `${hostConfig().siteUrl}${path}`;
+}
+
+export function openSitePage(path: string): void {
+  openExternal(sitePageUrl(path));
+}

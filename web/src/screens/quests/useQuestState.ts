@@ -1,0 +1,14 @@
+// A view's own copy of today's quest state, loaded when shown and replaced on every update.
+import { useEffect, useState } from "react";
+import { loadQuestState, type QuestState } from "../../core/quests";
+import { listen } from "../../core/settings";
+
+export function useQuestState(): QuestState {
+  const [state, setState] = useState<QuestState>(() => loadQuestState());
+  useEffect(() => {
+    // A change between the first draw and this effect would otherwise be missed.
+    setState(loadQuestState());
+    return listen("zephi_quests_updated", (detail) => setState(detail ?? loadQuestState()));
+  }, []);
+  return state;
+}

@@ -1,0 +1,109 @@
+import { History, Inbox, ShoppingBag } from "lucide-react";
+import type { UserRecord } from "../../core/session";
+import { GIFTCARDS_PATH, openSitePage } from "../panel/sitePages";
+import { CoinIcon } from "../shared/CoinIcon";
+import { fiatEstimate, formatZcAmount } from "../shared/money";
+import { TabCanvas } from "../tabs/TabCanvas";
+import { historyAmountText } from "./historyRows";
+import { useRewardHistory } from "./useRewardHistory";
+import "./rewards.css";
+
+export interface RewardsPageProps {
+  user: UserRecord;
+}
+
+/** The rewards tab: balance and lifetime totals, the web marketplace, and recent activity. */
+export function RewardsPage({ user }: RewardsPageProps) {
+  return (
+    <TabCanvas tab="rewards">
+      <header>
+        <h1 className="zr-title">Rewards &amp; Wallet</h1>
+        <p className="zr-subtitle">
+          Redeem your earned ZephiCoins for digital gift cards and gaming items on the web store.
+        </p>
+      </header>
+      <div className="zr-totals">
+        <TotalCard
+          label="Available ZC Balance"
+          amount={user.zephiCoins}
+          note="Platform wallet balance (ready for instant store checkout)"
+          id="balance"
+        />
+        <TotalCard
+          label="Lifetime ZC Earned"
+          amount={user.lifetimeEarned ?? 0}
+          note="Total rewards earned across quests, sponsor clips, and sessions"
+          id="lifetime"
+        />
+      </div>
+      <section className="zr-card zr-market" aria-labelledby="zr-market-heading">
+        <div className="zr-market-head">
+          <h2 className="zr-heading" id="zr-market-heading">
+            <ShoppingBag size={18} aria-hidden="true" /> Zephion Web Marketplace
+          </h2>
+          <button type="button" className="zr-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
+            Browse Web Store
+          </button>
+        </div>
+        <p className="zr-market-text">
+          All desktop rewards and voucher codes are redeemed through the official Zephion Web Marketplace. Redeem for
+          Steam Wallet Codes, Riot Points, Discord Nitro, and in-game cosmetics.
+        </p>
+      </section>
+      <HistoryCard userId={user.id} balance={user.zephiCoins} />
+    </TabCanvas>
+  );
+}
+
+function TotalCard({ label, amount, note, id }: { label: string; amount: unknown; note: string; id: string }) {
+  return (
+    <section className="zr-card zr-total" data-total={id}>
+      <span className="zr-total-label">{label}</span>
+      <div className="zr-total-row">
+        <CoinIcon size={22} />
+        <span className="zr-total-amount" data-amount>
+          {formatZcAmount(amount)} ZC
+        </span>
+        <span className="zr-total-fiat" data-fiat>
+          (${fiatEstimate(amount)})
+        </span>
+      </div>
+      <span className="zr-total-note">{note}</span>
+    </section>
+  );
+}
+
+function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) {
+  const entries = useRewardHistory(userId, balance);
+  return (
+    <section className="zr-history" aria-labelledby="zr-history-heading" data-history>
+      <h2 className="zr-heading" id="zr-history-heading">
+        <History size={18} aria-hidden="true" /> Recent Activity &amp; Earnings
+      </h2>
+      {entries === null ? (
+        <p className="zr-loading" data-history-state="loading">
+          Loading activity...
+        </p>
+      ) : entries.length === 0 ? (
+        <div className="zr-empty" data-history-state="empty">
+          <Inbox size={28} aria-hidden="true" className="zr-empty-icon" />
+          <p className="zr-empty-title">No rewards earned yet</p>
+          <p className="zr-empty-text">Complete daily quests or watch sponsor clips to earn your first ZephiCoins.</p>
+        </div>
+      ) : (
+        <ul className="zr-list" data-history-state="list">
+          {entries.map((entry) => (
+            <li key={entry.id} className="zr-entry" data-history-entry>
+              <span className="zr-dot" aria-hidden="true" />
+              <div className="zr-entry-text">
+                <span className="zr-entry-title">{entry.title}</span>
+                <span className="zr-entry-date">{entry.date}</span>
+              </div>
+              <span className="zr-entry-amount">{historyAmountText(entry)}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

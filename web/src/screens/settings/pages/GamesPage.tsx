@@ -1,0 +1,88 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { RefreshCw } from "lucide-react";
+import { scanInstalledGames, SUPPORTED_GAMES } from "../../../core/games";
+import { trackSettingKey } from "../../../core/settings";
+import { PreferenceToggle, Row, SecondaryButton, SectionHeading } from "../parts";
+import { PREFERENCE_ROWS } from "../settingsTable";
+
+export function GamesPage() {
+  const [scanning, setScanning] = useState(true);
+  // Null until the first scan answers: nothing is called missing before then.
+  const [found, setFound] = useState<readonly string[] | null>(null);
+  const alive = useRef(true);
+  const scanId = useRef(0);
+
+  const scan = useCallback(() => {
+    const id = ++scanId.current;
+    setScanning(true);
+    scanInstalledGames()
+      .catch(() => [] as string[])
+      .then((ids) => {
+        // A page that went away, or a newer scan, owns the figures now.
+        if (!alive.current || id !== scanId.current) return;
+        setFound(Array.isArray(ids) ? ids : []);
+        setScanning(false);
+      });
+  }, []);
+
+  useEffect(() => {
+    alive.current = true;
+    scan();
+    return () => {
+      alive.current = false;
+    };
+  }, [scan]);
+
+  const ids = found ?? [];
+  const detected = SUPPORTED_GAMES.filter((game) => ids.includes(game.id));
+  const missing = found === null ? [] : SUPPORTED_GAMES.filter((game) => !ids.includes(game.id));
+
+  return (
+    <>
+      <SectionHeading
+        title="Game Detection"
+        description="Pick which games Zephion tracks to reward your play time."
+      />
+      <PreferenceToggle row={PREFERENCE_ROWS.auto_detect_games} />
+      <div className="zc-set-detected-bar">
+        <span className="zc-set-detected-count" data-detected-count>
+          Detected on this PC ({detected.length})
+        </span>
+        <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-rescan>
+          <RefreshCw size={14} className={scanning ? "zc-spin" : undefined} aria-hidden="true" />
+          {scanning ? "Scanning..." : "Rescan"}
+        </SecondaryButton>
+      </div>
+      {detected.length === 0 && !scanning ? (
+        <div className="zc-set-empty-box" data-no-games>
+          No supported games detected in standard install directories.
+        </div>
+      ) : (
+        <div data-detected-games>
+          {detected.map((game) => (
+            <PreferenceToggle
+              key={game.id}
+              title={game.name}
+              row={{
+                key: trackSettingKey(game.id),
+                fallback: true,
+                title: game.name,
+                description: "Installed and ready for tracking",
+              }}
+            />
+          ))}
+        </div>
+      )}
+      {missing.length > 0 && (
+        <div className="zc-set-missing" data-missing-games>
+          <h4 className="zc-set-missing-title">Not Installed ({missing.length})</h4>
+          {missing.map((game) => (
+            <Row key={game.id} title={game.name} description="Not detected on this computer">
+              <span className="zc-set-pill-dim">Not Installed</span>
+            </Row>
+          ))}
+        </div>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,83 @@
+import { useEffect, useState } from "react";
+import { CircleCheck } from "lucide-react";
+import { detectLinkedAccounts, type LinkedAccounts } from "../../../core/friends";
+import { hostConfig } from "../../../core/host";
+import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../../core/session";
+import { openExternal } from "../../shared/openExternal";
+import { Row, SecondaryButton, SectionHeading } from "../parts";
+import { accountSettingsUrl } from "../settingsTable";
+import { openInSystemBrowser } from "../systemBrowser";
+import { DiscordMark, GoogleMark } from "./brandMarks";
+
+const PROVIDERS = [
+  { id: "google", title: "Google", description: "Sign in to Zephion with your Google account.", Mark: GoogleMark },
+  { id: "discord", title: "Discord", description: "Sign in to Zephion with your Discord account.", Mark: DiscordMark },
+] as const;
+
+export function ProfilePage() {
+  // Read when the page is shown; the page is rebuilt each time it comes back.
+  const [user] = useState(getCurrentUser);
+  const isGuest = user.id === GUEST_ID || !user.id;
+  const [linked, setLinked] = useState<LinkedAccounts>({ google: false, discord: false });
+
+  useEffect(() => {
+    if (isGuest) return;
+    let live = true;
+    detectLinkedAccounts(user.id)
+      .then((flags) => {
+        if (live) setLinked(flags);
+      })
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [isGuest, user.id]);
+
+  const settingsUrl = accountSettingsUrl(hostConfig().siteUrl);
+
+  return (
+    <>
+      <SectionHeading title="Profile" description="Your Zephion account is shared between the app and the website." />
+      <div className="zc-set-profile-box" data-profile-box>
+        <img
+          className="zc-set-profile-avatar"
+          src={fallbackAvatar(user.avatar, user.username || "guest")}
+          alt=""
+          width={56}
+          height={56}
+          draggable={false}
+        />
+        <div className="zc-set-profile-text">
+          <div className="zc-set-profile-name" data-profile-name>
+            {user.username}
+          </div>
+          <div className="zc-set-profile-sub" data-profile-sub>
+            {isGuest ? "Guest session - sign in to keep your ZephiCoins" : user.email}
+          </div>
+        </div>
+        <SecondaryButton id="profile-edit" onClick={() => openExternal(settingsUrl)}>
+          {isGuest ? "Sign in" : "Edit on website"}
+        </SecondaryButton>
+      </div>
+
+      <div className="zc-set-subsection">
+        <SectionHeading title="Connected accounts" />
+        {PROVIDERS.map(({ id, title, description, Mark }) => (
+          <Row key={id} title={title} description={description}>
+            {linked[id] ? (
+              <span className="zc-set-connected" data-connected={id}>
+                <CircleCheck size={16} aria-hidden="true" />
+                Connected
+              </span>
+            ) : (
+              <SecondaryButton id={`connect-${id}`} onClick={() => openInSystemBrowser(settingsUrl)}>
+                <Mark />
+                Connect
+              </SecondaryButton>
+            )}
+          </Row>
+        ))}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,40 @@
+// What one press of the sign-in dialog's submit button does, free of React.
+import type { UserRecord } from "../../core/session";
+
+export interface SignInFields {
+  username: string;
+  identity: string;
+  password: string;
+}
+
+export interface SignInOperations {
+  loginWithPassword(identity: string, password: string): Promise<UserRecord>;
+  registerAccount(username: string, email: string, password: string): Promise<UserRecord>;
+}
+
+export type SignInOutcome = { ok: true; user: UserRecord } | { ok: false; message: string };
+
+const FALLBACK = "Authentication failed. Please check credentials.";
+
+function messageOf(err: unknown): string {
+  if (err instanceof Error) return err.message;
+  return typeof err === "string" ? err : "";
+}
+
+export async function submitSignIn(
+  registerMode: boolean,
+  fields: SignInFields,
+  ops: SignInOperations,
+): Promise<SignInOutcome> {
+  try {
+    if (registerMode) {
+      if (fields.username === "" || fields.identity === "" || fields.password === "")
+        return { ok: false, message: "Please fill all fields" };
+      return { ok: true, user: await ops.registerAccount(fields.username, fields.identity, fields.password) };
+    }
+    if (fields.identity === "" || fields.password === "") return { ok: false, message: "Please enter credentials" };
+    return { ok: true, user: await ops.loginWithPassword(fields.identity, fields.password) };
+  } catch (err) {
+    return { ok: false, message: messageOf(err) || FALLBACK };
+  }
+}
