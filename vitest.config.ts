@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { projectVersion } from "./web/project-version";
 
 // Three suites, run one at a time by scripts/run-tests.sh:
 //   web      client core and screen components (DOM environment)
@@ -8,6 +9,8 @@ export default defineConfig({
   test: {
     projects: [
       {
+        // The page's build defines it too (web/vite.config.ts).
+        define: { __ZEPHION_VERSION__: JSON.stringify(projectVersion()) },
         test: {
           name: "web",
           include: ["web/src/**/*.test.{ts,tsx}"],

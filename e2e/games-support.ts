@@ -19,7 +19,7 @@ export interface GameMachine {
 /**
  * A Windows machine with Warframe (Steam library folder), League of Legends (Riot folder) and
  * Minecraft (launcher folder): found in that order, shown in catalogue order (lol, minecraft,
- * warframe). HOME and the Wine prefix are empty folders, so nothing of this host is found.
+ * warframe). HOME, the XDG folders and the Wine prefix are empty, so nothing of this host is found.
  */
 export function threeGameMachine(): GameMachine {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-games-"));
@@ -31,13 +31,18 @@ export function threeGameMachine(): GameMachine {
   ]) {
     fs.mkdirSync(path.join(c, dir), { recursive: true });
   }
-  const empty = path.join(root, "empty");
-  for (const d of ["d", "e", "f", "home", "wine"]) fs.mkdirSync(path.join(root, d), { recursive: true });
-  fs.mkdirSync(empty, { recursive: true });
+  for (const d of ["d", "e", "f", "home", "wine", "config", "data"]) fs.mkdirSync(path.join(root, d), { recursive: true });
   return {
     root,
     args: ["--drive", `C=${c}`, "--drive", `D=${path.join(root, "d")}`, "--drive", `E=${path.join(root, "e")}`, "--drive", `F=${path.join(root, "f")}`],
-    env: { HOME: path.join(root, "home"), WINEPREFIX: path.join(root, "wine"), APPDATA: "", LOCALAPPDATA: "" },
+    env: {
+      HOME: path.join(root, "home"),
+      XDG_CONFIG_HOME: path.join(root, "config"),
+      XDG_DATA_HOME: path.join(root, "data"),
+      WINEPREFIX: path.join(root, "wine"),
+      APPDATA: "",
+      LOCALAPPDATA: "",
+    },
   };
 }
 

@@ -1,18 +1,15 @@
 // The overlay HUD in the real program: a real Shift+Tab over a running game's session, the
 // settings dialog's "Preview HUD", and nothing at all while the overlay is switched off.
-import { spawn, type ChildProcess } from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
+import { fakeGameProcess } from "./games-support";
 import { exists, openMainView, press, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
 
 let service: RunningService;
 let app: RunningApp | undefined;
-let game: ChildProcess | undefined;
-let gameDir: string | undefined;
+let game: { stop(): Promise<void> } | undefined;
 
 beforeAll(async () => {
   service = await startService();
@@ -25,10 +22,8 @@ afterAll(async () => {
 afterEach(async () => {
   await app?.quit();
   app = undefined;
-  game?.kill("SIGKILL");
+  await game?.stop();
   game = undefined;
-  if (gameDir) fs.rmSync(gameDir, { recursive: true, force: true });
-  gameDir = undefined;
 });
 
 const hud = "[data-hud-panel]";
@@ -38,15 +33,6 @@ async function launch(): Promise<RunningApp> {
   app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
   await openMainView(app.driver);
   return app;
-}
-
-/** A native process whose file name is a catalogue game's executable without ".exe". */
-function startGameProcess(): void {
-  gameDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-hud-game-"));
-  const exe = path.join(gameDir, "Warframe.x64");
-  fs.copyFileSync("/bin/sleep", exe);
-  fs.chmodSync(exe, 0o755);
-  game = spawn(exe, ["600"], { stdio: "ignore" });
 }
 
 async function shiftTab(a: RunningApp): Promise<void> {
@@ -74,7 +60,8 @@ describe("overlay HUD", () => {
       `for (const name of ["zephi_session_started", "zephi_session_tick"])
          window.addEventListener(name, (e) => { window.__hudTestLast = e.detail; });`,
     );
-    startGameProcess();
+    // Whichever game the watcher picks (another test's may run too), the HUD must show its session.
+    game = fakeGameProcess("RocketLeague.exe");
     // The watcher looks every 5 s; then a tick every 3 s.
     expect(await until(async () => ((await lastSession(a))?.minutesPlayed ?? 0) >= 1, 30_000)).toBe(true);
 

@@ -20,6 +20,7 @@ import {
   windowOf,
   xdo,
 } from "./screens-support";
+import { recordingOpener, threeGameMachine } from "./games-support";
 
 let service: RunningService;
 let app: RunningApp | undefined;
@@ -37,8 +38,8 @@ afterEach(async () => {
   app = undefined;
 });
 
-async function launch(): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+async function launch(extra: { args?: string[]; env?: Record<string, string> } = {}): Promise<RunningApp> {
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url, ...(extra.args ?? [])], env: extra.env });
   return app;
 }
 
@@ -85,8 +86,8 @@ describe("opening and closing", () => {
     );
     expect(await until(() => exists(a.driver, dialog))).toBe(true);
     expect(await shownPage(a)).toBe("profile");
-    expect(await text(a.driver, "[data-profile-name]")).toBe(account.username);
-    expect(await text(a.driver, "[data-profile-sub]")).toBe(account.email);
+    expect(await text(a.driver, "[data-settings-profile-name]")).toBe(account.username);
+    expect(await text(a.driver, "[data-settings-profile-sub]")).toBe(account.email);
     expect(await text(a.driver, "#profile-edit")).toBe("Edit on website");
   });
 
@@ -175,7 +176,7 @@ describe("profile and privacy for a guest", () => {
     await openMainView(a.driver, { zephi_desktop_hwid: "HWID-ABC123-XY9Z" });
     await openSettings(a);
     await press(a.driver, "#settings-tab-profile");
-    expect(await text(a.driver, "[data-profile-sub]")).toBe("Guest session - sign in to keep your ZephiCoins");
+    expect(await text(a.driver, "[data-settings-profile-sub]")).toBe("Guest session - sign in to keep your ZephiCoins");
     expect(await text(a.driver, "#profile-edit")).toBe("Sign in");
     expect([await text(a.driver, "#connect-google"), await text(a.driver, "#connect-discord")]).toEqual([
       "Connect",
@@ -188,6 +189,54 @@ describe("profile and privacy for a guest", () => {
   });
 });
 
+describe("game detection", () => {
+  it("lists the scanned games with their tracking toggles, the rest as not installed, and keeps choices over a rescan", async () => {
+    const machine = threeGameMachine();
+    const a = await launch(machine);
+    await openMainView(a.driver);
+    await openSettings(a);
+    await press(a.driver, "#settings-tab-games");
+    expect(await until(async () => (await text(a.driver, "[data-settings-rescan]")) === "Rescan", 15_000)).toBe(true);
+    expect(await text(a.driver, "[data-detected-count]")).toBe("Detected on this PC (3)");
+    const toggles = () =>
+      a.driver.executeScript(
+        `return [...document.querySelectorAll("[data-detected-games] input[role=switch]")].map((t) => [t.id, t.checked]);`,
+      );
+    expect(await toggles()).toEqual([
+      ["setting-track_lol", true],
+      ["setting-track_minecraft", true],
+      ["setting-track_warframe", true],
+    ]);
+    expect(await text(a.driver, "[data-missing-games] h4")).toBe("Not Installed (7)");
+
+    await press(a.driver, "#setting-track_warframe");
+    expect(await a.driver.executeScript("return localStorage.getItem('zephi_setting_track_warframe')")).toBe("false");
+    await press(a.driver, "[data-settings-rescan]");
+    expect(await until(async () => (await text(a.driver, "[data-settings-rescan]")) === "Rescan", 15_000)).toBe(true);
+    expect(await toggles()).toEqual([
+      ["setting-track_lol", true],
+      ["setting-track_minecraft", true],
+      ["setting-track_warframe", false],
+    ]);
+    await a.screenshot(path.join(screenshotDir(), "settings-games-detected.png"));
+  });
+});
+
+describe("account pages on the web site", () => {
+  it("Connect and Sign in open the site's account settings through the system's handler", async () => {
+    const opener = recordingOpener();
+    const a = await launch({ env: opener.env });
+    await openMainView(a.driver);
+    await openSettings(a);
+    await press(a.driver, "#settings-tab-profile");
+    await press(a.driver, "#connect-discord");
+    await press(a.driver, "#profile-edit");
+    const want = `${service.url}/dashboard/settings`;
+    expect(await until(() => opener.opened().length === 2, 5000)).toBe(true);
+    expect(opener.opened()).toEqual([want, want]);
+  });
+});
+
 describe("screenshots", () => {
   it("every page in the dark theme, appearance in light and oled, and at 1024 px", async () => {
     const a = await launch();
@@ -197,7 +246,7 @@ describe("screenshots", () => {
     await openSettings(a);
     for (const page of ["appearance", "language", "general", "notifications", "overlay", "games", "profile", "privacy"]) {
       await press(a.driver, `#settings-tab-${page}`);
-      if (page === "games") await until(async () => (await text(a.driver, "[data-rescan]")) === "Rescan");
+      if (page === "games") await until(async () => (await text(a.driver, "[data-settings-rescan]")) === "Rescan");
       await sleep(300);
       await a.screenshot(path.join(dir, `settings-${page}.png`));
     }

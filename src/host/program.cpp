@@ -54,9 +54,9 @@ int run_window(const AppContext& ctx) {
   cfg.app_name = "zephion";
   cfg.product_name = kProductName;
   cfg.identifier = kIdentifier;
-  cfg.version_major = 0;
-  cfg.version_minor = 1;
-  cfg.version_micro = 7;
+  cfg.version_major = kVersionMajor;
+  cfg.version_minor = kVersionMinor;
+  cfg.version_micro = kVersionPatch;
   cfg.window = ctx.window;
   cfg.permissions = ctx.permissions;
   cfg.page_config = ctx.page_config;

@@ -196,10 +196,12 @@ function StatTiles({ stats }: { stats: DashboardStats }) {
           <span className="zc-tile-icon" style={{ color: t.tint }}>
             {t.icon}
           </span>
-          <span className="zc-tile-value" style={t.highlight ? { color: "var(--color-primary)" } : undefined}>
-            {t.value}
+          <span className="zc-tile-text">
+            <span className="zc-tile-value" style={t.highlight ? { color: "var(--color-primary)" } : undefined}>
+              {t.value}
+            </span>
+            <span className="zc-tile-label">{t.label}</span>
           </span>
-          <span className="zc-tile-label">{t.label}</span>
         </div>
       ))}
     </div>

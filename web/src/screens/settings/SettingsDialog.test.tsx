@@ -146,7 +146,7 @@ describe("theme cards", () => {
 describe("profile and privacy", () => {
   it("a guest's profile reads the guest line and offers Sign in and both Connect buttons", () => {
     render(true, "profile");
-    expect(q("[data-profile-sub]")?.textContent).toBe("Guest session - sign in to keep your ZephiCoins");
+    expect(q("[data-settings-profile-sub]")?.textContent).toBe("Guest session - sign in to keep your ZephiCoins");
     expect(q("#profile-edit")?.textContent).toBe("Sign in");
     expect(q("#connect-google")?.textContent).toBe("Connect");
     expect(q("#connect-discord")?.textContent).toBe("Connect");
@@ -176,6 +176,6 @@ describe("game detection outside the host", () => {
     expect(q("[data-no-games]")?.textContent).toBe("No supported games detected in standard install directories.");
     expect(q("[data-detected-count]")?.textContent).toBe("Detected on this PC (0)");
     expect(q("[data-missing-games] h4")?.textContent).toBe("Not Installed (10)");
-    expect(q("[data-rescan]")?.textContent).toBe("Rescan");
+    expect(q("[data-settings-rescan]")?.textContent).toBe("Rescan");
   });
 });

@@ -48,7 +48,7 @@ export function GamesPage() {
         <span className="zc-set-detected-count" data-detected-count>
           Detected on this PC ({detected.length})
         </span>
-        <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-rescan>
+        <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-settings-rescan>
           <RefreshCw size={14} className={scanning ? "zc-spin" : undefined} aria-hidden="true" />
           {scanning ? "Scanning..." : "Rescan"}
         </SecondaryButton>

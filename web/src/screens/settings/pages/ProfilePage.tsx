@@ -38,7 +38,7 @@ export function ProfilePage() {
   return (
     <>
       <SectionHeading title="Profile" description="Your Zephion account is shared between the app and the website." />
-      <div className="zc-set-profile-box" data-profile-box>
+      <div className="zc-set-profile-box" data-settings-profile-box>
         <img
           className="zc-set-profile-avatar"
           src={fallbackAvatar(user.avatar, user.username || "guest")}
@@ -48,10 +48,10 @@ export function ProfilePage() {
           draggable={false}
         />
         <div className="zc-set-profile-text">
-          <div className="zc-set-profile-name" data-profile-name>
+          <div className="zc-set-profile-name" data-settings-profile-name>
             {user.username}
           </div>
-          <div className="zc-set-profile-sub" data-profile-sub>
+          <div className="zc-set-profile-sub" data-settings-profile-sub>
             {isGuest ? "Guest session - sign in to keep your ZephiCoins" : user.email}
           </div>
         </div>
