@@ -4,7 +4,8 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libayatana-appindicator3-dev
+  dbus-daemon python3-gi gir1.2-glib-2.0
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libsqlite3-dev libcpp-httplib-dev libargon2-dev libgtest-dev libyaml-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool

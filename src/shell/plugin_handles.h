@@ -1,7 +1,8 @@
 #pragma once
 // The resource-backed plugin areas (image, resources, menu, tray) and the stateless path area.
-// Menus and trays are handles only: the frameless window has no menu bar and the host shows no
-// tray icon, so they hold what the page set and never appear on screen.
+// Menus and trays are handles only: the frameless window has no menu bar, and the page's tray
+// handles never reach the notification area (it holds only the host's own icon), so they hold
+// what the page set and never appear on screen.
 #include <cstdint>
 #include <map>
 #include <string>
