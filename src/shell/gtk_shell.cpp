@@ -206,7 +206,6 @@ class GtkShell final : public Shell {
     const std::string signal =
         std::string("script-message-with-reply-received::") + kMessageHandlerName;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_page_message), this);
-    std::vector<std::string> sources{host_object_script(cfg_.page_config, token_), opener_script()};
     if (cfg_.startup_trace) {
       webkit_user_content_manager_register_script_message_handler_with_reply(
           content_.get(), kTraceHandlerName, nullptr);
@@ -214,15 +213,14 @@ class GtkShell final : public Shell {
           std::string("script-message-with-reply-received::") + kTraceHandlerName;
       g_signal_connect(content_.get(), trace_signal.c_str(),
                        G_CALLBACK(&GtkShell::on_trace_message), this);
-      sources.push_back(first_render_trace_script());
     }
-    for (const auto& source : sources) {
-      WebKitUserScript* script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content_.get(), script);
-      webkit_user_script_unref(script);
-    }
+    const std::string source =
+        page_host_script(cfg_.page_config, token_, cfg_.startup_trace.has_value());
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_.get(), script);
+    webkit_user_script_unref(script);
     // The page is flat UI with no media, WebGL or sound: leave those engines unloaded.
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", static_cast<gboolean>(cfg_.dev_url.has_value()),
