@@ -46,14 +46,22 @@ def percent_of_core(pid, seconds, at=None, on_mark=None):
     return 100.0 * (cpu_seconds(pid) - start_cpu) / (time.time() - start)
 
 
-def window_of(pid, by_class=None, timeout=20):
+def geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                         capture_output=True, text=True).stdout
+    geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return {k: int(v) for k, v in geo.items() if k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+
+def window_of(pid, timeout=20):
+    """The process's largest visible window (toolkits map small helper windows too)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        args = ["xdotool", "search", "--onlyvisible"]
-        args += ["--class", by_class] if by_class else ["--pid", str(pid)]
-        out = subprocess.run(args, capture_output=True, text=True).stdout.split()
-        if out:
-            return out[-1]
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True).stdout.split()
+        sized = [(g["WIDTH"] * g["HEIGHT"], w) for w in out if len(g := geometry(w)) == 4]
+        if sized:
+            return max(sized)[1]
         time.sleep(0.1)
     return None
 
@@ -64,10 +72,11 @@ SEED = '<script>localStorage.setItem("zephi_onboarded_v4", "true");</script>'
 
 def close_button_hide(pid, window):
     """Presses the title bar's Close button (the last 48 x 42 px at the top right)."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                         capture_output=True, text=True).stdout
-    geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    x, y = int(geo["X"]) + int(geo["WIDTH"]) - 24, int(geo["Y"]) + 21
+    window = window_of(pid, timeout=5) or window
+    geo = geometry(window)
+    if len(geo) != 4:
+        return False
+    x, y = geo["X"] + geo["WIDTH"] - 24, geo["Y"] + 21
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
     deadline = time.time() + 5
     while time.time() < deadline:
@@ -86,6 +95,7 @@ def measure(proc, window, hide):
     minimised = percent_of_core(proc.pid, WINDOW_S)
     subprocess.run(["xdotool", "windowactivate", window])
     time.sleep(2)
+    window = window_of(proc.pid, timeout=5) or window
     hidden = percent_of_core(proc.pid, WINDOW_S) if hide(proc.pid, window) else None
     return shown, minimised, hidden, pss["mb"]
 
