@@ -16,6 +16,8 @@ export const STORAGE_KEYS = {
   todayGameplayEarned: "zephi_today_gameplay_earned",
   /** Gameplay thousandths not yet credited (the ledger credits whole hundredths). */
   gameplayCarry: "zephi_gameplay_carry_milli",
+  /** Grants whose server write has not gone through yet (the grant outbox). */
+  grantOutbox: "zephi_grant_outbox",
   settingPrefix: "zephi_setting_",
   theme: "zephi_theme",
   friendsPrefix: "zephi_friends_",
