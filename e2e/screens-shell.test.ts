@@ -181,6 +181,8 @@ describe("status pill", () => {
       `window.dispatchEvent(new CustomEvent("zephi_session_started", { detail: arguments[0] }));`,
       session,
     );
+    // React may draw the event's state on its next frame.
+    await until(async () => (await pill())[0] !== readyText, 2000);
     expect(await pill()).toEqual(["Valorant - Live Tracking", "rgb(25, 120, 76)", "rgb(25, 120, 76)"]);
 
     // No tick ever arrived; the stop alone brings it back.
@@ -188,6 +190,7 @@ describe("status pill", () => {
       `window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: arguments[0] }));`,
       { ...session, isActive: false },
     );
+    await until(async () => (await pill())[0] === "Ready to track", 2000);
     expect((await pill())[0]).toBe("Ready to track");
   });
 });

@@ -87,6 +87,14 @@ describe("grantReward", () => {
     expect(localStorage.getItem(LIFETIME_PREFIX + "local1")).toBe("2.08");
   });
 
+  it("keeps the lifetime total under the id as passed: an empty id is not the guest", async () => {
+    localStorage.setItem(LIFETIME_PREFIX + "guest", "1");
+    const result = await grantReward("", "quest", 0.05);
+    expect(result.nextLifetime).toBe(0.05);
+    expect(localStorage.getItem(LIFETIME_PREFIX)).toBe("0.05");
+    expect(localStorage.getItem(LIFETIME_PREFIX + "guest")).toBe("1");
+  });
+
   it("keeps the 30 newest local entries, each with its own id", () => {
     vi.useFakeTimers({ toFake: ["Date"] });
     vi.setSystemTime(new Date("2026-12-18T12:00:00Z"));

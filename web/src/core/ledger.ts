@@ -59,8 +59,9 @@ function toNumber(value: unknown): number {
   return Number.isFinite(n) ? n : 0;
 }
 
+// Keyed by the id exactly as passed; only the guest's own id is "guest".
 function lifetimeKey(userId: string): string {
-  return LIFETIME_PREFIX + (userId === "" ? "guest" : userId);
+  return LIFETIME_PREFIX + userId;
 }
 
 function readLifetime(userId: string): number {
