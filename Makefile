@@ -17,7 +17,7 @@ node_modules/.package-lock.json: package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
-# Strict type-check of the page, the service tests and the end-to-end tests, then the bundle.
+# Strict type-check of the page, the backend tests and the end-to-end tests, then the bundle.
 web: deps
 	npm run --silent typecheck
 	npm run --silent build:web
@@ -28,7 +28,7 @@ native: web
 
 # Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
 native-asan: web
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON -DZEPHION_BACKEND=OFF
 	cmake --build build-asan -j $(JOBS)
 
 build: native
@@ -56,7 +56,7 @@ package: web
 	bash scripts/package.sh
 
 format:
-	find src service tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-windows web/dist

@@ -1,13 +1,16 @@
 import { defineConfig } from "vitest/config";
+import { projectVersion } from "./web/project-version";
 
 // Three suites, run one at a time by scripts/run-tests.sh:
 //   web      client core and screen components (DOM environment)
-//   service  the local service through the official PocketBase SDK
+//   backend  our PocketBase migrations and hooks through the official SDK
 //   e2e      the real program under Xvfb, driven by WebKitWebDriver
 export default defineConfig({
   test: {
     projects: [
       {
+        // The page's build defines it too (web/vite.config.ts).
+        define: { __ZEPHION_VERSION__: JSON.stringify(projectVersion()) },
         test: {
           name: "web",
           include: ["web/src/**/*.test.{ts,tsx}"],
@@ -19,8 +22,8 @@ export default defineConfig({
       },
       {
         test: {
-          name: "service",
-          include: ["service/tests/**/*.test.ts"],
+          name: "backend",
+          include: ["backend/tests/**/*.test.ts"],
           environment: "node",
           testTimeout: 60_000,
           hookTimeout: 60_000,

@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_APP_PACKAGE_NAME zephion)
 # The window shell is a module inside the program, loaded when a window opens, so
 # dpkg-shlibdeps does not see the libraries it links: they are named here.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
-    "libgtk-3-0t64 (>= 3.24) | libgtk-3-0 (>= 3.24), libwebkit2gtk-4.1-0 (>= 2.40)")
+    "libgtk-3-0t64 (>= 3.24) | libgtk-3-0 (>= 3.24), libwebkit2gtk-4.1-0 (>= 2.40), libayatana-appindicator3-1")
 set(CPACK_COMPONENT_APP_DESCRIPTION
     "Desktop companion for PC gamers.\n Finds the supported games you have installed, notices when one runs, times\n your play sessions and credits ZephiCoins for play time, daily quests, a\n seven-day streak and sponsor clips.")
 

@@ -286,22 +286,6 @@ describe("the window", () => {
     expect(size.h).toBeGreaterThanOrEqual(680);
   });
 
-  it("opens a second, independent window when started a second time", async () => {
-    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-twice-"));
-    app = await startApp({ dataDir });
-    const second = await startApp({ dataDir });
-    try {
-      expect(second.pid).not.toBe(app.pid);
-      expect(visibleWindows(app.pid).length).toBe(1);
-      expect(visibleWindows(second.pid).length).toBe(1);
-      expect(await second.invoke("greet", { name: "2" })).toBe("Hello, 2! You've been greeted from C++!");
-      expect(await app.invoke("greet", { name: "1" })).toBe("Hello, 1! You've been greeted from C++!");
-    } finally {
-      await second.quit();
-    }
-    expect(app.isAlive()).toBe(true);
-  });
-
   it("keeps the process running when the page hides the window", async () => {
     app = await startApp();
     expect(visibleWindows(app.pid).length).toBe(1);

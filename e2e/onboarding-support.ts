@@ -90,8 +90,28 @@ export function threeGameDrive(): { args: string[]; env: Record<string, string> 
   ]) {
     fs.mkdirSync(path.join(c, ...folder), { recursive: true });
   }
-  // An empty Wine prefix, so that no other drive adds a game.
-  const empty = path.join(root, "empty");
-  fs.mkdirSync(empty);
-  return { args: ["--drive", `C=${c}`], env: { WINEPREFIX: empty } };
+  // Empty home, XDG folders and Wine prefix, so that nothing of this host adds a game.
+  const env: Record<string, string> = {};
+  for (const [name, folder] of [
+    ["HOME", "home"],
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["WINEPREFIX", "wine"],
+  ] as const) {
+    env[name] = path.join(root, folder);
+    fs.mkdirSync(env[name]);
+  }
+  return { args: ["--drive", `C=${c}`], env };
+}
+
+/** A stand-in for the system's URL handler that only records what it was asked to open. */
+export function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
+  const log = path.join(dir, "opened.txt");
+  const script = path.join(dir, "opener.sh");
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  return {
+    env: { ZEPHION_OPENER: script },
+    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
+  };
 }

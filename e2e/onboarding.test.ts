@@ -4,7 +4,7 @@
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startBrowser, type RunningBrowser } from "../testkit/browser";
@@ -14,6 +14,7 @@ import {
   currentStep,
   fillInput,
   inputValues,
+  recordingOpener,
   shootThemes,
   storedItem,
   threeGameDrive,
@@ -116,6 +117,12 @@ describe("games and account steps", () => {
     expect(await waitForText(a, '[data-group="more"] .zc-ob-group-label', "MORE SUPPORTED GAMES (7)")).toBe(true);
     // The liquid has risen to the games step's height.
     expect(await a.driver.executeScript(`return document.querySelector("[data-liquid-height]").dataset.liquidHeight;`)).toBe("46");
+    // From the keyboard: Enter on a tile selects it, Space unselects it again.
+    const cs2 = await a.driver.findElement(By.css('[data-game="cs2"]'));
+    await cs2.sendKeys(Key.ENTER);
+    expect(await waitForText(a, ".zc-ob-continue", "Continue (4 selected)")).toBe(true);
+    await cs2.sendKeys(Key.SPACE);
+    expect(await waitForText(a, ".zc-ob-continue", "Continue (3 selected)")).toBe(true);
     await sleep(1300);
     await shootThemes(a, "onboarding-games");
 
@@ -126,7 +133,7 @@ describe("games and account steps", () => {
     expect(device).toContain(`This PC (${hwid.slice(0, 9)}...)`);
 
     // "Tray" off: stored at once, while the onboarding is still open.
-    await a.driver.findElement(By.css('[data-switch="tray"]')).click();
+    await a.driver.findElement(By.css('[data-switch="tray"]')).sendKeys(Key.SPACE);
     expect(await until(async () => (await storedItem(a, "zephi_setting_close_behavior")) === '"quit"')).toBe(true);
     expect(await storedItem(a, "zephi_setting_start_minimized")).toBe("false");
     expect(await exists(a.driver, ob)).toBe(true);
@@ -243,5 +250,35 @@ describe("browser sign-in", () => {
     const auth = await stored<{ token?: string; record?: { username?: string } }>(a, "pocketbase_auth");
     expect(auth?.record?.username).toBe(DEMO.username);
     expect(typeof auth?.token).toBe("string");
+  });
+});
+
+describe("browser sign-in failures", () => {
+  it("a callback with another state leaves the overlay waiting; one with an error closes it and shows the error", async () => {
+    const opener = recordingOpener();
+    const a = await launch({ env: opener.env });
+    await toAccountStep(a);
+
+    expect(await clickButton(a, "Continue with Zephion", ob)).toBe(true);
+    expect(await until(() => opener.opened().length === 1, 10_000)).toBe(true);
+    const first = new URL(opener.opened()[0]!);
+    const firstCallback = first.searchParams.get("callback")!;
+    const refused = await fetch(`${firstCallback}?state=not-the-state&token=forged`);
+    expect(await refused.text()).toContain("Security Check Failed");
+    await sleep(500);
+    expect(await exists(a.driver, "[data-signing-in]")).toBe(true);
+    expect(await exists(a.driver, `${ob} [data-error]`)).toBe(false);
+    expect(await storedItem(a, "pocketbase_auth")).toBeNull();
+
+    expect(await clickButton(a, "Cancel", "[data-signing-in]")).toBe(true);
+    expect(await clickButton(a, "Continue with Zephion", ob)).toBe(true);
+    expect(await until(() => opener.opened().length === 2, 10_000)).toBe(true);
+    const second = new URL(opener.opened()[1]!);
+    const state = second.searchParams.get("state")!;
+    const answered = await fetch(`${second.searchParams.get("callback")!}?state=${state}&error=access_denied`);
+    expect(await answered.text()).toContain("Authentication Successful");
+    expect(await waitForText(a, `${ob} [data-error]`, "access_denied")).toBe(true);
+    expect(await exists(a.driver, "[data-signing-in]")).toBe(false);
+    expect(await currentStep(a)).toBe("3");
   });
 });

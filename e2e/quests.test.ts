@@ -343,13 +343,19 @@ describe("screenshots", () => {
       await openMainView(a.driver, {
         zephi_theme: theme,
         zephi_daily_quests_state: questState({ play15: true, winMatchReady: true }),
+        // A user without server grants sees the local list: give the history card rows to draw.
+        zephi_local_transactions: JSON.stringify([
+          { id: "tx_3", title: "Daily Quest: Warmup (Play 15 mins)", date: "Just now", type: "earn", zcAmount: 0.08 },
+          { id: "tx_2", title: "Daily Streak Bonus (Day 1)", date: "Just now", type: "earn", zcAmount: 0.05 },
+          { id: "tx_1", title: "Partner Sponsor Video Clip", date: "Just now", type: "earn", zcAmount: 0.08 },
+        ]),
       });
       await click(a, tabButton("quests"));
       await until(() => exists(a.driver, '[data-quest-action="claim"]'), 5000);
       await sleep(400);
       await a.screenshot(path.join(dir, `quests-${theme}.png`));
       await click(a, tabButton("rewards"));
-      await until(() => exists(a.driver, "[data-history-state=empty], [data-history-state=list]"), 10_000);
+      expect(await until(() => exists(a.driver, "[data-history-state=list]"), 10_000)).toBe(true);
       await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 10000");
       await sleep(400);
       await a.screenshot(path.join(dir, `rewards-${theme}.png`));

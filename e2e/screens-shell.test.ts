@@ -1,11 +1,11 @@
-// The app shell in the real program with the local service: navigation history, quests
+// The app shell in the real program with the real backend: navigation history, quests
 // badge, the three themes, and the account control for a guest and a signed-in user.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { giveBalance, startService, type RunningService } from "../testkit/service";
 import { attr, exists, openMainView, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
 
 let service: RunningService;
@@ -271,11 +271,7 @@ describe("account control", () => {
       })
     ).json()) as { token: string; record: { id: string } };
     // Give the record a balance so the coin pill has something to show.
-    await fetch(`${service.url}/api/collections/users/records/${auth.record.id}`, {
-      method: "PATCH",
-      headers: { "content-type": "application/json", authorization: auth.token },
-      body: JSON.stringify({ "balance+": 12.5 }),
-    });
+    await giveBalance(service, auth.record.id, 12.5);
 
     const a = await launch({ ZEPHION_OPENER: opener });
     await openMainView(a.driver, { pocketbase_auth: JSON.stringify({ token: auth.token, record: auth.record }) });

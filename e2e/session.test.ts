@@ -1,4 +1,4 @@
-// The account session in the real program against the local service: a password sign-in
+// The account session in the real program against the real backend: a password sign-in
 // through the page's own HTTP API, the boot refresh, live balance changes, and the session
 // across a restart: with the service up (the server's record wins), unreachable (the stored
 // user stays), after a sign-out and after the token ran out (a guest either way).
@@ -9,7 +9,7 @@ import path from "node:path";
 import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { giveBalance, startService, type RunningService } from "../testkit/service";
 import { exists, openMainView, sleep, text, until } from "./screens-support";
 
 const DEMO = { email: "demo@zephion.test", username: "demo", password: "zephion-demo-2026" };
@@ -45,10 +45,13 @@ async function demoClient(): Promise<PocketBase> {
   return pb;
 }
 
+// The demo user cannot raise their own balance (the earning rules refuse it): the superuser does.
 async function addBalance(amount: number): Promise<number> {
   const pb = await demoClient();
-  const updated = await pb.collection("users").update(pb.authStore.record!.id, { "balance+": amount });
-  return Number(updated.balance);
+  const id = pb.authStore.record!.id;
+  const next = Math.round((Number((await pb.collection("users").getOne(id)).balance) + amount) * 100) / 100;
+  await giveBalance(service, id, next);
+  return next;
 }
 
 function tokenExpiry(token: string): number {
@@ -261,7 +264,8 @@ describe("an expired session", () => {
   let shortLived: RunningService;
 
   beforeAll(async () => {
-    shortLived = await startService({ seedDemo: true, env: { ZEPHION_TOKEN_TTL: "6" } });
+    // 10 s: PocketBase's shortest token lifetime.
+    shortLived = await startService({ seedDemo: true, env: { ZEPHION_TOKEN_TTL: "10" } });
   });
 
   afterAll(async () => {

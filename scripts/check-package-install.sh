@@ -62,10 +62,38 @@ in_root sh -c "
   done
   sleep 2
   kill -0 \$app 2>/dev/null || ok=1
-  [ \$ok -eq 0 ] && echo "window mapped (X id \$(xdotool search --onlyvisible --pid \$app | head -n 1))"
+  [ \$ok -eq 0 ] && echo \"window mapped (X id \$(xdotool search --onlyvisible --pid \$app | head -n 1))\"
   kill \$app \$xvfb 2>/dev/null
   [ \$ok -eq 0 ] || { cat /tmp/app.log; exit 1; }
 "
+if [ -x "$ROOTFS/usr/bin/zephion-backend" ]; then
+  echo "--- the backend"
+  unit=$ROOTFS/usr/lib/systemd/system/zephion-backend.service
+  [ -f "$unit" ] || { echo "no systemd unit installed" >&2; exit 1; }
+  grep -q -- '--http 127.0.0.1:' "$unit" || { echo "the unit does not bind loopback" >&2; exit 1; }
+  grep -E '^(ExecStart|DynamicUser|StateDirectory)=' "$unit"
+  # The unit's command, by hand (no systemd in the root): migrations from /usr/share, then
+  # the health check and the schema over HTTP.
+  in_root bash -c '
+    set -e
+    data=$(mktemp -d)
+    zephion-backend serve --http 127.0.0.1:18391 --dir "$data" >/tmp/backend.log 2>&1 &
+    pid=$!
+    get() { exec 3<>/dev/tcp/127.0.0.1/18391 && printf "GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n" "$1" >&3 && cat <&3; exec 3>&-; }
+    ok=1
+    for i in $(seq 1 100); do
+      if get /api/health 2>/dev/null | grep -q "API is healthy"; then ok=0; break; fi
+      sleep 0.1
+    done
+    [ $ok -eq 0 ] || { cat /tmp/backend.log; kill $pid; exit 1; }
+    get /api/collections/wallet_transactions/records | head -n 1
+    get "/authorize?callback=http://127.0.0.1:1/cb&state=s&code_challenge=$(printf %043d 0)&code_challenge_method=S256" | head -n 1
+    kill $pid
+    wait $pid || true
+    rm -rf "$data"
+    echo "backend served on loopback with the schema and hooks"
+  '
+fi
 for deb in "${debs[@]}"; do
   name=$(dpkg-deb --field "$deb" Package)
   in_root dpkg-query -W -f='installed ${Package} ${Version}\n' "$name"

@@ -4,9 +4,10 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libayatana-appindicator3-dev
+  dbus-daemon python3-gi gir1.2-glib-2.0
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libsqlite3-dev libcpp-httplib-dev libargon2-dev libgtest-dev libyaml-dev
+  libgtest-dev libyaml-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
   curl openssl ca-certificates procps
   chromium chromium-driver
@@ -29,3 +30,18 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The backend (PocketBase, backend/go.mod) needs Go 1.25 or newer, which Debian 12 does not ship
+# (golang-go is 1.19): the build takes the toolchain in /usr/local/go or on PATH, and the
+# modules from the Go module proxy, pinned by backend/go.sum.
+GO=$(command -v /usr/local/go/bin/go || command -v go || true)
+if [ -z "$GO" ]; then
+  echo "install-deps: Go 1.25 or newer is needed for the backend (expected /usr/local/go/bin/go)" >&2
+  exit 1
+fi
+go_minor=$("$GO" env GOVERSION | sed -E 's/^go1\.([0-9]+).*/\1/')
+if [ "${go_minor:-0}" -lt 25 ]; then
+  echo "install-deps: $("$GO" env GOVERSION) is too old for the backend (Go 1.25 or newer)" >&2
+  exit 1
+fi
+(cd "$(dirname "$0")/../backend" && GOFLAGS=-mod=readonly GOTOOLCHAIN=local "$GO" mod download)

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# `make run`: starts the local service (when built and its port is free) and the program.
+# `make run`: starts the backend with the demo account (when built and its port is free) and
+# the program.
 # With a display: runs in the foreground until the window closes. Without one: starts Xvfb
 # with openbox, waits for the page to render, saves build/screenshots/run.png and stops.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
-SERVICE_BIN=${ZEPHION_SERVICE_BIN:-$ROOT/build/zephion-service}
+BACKEND_BIN=${ZEPHION_BACKEND_BIN:-$ROOT/build/zephion-backend}
 RUN_DATA=$ROOT/build/run-data
 SHOTS=$ROOT/build/screenshots
-mkdir -p "$RUN_DATA/app" "$RUN_DATA/service" "$SHOTS"
+mkdir -p "$RUN_DATA/app" "$RUN_DATA/backend" "$SHOTS"
 
 if [ ! -x "$BIN" ]; then
   echo "run-app: $BIN is not built (run make build)" >&2
@@ -18,21 +19,24 @@ fi
 
 port_free() { ! (exec 3<>/dev/tcp/127.0.0.1/8090) 2>/dev/null; }
 
-SERVICE_PID=""
+BACKEND_PID=""
 APP_PID=""
 HEADLESS=""
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
+  [ -n "$BACKEND_PID" ] && kill "$BACKEND_PID" 2>/dev/null
   [ -n "$HEADLESS" ] && stop_virtual_display
   wait 2>/dev/null
 }
 trap cleanup EXIT
 
-if [ -x "$SERVICE_BIN" ] && port_free; then
-  "$SERVICE_BIN" --http 127.0.0.1:8090 --dir "$RUN_DATA/service" --seed-demo \
-    >"$RUN_DATA/service.log" 2>&1 &
-  SERVICE_PID=$!
+if [ -x "$BACKEND_BIN" ] && port_free; then
+  # The demo account (ZEPHION_DEMO_EMAIL / _USERNAME / _PASSWORD) is added once by a command of
+  # its own, never by a migration.
+  "$BACKEND_BIN" seed-demo --dir "$RUN_DATA/backend" >"$RUN_DATA/backend.log" 2>&1 ||
+    echo "run-app: seeding the demo account failed; see $RUN_DATA/backend.log" >&2
+  "$BACKEND_BIN" serve --http 127.0.0.1:8090 --dir "$RUN_DATA/backend" >>"$RUN_DATA/backend.log" 2>&1 &
+  BACKEND_PID=$!
   for _ in $(seq 1 100); do
     curl -fsS http://127.0.0.1:8090/api/health >/dev/null 2>&1 && break
     sleep 0.1

@@ -32,7 +32,7 @@ run_suite cpp-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   --output-junit "$RESULTS/cpp-asan.xml"
 # Every parser of outside input under libFuzzer: the kept findings, then a short run each.
 run_suite fuzz bash scripts/fuzz.sh --smoke "$RESULTS"
-for project in web service e2e; do
+for project in web backend e2e; do
   run_suite "$project" npx vitest run --project "$project" --passWithNoTests \
     --reporter=default --reporter=json --outputFile.json="$RESULTS/$project.json"
 done

@@ -77,13 +77,17 @@ wait "$GAME_PID" 2>/dev/null
 GAME_PID=""
 
 # The listener prints its port, answers one redirect over Winsock, prints the event.
-coproc LISTENER { zephion --invoke start_auth_listener '{"expectedState":"st-w1"}' 2>&1; }
-read -r -t 30 port <&"${LISTENER[0]}"
-port=$(echo "$port" | tr -d '\r')
+zephion --invoke start_auth_listener '{"expectedState":"st-w1"}' >"$WORK/listener.out" 2>&1 &
+LISTENER_PID=$!
+port=""
+for _ in $(seq 150); do
+  port=$(head -1 "$WORK/listener.out" | tr -d '\r')
+  [[ "$port" =~ ^[0-9]+$ ]] && break
+  sleep 0.2
+done
 page=$(curl -s --max-time 10 "http://127.0.0.1:$port/callback?state=st-w1&code=c-42")
-event=""
-read -r -t 30 event <&"${LISTENER[0]}"
 wait "$LISTENER_PID" 2>/dev/null
+event=$(sed -n 2p "$WORK/listener.out")
 check "listener answers the browser over Winsock" "yes" "$(grep -q '<html' <<<"$page" && echo yes)"
 check "listener event reaches the command line" \
   '{"event":"zephi_auth_callback","payload":{"code":"c-42","token":null,"state":"st-w1","error":null}}' \

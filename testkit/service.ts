@@ -1,7 +1,9 @@
-// Starts the real local service (zephion-service) for a test: a free 127.0.0.1 port, a fresh
-// temporary data folder, and a wait for GET /api/health before it resolves.
-import { spawn, type ChildProcess } from "node:child_process";
+// Starts the real backend (build/zephion-backend: PocketBase with our migrations and hooks) for
+// a test: a fresh temporary data folder, a superuser made before the server starts, a free
+// 127.0.0.1 port, and a wait for GET /api/health before it resolves.
+import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -16,15 +18,21 @@ export interface RunningService {
 }
 
 export interface StartServiceOptions {
+  /** Adds the demo account and sample players (`zephion-backend seed-demo`). */
   seedDemo?: boolean;
+  /**
+   * Environment of the server. ZEPHION_ADMIN_EMAIL / ZEPHION_ADMIN_PASSWORD choose the
+   * superuser, ZEPHION_TOKEN_TTL the users' token lifetime in seconds, ZEPHION_DEMO_* the demo
+   * account; the rest reaches the server process (ZEPHION_CODE_TTL, ...).
+   */
   env?: Record<string, string>;
 }
 
 // Not `new URL("..", import.meta.url)`: Vite rewrites that form against the page under jsdom.
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
-export function serviceBinary(): string {
-  return process.env.ZEPHION_SERVICE_BIN ?? join(repoRoot, "build", "zephion-service");
+export function backendBinary(): string {
+  return process.env.ZEPHION_BACKEND_BIN ?? join(repoRoot, "build", "zephion-backend");
 }
 
 const live = new Set<ChildProcess>();
@@ -42,7 +50,7 @@ function installCleanup(): void {
 
 // Each data folder names the test process that made it. The exit hook above does not run when
 // the runner kills its workers, so every start also removes folders whose process is gone.
-const folderPrefix = "zephion-service-";
+const folderPrefix = "zephion-backend-";
 const ownerFile = ".owner-pid";
 
 function processAlive(pid: number): boolean {
@@ -75,53 +83,66 @@ function removeOrphanedFolders(): void {
   }
 }
 
-const startTimeoutMs = 15_000;
+const startTimeoutMs = 20_000;
 
 // Test-only superuser; each instance is on loopback with a throw-away data folder.
 const testAdmin = { email: "admin@zephion.test", password: "test-admin-password-1" };
 
-function launch(
-  binary: string,
-  address: string,
-  dataDir: string,
-  opts: StartServiceOptions,
-): Promise<{ child: ChildProcess; port: number }> {
-  const args = ["--http", address, "--dir", dataDir];
-  if (opts.seedDemo) args.push("--seed-demo");
-  const child = spawn(binary, args, {
-    env: {
-      ...process.env,
-      ZEPHION_ADMIN_EMAIL: testAdmin.email,
-      ZEPHION_ADMIN_PASSWORD: testAdmin.password,
-      ...opts.env,
-    },
+// Runs one of the backend's own commands on the data folder (before the server starts).
+function runCommand(binary: string, args: string[], dataDir: string, env: NodeJS.ProcessEnv): Promise<void> {
+  return new Promise((resolve, reject) => {
+    execFile(binary, [...args, "--dir", dataDir], { env, timeout: startTimeoutMs }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`zephion-backend ${args[0]} failed: ${error.message}\n${stdout}${stderr}`));
+      else resolve();
+    });
+  });
+}
+
+// PocketBase wants an explicit port: ask the system for a free one. Another process may take it
+// before the server binds, so launch() retries on "address already in use".
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const address = probe.address();
+      probe.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
+    });
+  });
+}
+
+class PortTaken extends Error {}
+
+function launch(binary: string, port: number, dataDir: string, env: NodeJS.ProcessEnv): Promise<ChildProcess> {
+  const child = spawn(binary, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dataDir], {
+    env,
     stdio: ["ignore", "pipe", "pipe"],
   });
   live.add(child);
   child.once("exit", () => live.delete(child));
   return new Promise((resolve, reject) => {
     let out = "";
-    let err = "";
     const timer = setTimeout(() => {
       child.kill("SIGKILL");
-      reject(new Error(`zephion-service did not start in time\n${out}${err}`));
+      reject(new Error(`zephion-backend did not start in time\n${out}`));
     }, startTimeoutMs);
-    child.stderr!.on("data", (d: Buffer) => (err += d.toString()));
-    child.stdout!.on("data", (d: Buffer) => {
+    const read = (d: Buffer) => {
       out += d.toString();
-      const m = /listening on http:\/\/[^\s]*:(\d+)/.exec(out);
-      if (m) {
+      if (/Server started at http:\/\//.test(out)) {
         clearTimeout(timer);
-        resolve({ child, port: Number(m[1]) });
+        resolve(child);
       }
-    });
+    };
+    child.stdout!.on("data", read);
+    child.stderr!.on("data", read);
     child.once("error", (e) => {
       clearTimeout(timer);
       reject(e);
     });
     child.once("exit", (code) => {
       clearTimeout(timer);
-      reject(new Error(`zephion-service exited with ${code}\n${out}${err}`));
+      if (/address already in use/i.test(out)) reject(new PortTaken(out));
+      else reject(new Error(`zephion-backend exited with ${code}\n${out}`));
     });
   });
 }
@@ -135,8 +156,8 @@ async function waitHealthy(url: string): Promise<void> {
     } catch {
       // not accepting connections yet
     }
-    if (Date.now() > deadline) throw new Error(`zephion-service at ${url} never became healthy`);
-    await new Promise((r) => setTimeout(r, 50));
+    if (Date.now() > deadline) throw new Error(`zephion-backend at ${url} never became healthy`);
+    await new Promise((r) => setTimeout(r, 25));
   }
 }
 
@@ -152,10 +173,19 @@ function terminate(child: ChildProcess): Promise<void> {
   });
 }
 
+async function superuserRequest(url: string, admin: { email: string; password: string }, path: string, init: RequestInit): Promise<void> {
+  const token = await superuserTokenAt(url, admin);
+  const res = await fetch(`${url}${path}`, {
+    ...init,
+    headers: { "Content-Type": "application/json", Authorization: token },
+  });
+  if (!res.ok) throw new Error(`${init.method} ${path} failed: ${res.status} ${await res.text()}`);
+}
+
 export async function startService(opts: StartServiceOptions = {}): Promise<RunningService> {
-  const binary = serviceBinary();
+  const binary = backendBinary();
   if (!existsSync(binary)) {
-    throw new Error(`zephion-service not found at ${binary} (build it, or set ZEPHION_SERVICE_BIN)`);
+    throw new Error(`zephion-backend not found at ${binary} (run make build, or set ZEPHION_BACKEND_BIN)`);
   }
   installCleanup();
   removeOrphanedFolders();
@@ -163,34 +193,58 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   writeFileSync(join(dataDir, ownerFile), String(process.pid));
   folders.add(dataDir);
 
-  const first = await launch(binary, "127.0.0.1:0", dataDir, opts);
-  let child = first.child;
-  const port = first.port;
+  const env: NodeJS.ProcessEnv = { ...process.env, ...opts.env };
+  const admin = {
+    email: opts.env?.ZEPHION_ADMIN_EMAIL ?? testAdmin.email,
+    password: opts.env?.ZEPHION_ADMIN_PASSWORD ?? testAdmin.password,
+  };
+  await runCommand(binary, ["superuser", "upsert", admin.email, admin.password], dataDir, env);
+  if (opts.seedDemo) await runCommand(binary, ["seed-demo"], dataDir, env);
+
+  let child: ChildProcess | undefined;
+  let port = 0;
+  for (let attempt = 0; child === undefined; attempt++) {
+    port = await freePort();
+    try {
+      child = await launch(binary, port, dataDir, env);
+    } catch (e) {
+      if (!(e instanceof PortTaken) || attempt >= 9) throw e;
+    }
+  }
   const url = `http://127.0.0.1:${port}`;
   await waitHealthy(url);
 
+  const ttl = opts.env?.ZEPHION_TOKEN_TTL;
+  if (ttl !== undefined) {
+    await superuserRequest(url, admin, "/api/collections/users", {
+      method: "PATCH",
+      body: JSON.stringify({ authToken: { duration: Number(ttl) } }),
+    });
+  }
+
+  let running: ChildProcess = child;
   return {
     url,
     dataDir,
-    admin: { ...testAdmin },
+    admin: { ...admin },
     // Keeps the data folder: tests stop the service to see offline behaviour and then
-    // restart() it. The folder is removed when the test process exits.
+    // restart() it on the same port. The folder is removed when the test process exits.
     async stop() {
-      await terminate(child);
+      await terminate(running);
     },
     async restart() {
-      await terminate(child);
-      ({ child } = await launch(binary, `127.0.0.1:${port}`, dataDir, opts));
+      await terminate(running);
+      running = await launch(binary, port, dataDir, env);
       await waitHealthy(url);
     },
   };
 }
 
-async function superuserToken(service: RunningService): Promise<string> {
-  const res = await fetch(`${service.url}/api/collections/_superusers/auth-with-password`, {
+async function superuserTokenAt(url: string, admin: { email: string; password: string }): Promise<string> {
+  const res = await fetch(`${url}/api/collections/_superusers/auth-with-password`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ identity: service.admin.email, password: service.admin.password }),
+    body: JSON.stringify({ identity: admin.email, password: admin.password }),
   });
   if (!res.ok) throw new Error(`superuser sign-in failed: ${res.status} ${await res.text()}`);
   return ((await res.json()) as { token: string }).token;
@@ -198,11 +252,8 @@ async function superuserToken(service: RunningService): Promise<string> {
 
 /** Sets a user's balance as the superuser: users can never write their own. */
 export async function giveBalance(service: RunningService, userId: string, amount: number): Promise<void> {
-  const token = await superuserToken(service);
-  const res = await fetch(`${service.url}/api/collections/users/records/${encodeURIComponent(userId)}`, {
+  await superuserRequest(service.url, service.admin, `/api/collections/users/records/${encodeURIComponent(userId)}`, {
     method: "PATCH",
-    headers: { "Content-Type": "application/json", Authorization: token },
     body: JSON.stringify({ balance: amount }),
   });
-  if (!res.ok) throw new Error(`setting the balance failed: ${res.status} ${await res.text()}`);
 }

@@ -2,6 +2,7 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
+import { projectVersion } from "./project-version";
 
 const webRoot = fileURLToPath(new URL(".", import.meta.url));
 
@@ -10,6 +11,7 @@ export default defineConfig({
   root: webRoot,
   base: "/",
   plugins: [react(), tailwindcss()],
+  define: { __ZEPHION_VERSION__: JSON.stringify(projectVersion()) },
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -1,4 +1,4 @@
-// Credit latency against the local service: one signed-in grant (a wallet transaction and a
+// Credit latency against the backend: one signed-in grant (a wallet transaction and a
 // balance increment), and a whole day of play to the cap through the session timer.
 import { afterAll, beforeAll, it, vi } from "vitest";
 import type { RunningService } from "../../testkit/service";
@@ -32,10 +32,15 @@ function report(line: string): void {
 }
 
 it("measures credits", async () => {
-  freshPage();
-  const user = await signUpAndIn();
   const times: number[] = [];
+  let user = { id: "" };
   for (let i = 0; i < GRANTS; i++) {
+    // The server accepts 0.50 ZC of quests a day per user: a fresh user every 50 grants keeps
+    // each one on the accepted path (transaction and balance increment).
+    if (i % 50 === 0) {
+      freshPage();
+      user = await signUpAndIn();
+    }
     const start = performance.now();
     await grantReward(user.id, "quest", 0.01, "bench");
     times.push(performance.now() - start);

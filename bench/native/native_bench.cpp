@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ const auto& kHints = zephion::testing::kCatalogueHints;
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p) << text;
+}
+
+// The whole program for one command, as a script or another tool would run it.
+void invoke_row() {
+  nlohmann::json games = nlohmann::json::array();
+  for (const auto& g : kCatalogue) games.push_back({{"id", g.id}, {"executable", g.executable}});
+  const std::string args = nlohmann::json{{"games", games}}.dump();
+  const char* env_bin = std::getenv("ZEPHION_BIN");
+  const std::string program = env_bin ? env_bin : ZEPHION_PROGRAM;
+  double invoke = median_ms(30, [&] {
+    zephion::testing::ChildProcess(program, {program, "--invoke", "detect_running_games", args},
+                                   true)
+        .wait();
+  });
+  double ps = median_ms(30, run_ps);
+  std::printf(
+      "zephion --invoke detect_running_games, whole process: %.3f ms; ps -e -o comm=: %.3f ms; "
+      "ratio %.2f (target <= 2)\n",
+      invoke, ps, invoke / ps);
 }
 
 void detect_row(const char* label) {
@@ -156,6 +176,7 @@ int main(int argc, char** argv) {
   int extra = argc > 1 ? std::atoi(argv[1]) : 2000;
 
   detect_row("own process table");
+  invoke_row();
   std::vector<zephion::testing::ChildProcess> sleepers;
   sleepers.reserve(static_cast<size_t>(std::max(extra, 0)));
   for (int i = 0; i < extra; ++i) {

@@ -1,25 +1,26 @@
-// Measures zephion-service: time to healthy, resident memory, and request rates through the SDK.
-import { spawn } from "node:child_process";
+// Measures zephion-backend (PocketBase with our migrations and hooks): time to healthy, resident
+// memory, and request rates of the operations the app uses most, through the SDK, 8 clients.
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import PocketBase from "pocketbase";
 
-const bin = process.env.ZEPHION_SERVICE_BIN ?? join(process.cwd(), "build", "zephion-service");
+const bin = process.env.ZEPHION_BACKEND_BIN ?? join(process.cwd(), "build", "zephion-backend");
 const dir = mkdtempSync(join(tmpdir(), "zephion-bench-"));
+const admin = { email: "bench-admin@zephion.test", password: "bench-admin-password" };
+execFileSync(bin, ["superuser", "upsert", admin.email, admin.password, "--dir", dir]);
 
-const t0 = performance.now();
-const child = spawn(bin, ["--http", "127.0.0.1:0", "--dir", dir], { stdio: ["ignore", "pipe", "inherit"] });
-const port = await new Promise((resolve, reject) => {
-  let out = "";
-  child.stdout.on("data", (d) => {
-    out += d;
-    const m = /:(\d+) \(/.exec(out);
-    if (m) resolve(Number(m[1]));
+const port = await new Promise((resolve) => {
+  const probe = createServer().listen(0, "127.0.0.1", () => {
+    const p = probe.address().port;
+    probe.close(() => resolve(p));
   });
-  child.once("exit", (c) => reject(new Error(`exited ${c}`)));
 });
 const url = `http://127.0.0.1:${port}`;
+const t0 = performance.now();
+const child = spawn(bin, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dir], { stdio: ["ignore", "ignore", "inherit"] });
 for (;;) {
   try {
     if ((await fetch(`${url}/api/health`)).ok) break;
@@ -35,45 +36,76 @@ const pb = () => {
   c.autoCancellation(false);
   return c;
 };
-const admin = pb();
-await admin.collection("users").create({ username: "bench", email: "bench@example.test", password: "bench-pass-1", passwordConfirm: "bench-pass-1" });
+const su = pb();
+await su.collection("_superusers").authWithPassword(admin.email, admin.password);
 
-async function rate(label, total, workers, make) {
-  const clients = await Promise.all(Array.from({ length: workers }, make));
-  let next = 0;
-  const t = performance.now();
-  await Promise.all(clients.map(async ({ c, op }) => {
-    while (next++ < total) await op(c);
-  }));
-  const s = (performance.now() - t) / 1000;
-  console.log(`${label}: ${total} requests, ${workers} clients, ${(total / s).toFixed(0)} req/s`);
-}
-
-const signedIn = async () => {
+let made = 0;
+async function newUser() {
+  const n = made++;
   const c = pb();
-  const a = await c.collection("users").authWithPassword("bench", "bench-pass-1");
+  await c.collection("users").create({ username: `bench${n}`, email: `bench${n}@example.test`, password: "bench-pass-1", passwordConfirm: "bench-pass-1" });
+  const a = await c.collection("users").authWithPassword(`bench${n}`, "bench-pass-1");
+  return { c, id: a.record.id };
+}
+const signedIn = async (username) => {
+  const c = pb();
+  const a = await c.collection("users").authWithPassword(username, "bench-pass-1");
   return { c, id: a.record.id };
 };
 
-let t = performance.now();
-for (let i = 0; i < 10; i++) await pb().collection("users").authWithPassword("bench", "bench-pass-1");
-console.log(`password sign-in: ${((performance.now() - t) / 10).toFixed(1)} ms each (argon2id)`);
+async function rate(label, total, clients, op) {
+  let next = 0;
+  let failed = 0;
+  const t = performance.now();
+  await Promise.all(
+    clients.map(async (s) => {
+      while (next++ < total) {
+        try {
+          await op(s);
+        } catch {
+          failed++;
+        }
+      }
+    }),
+  );
+  const s = (performance.now() - t) / 1000;
+  console.log(`${label}: ${total} requests, ${clients.length} clients, ${(total / s).toFixed(0)} req/s${failed ? `, ${failed} refused` : ""}`);
+}
 
-await rate("balance+ update", 4000, 8, async () => {
-  const s = await signedIn();
-  return { c: s.c, op: (c) => c.collection("users").update(s.id, { "balance+": 0.01 }) };
+const owner = await newUser();
+let t = performance.now();
+for (let i = 0; i < 10; i++) await pb().collection("users").authWithPassword("bench0", "bench-pass-1");
+console.log(`password sign-in: ${((performance.now() - t) / 10).toFixed(1)} ms each (bcrypt)`);
+
+// balance+ through the earning rules: one accepted reward (made by the superuser, outside the
+// daily budgets) covers every increment.
+await su.collection("wallet_transactions").create({ user_id: owner.id, type: "desktop_reward", amount: 40, details: { grantType: "bench" } });
+const eight = await Promise.all(Array.from({ length: 8 }, () => signedIn("bench0")));
+await rate("balance+ update", 4000, eight, (s) => s.c.collection("users").update(s.id, { "balance+": 0.01 }));
+const balance = (await su.collection("users").getOne(owner.id)).balance;
+console.log(`  balance after the run: ${balance} (expected 40)`);
+
+await rate("wallet transaction create", 4000, eight, (s) =>
+  s.c.collection("wallet_transactions").create({ user_id: s.id, type: "bench", amount: 0.01 }),
+);
+// Each user's gameplay budget holds 60 hundredths a day: 8 users x 60 accepted grants.
+const rewarders = await Promise.all(Array.from({ length: 8 }, () => newUser()));
+let turn = 0;
+await rate("desktop reward create (earning rules)", 480, rewarders, () => {
+  // Round robin over the users, so that each sends exactly its 60.
+  const s = rewarders[turn++ % rewarders.length];
+  return s.c.collection("wallet_transactions").create({
+    user_id: s.id,
+    type: "desktop_reward",
+    amount: 0.01,
+    details: { grantType: "gameplay", reason: "Bench Active Playtime", platform: "desktop" },
+  });
 });
-await rate("wallet transaction create", 4000, 8, async () => {
-  const s = await signedIn();
-  return { c: s.c, op: (c) => c.collection("wallet_transactions").create({ user_id: s.id, type: "bench", amount: 0.01 }) };
-});
-await rate("filtered list (30 per page)", 4000, 8, async () => {
-  const s = await signedIn();
-  return { c: s.c, op: (c) => c.collection("wallet_transactions").getList(1, 30, { filter: c.filter("user_id = {:id} && amount > 0", { id: s.id }), sort: "-created" }) };
-});
+await rate("filtered list (30 per page)", 4000, eight, (s) =>
+  s.c.collection("wallet_transactions").getList(1, 30, { filter: s.c.filter("user_id = {:id} && amount > 0", { id: s.id }), sort: "-created" }),
+);
 t = performance.now();
-const s = await signedIn();
-const all = await s.c.collection("wallet_transactions").getFullList({ fields: "amount" });
+const all = await owner.c.collection("wallet_transactions").getFullList({ fields: "amount" });
 console.log(`getFullList of ${all.length} records: ${(performance.now() - t).toFixed(0)} ms`);
 
 console.log(`start to healthy: ${startMs.toFixed(0)} ms`);

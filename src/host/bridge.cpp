@@ -58,8 +58,8 @@ CommandReply start_listener(const json& args, const CommandContext& ctx) {
 
 std::string command_lane(const std::string& name) {
   if (name == "start_auth_listener" || name == "cancel_auth_listener") return "auth_listener";
-  if (name == "greet" || name == "scan_installed_games" || name == "detect_running_games" ||
-      name == "check_league_live_game") {
+  if (name == "greet" || name == "scan_installed_games" || name == "list_game_prefixes" ||
+      name == "detect_running_games" || name == "check_league_live_game") {
     return name;
   }
   return {};

@@ -1,5 +1,7 @@
 #include "host/program.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "host/invoke_mode.h"
 #include "host/page_commands.h"
 #include "host/shell_loader.h"
+#include "host/single_instance.h"
 #include "shell/shell.h"
 
 namespace zephion {
@@ -29,6 +32,11 @@ class EventSink {
     std::lock_guard lock(mutex_);
     if (shell_) shell_->emit(event, payload);
   }
+  // A later launch asked for the window; before the shell exists it is about to show anyway.
+  void show_main_window() {
+    std::lock_guard lock(mutex_);
+    if (shell_) shell_->show_main_window();
+  }
 
  private:
   std::mutex mutex_;
@@ -40,8 +48,25 @@ class EventSink {
   std::exit(101);
 }
 
-int run_window(const AppContext& ctx) {
+// The tray icon's picture, written where the tray host can read it by name.
+std::optional<std::filesystem::path> write_tray_icon(const std::filesystem::path& data_dir) {
+  const auto dir = data_dir / "tray";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const auto file = dir / "zephion.png";
+  const auto png = window_icon_png();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (ec || !out) return std::nullopt;
+  return file;
+}
+
+int run_window(const AppContext& ctx, SingleInstance& instance) {
   auto sink = std::make_shared<EventSink>();
+  if (!instance.serve([sink] { sink->show_main_window(); })) {
+    std::cerr << "zephion: later launches cannot reach this window (no instance socket)\n";
+  }
   const HostSettings& settings = ctx.options.settings;
   std::optional<WindowShellModule> module;  // outlives the shell
   std::unique_ptr<Shell> shell;
@@ -52,9 +77,9 @@ int run_window(const AppContext& ctx) {
 
   ShellConfig cfg;
   cfg.app_name = "zephion";
-  cfg.version_major = 0;
-  cfg.version_minor = 1;
-  cfg.version_micro = 7;
+  cfg.version_major = kVersionMajor;
+  cfg.version_minor = kVersionMinor;
+  cfg.version_micro = kVersionPatch;
   cfg.window = ctx.window;
   cfg.permissions = ctx.permissions;
   cfg.page_config = ctx.page_config;
@@ -78,6 +103,9 @@ int run_window(const AppContext& ctx) {
   cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply) {
     commands.call(name, std::move(args), std::move(reply));
   };
+  if (auto icon = write_tray_icon(settings.data_dir)) {
+    cfg.tray = TrayConfig{"zephion", "Zephion", "Show Zephion", "Quit Zephion", *icon};
+  }
   cfg.setup = [label = ctx.window.label](Shell& s) {
     s.set_window_icon(label, window_icon_png());  // a failure keeps the default icon
   };
@@ -132,7 +160,20 @@ int run_program(const std::vector<std::string>& args) {
               << failure.value_or("unknown error") << std::endl;
     return 101;
   }
-  return run_window(*ctx);
+  // One window per data directory: a second launch brings the first one back and ends.
+  std::optional<SingleInstance> instance;
+  try {
+    instance.emplace(options.settings.data_dir);
+  } catch (const std::exception& e) {
+    fatal(e.what());
+  }
+  if (!instance->primary()) {
+    if (instance->ask_to_show(std::chrono::milliseconds(2000))) return 0;
+    std::cerr << "zephion: another instance holds " << options.settings.data_dir.string()
+              << " and did not answer\n";
+    return 1;
+  }
+  return run_window(*ctx, *instance);
 }
 
 }  // namespace zephion

@@ -9,25 +9,12 @@
 #include <string>
 
 #include "host/shell_module_image.h"
+#include "platform/unique_fd.h"
 #include "shell/shell_module.h"
 
 namespace zephion {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string os_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -39,7 +26,7 @@ void WindowShellModule::Close::operator()(void* handle) const { ::dlclose(handle
 // threads), so RTLD_NODELETE keeps the module mapped after the handle is closed.
 WindowShellModule::WindowShellModule() {
   const auto image = shell_module_image();
-  Fd fd(::memfd_create("zephion-shell", MFD_CLOEXEC));
+  platform::UniqueFd fd(::memfd_create("zephion-shell", MFD_CLOEXEC));
   if (fd.get() < 0) throw ShellError(os_error("cannot hold the window module"));
   std::size_t done = 0;
   while (done < image.size()) {

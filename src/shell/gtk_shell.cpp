@@ -14,6 +14,7 @@
 #include "shell/page_scripts.h"
 #include "shell/render_mode.h"
 #include "shell/shell.h"
+#include "shell/tray_icon.h"
 #include "shell/ui_thread.h"
 #include "shell/url_policy.h"
 #include "shell/window_ops.h"
@@ -75,7 +76,7 @@ class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     // Before the toolkit and the engine start; a choice made in the environment is kept.
-    if (prefer_shared_memory_rendering()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    if (shared_memory_) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
     g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
@@ -97,8 +98,23 @@ class GtkShell final : public Shell {
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
     if (cfg_.setup) cfg_.setup(*this);
+    if (cfg_.tray) {
+      tray_ = std::make_unique<TrayIcon>(
+          *cfg_.tray, [this] { present_window(); },
+          [this] {
+            if (window_) gtk_widget_destroy(window_);  // ends the loop, and the program
+          });
+    }
     gtk_main();
+    tray_.reset();
     return 0;
+  }
+
+  void show_main_window() override {
+    auto alive = alive_;
+    post_to_ui_thread([this, alive] {
+      if (alive->load()) present_window();
+    });
   }
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
@@ -128,12 +144,22 @@ class GtkShell final : public Shell {
  private:
   ShellConfig cfg_;
   std::string token_;
+  const bool shared_memory_ = prefer_shared_memory_rendering();
   std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;
   int next_listener_id_ = 1;
+  std::unique_ptr<TrayIcon> tray_;
+
+  void present_window() {
+    if (!window_) return;
+    GtkWindow* win = GTK_WINDOW(window_);
+    gtk_window_deiconify(win);
+    gtk_widget_show(window_);
+    gtk_window_present_with_time(win, GDK_CURRENT_TIME);
+  }
 
   std::string app_origin() const {
     if (!cfg_.dev_url) return kAppOrigin;
@@ -150,8 +176,9 @@ class GtkShell final : public Shell {
     // The web process frees caches and collects early once it grows past a modest limit;
     // no kill threshold, so a busy page is never ended for its size.
     MemoryPressurePtr pressure(webkit_memory_pressure_settings_new());
+    // The poll keeps the engine's own interval: each one reads the process's whole memory
+    // map, which at a few seconds was most of what a hidden window cost.
     webkit_memory_pressure_settings_set_memory_limit(pressure.get(), kWebProcessMemoryLimitMb);
-    webkit_memory_pressure_settings_set_poll_interval(pressure.get(), 5.0);
     context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
                                                    manager.get(), "memory-pressure-settings",
                                                    pressure.get(), nullptr)));
@@ -204,6 +231,12 @@ class GtkShell final : public Shell {
                                          "user-content-manager", content_.get(), "settings",
                                          settings, "is-controlled-by-automation",
                                          static_cast<gboolean>(cfg_.automation), nullptr));
+    if (shared_memory_) {
+      // Software GL would only composite what the CPU paints anyway; painting without it
+      // leaves Mesa and its LLVM back end unloaded in the web process.
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_object_unref(settings);
     const GdkRGBA bg = background();
     webkit_web_view_set_background_color(view_, &bg);

@@ -41,6 +41,15 @@ using CommandHandler =
 
 class Shell;
 
+// The notification-area icon: a way back to a window that Close has hidden.
+struct TrayConfig {
+  std::string id;     // the item's id on the bus
+  std::string title;  // shown by tray hosts as the item's name and tooltip
+  std::string show_label;
+  std::string quit_label;
+  std::filesystem::path icon_file;  // a PNG; its folder becomes the icon theme path
+};
+
 struct ShellConfig {
   std::string app_name;  // also the name the automation session reports
   int version_major = 0, version_minor = 0, version_micro = 0;
@@ -61,6 +70,7 @@ struct ShellConfig {
   // When set, start-up marks ("first_frame <epoch ms>", "first_render <epoch ms>") are
   // appended to this file, for the start-up benchmark.
   std::optional<std::filesystem::path> startup_trace;
+  std::optional<TrayConfig> tray;
 };
 
 class ShellError : public std::runtime_error {
@@ -75,6 +85,8 @@ class Shell {
   virtual int run() = 0;
   // Sends an event to every window's page. Any thread; delivered on the UI thread.
   virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
+  // Shows, un-minimises and raises the main window. Any thread; done on the UI thread.
+  virtual void show_main_window() = 0;
   // Sets a window's icon from encoded image bytes; false when there is no such window or
   // the image cannot be decoded.
   virtual bool set_window_icon(const std::string& label, std::span<const unsigned char> png) = 0;

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/version.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,7 +123,7 @@ TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
 }
 
 TEST(Program, VersionHelpAndUnknownOptions) {
-  EXPECT_EQ(run("--version").out, "0.1.7\n");
+  EXPECT_EQ(run("--version").out, std::string(zephion::kVersion) + "\n");
   const ProgramRun help = run("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--invoke NAME [JSON]", "--invoke -", "--data-dir", "--api-url",

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/app_context.h"
+#include "host/version.h"
 
 namespace zephion {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ContextBuild, CarriesWindowPageConfigAndCreatesTheDataDirectory) {
   EXPECT_EQ(ctx.page_config, (nlohmann::json{{"apiUrl", "http://api"},
                                              {"webUrl", "http://web"},
                                              {"siteUrl", "http://site"},
-                                             {"version", "0.1.7"}}));
+                                             {"version", kVersion}}));
 }
 
 TEST_F(ContextBuild, FailsWhenTheDataDirectoryCannotExist) {

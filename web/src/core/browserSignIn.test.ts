@@ -212,6 +212,22 @@ describe("controller", () => {
     expect(host.invoke).toHaveBeenCalledWith("cancel_auth_listener");
   });
 
+  it("is subscribed before the browser opens, so an immediate redirect is heard", async () => {
+    const host: FakeHost = installHost({
+      start_auth_listener: () => 50008,
+      "plugin:opener|open_url": (args) => {
+        const state = new URL((args as { url: string }).url).searchParams.get("state");
+        host.emit("zephi_auth_callback", { state, error: "Denied at once.", token: null, code: null });
+        return null;
+      },
+    });
+    const onError = vi.fn();
+    const flow = createBrowserSignInController(vi.fn(), onError);
+    await flow.startFlow();
+    await vi.waitFor(() => expect(onError).toHaveBeenCalledWith("Denied at once."));
+    expect(flow.isModalOpen()).toBe(false);
+  });
+
   it("a new start releases the previous subscription", async () => {
     const host = installHost({ start_auth_listener: () => 50003, "plugin:opener|open_url": () => null });
     const flow = createBrowserSignInController(vi.fn(), vi.fn());

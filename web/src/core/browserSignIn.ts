@@ -272,8 +272,8 @@ export function createBrowserSignInController(
         if (mine !== attempt) return;
         prepared = flow;
         setWaiting(true);
-        await openInBrowser(flow.authUrl);
-        if (mine !== attempt) return;
+        // Subscribed before the browser opens: a browser that redirects at once (a session it
+        // already holds) must not reach the listener before anyone hears its event.
         const off = await listenForSignInCallback(
           flow.session,
           (user) => {
@@ -290,6 +290,7 @@ export function createBrowserSignInController(
           return;
         }
         unsubscribe = off;
+        await openInBrowser(flow.authUrl);
       } catch (err) {
         if (mine !== attempt) return;
         onError(messageOf(err) || "Could not start browser authentication.");

@@ -52,7 +52,7 @@ export function hostConfig(): HostConfig {
   const apiUrl = envText(fromHost.apiUrl) ?? envText(env.VITE_ZEPHION_API_URL) ?? DEFAULT_URL;
   const webUrl = envText(fromHost.webUrl) ?? envText(env.VITE_ZEPHION_WEB_URL) ?? apiUrl;
   const siteUrl = envText(fromHost.siteUrl) ?? envText(env.VITE_ZEPHION_SITE_URL) ?? apiUrl;
-  const version = envText(fromHost.version) ?? "0.1.7";
+  const version = envText(fromHost.version) ?? __ZEPHION_VERSION__;
   return {
     apiUrl: stripSlash(apiUrl),
     webUrl: stripSlash(webUrl),

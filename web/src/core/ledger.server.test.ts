@@ -1,5 +1,5 @@
-// The ledger against a real local service.
-import type PocketBase from "pocketbase";
+// The ledger against the real backend.
+import PocketBase, { BaseAuthStore } from "pocketbase";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { addLocalTransaction, fetchLifetimeEarned, grantReward, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
@@ -121,12 +121,16 @@ describe("history and lifetime from the server", () => {
     addLocalTransaction("local only", "earn", 0.05);
     expect((await loadRewardHistory(user.id)).map((e) => e.title)).toEqual(["local only"]);
 
+    // More grants than a day's budgets allow: the superuser writes them as the server would.
+    const admin = new PocketBase(service.url, new BaseAuthStore());
+    await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
     for (let i = 1; i <= 45; i++) {
-      await view.collection("wallet_transactions").create({
+      await admin.collection("desktop_reward_grants").create({
         user_id: user.id,
-        type: "desktop_reward",
         amount: i / 100,
-        details: { grantType: i === 45 ? "starter" : "quest", reason: i === 45 ? "" : `grant ${i}`, platform: "desktop" },
+        grant_type: i === 45 ? "starter" : "quest",
+        decision_reason: i === 45 ? "" : `grant ${i}`,
+        status: "approved",
       });
       await pause(2);
     }

@@ -1,4 +1,4 @@
-// Gameplay credits against a real local service.
+// Gameplay credits against the real backend.
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { SESSION_TICK_MS, startSession, stopSession, todayGameplayEarned } from "./play";

@@ -1,4 +1,4 @@
-// Test helpers for credits against a real local service (not part of the app bundle).
+// Test helpers for credits against the real backend (not part of the app bundle).
 import PocketBase, { BaseAuthStore } from "pocketbase";
 import type { RunningService } from "../../../testkit/service";
 import { uniqueAccount } from "./serverSupport";

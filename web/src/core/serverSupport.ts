@@ -1,4 +1,4 @@
-// Test helpers that run the web UI's core against a real local service (not in the app bundle).
+// Test helpers that run the web UI's core against the real backend (not in the app bundle).
 import { EventSource as NodeEventSource } from "eventsource";
 import { vi } from "vitest";
 import { startService, type RunningService } from "../../../testkit/service";

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import type { RunningService } from "../../../testkit/service";
+import { giveBalance, type RunningService } from "../../../testkit/service";
 import { createAccountState } from "./account";
 import { authRecord, authToken, isAuthValid, saveAuth } from "./backend";
 import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, signOut } from "./session";
@@ -81,7 +81,8 @@ describe("refresh", () => {
     // Another client changes the record behind the page's back.
     const other = new PocketBase(service.url, new BaseAuthStore());
     await other.collection("users").authWithPassword(acct.email, acct.password);
-    await other.collection("users").update(user.id, { "balance+": 2.5, name: "Renamed" });
+    await other.collection("users").update(user.id, { name: "Renamed" });
+    await giveBalance(service, user.id, 2.5);
     const refreshed = await refreshSession();
     expect(refreshed).toMatchObject({ id: user.id, zephiCoins: 2.5, isPlatformAuth: true });
     expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).zephiCoins).toBe(2.5);
@@ -118,12 +119,11 @@ describe("account state", () => {
     const stop = state.start();
     try {
       await vi.waitFor(() => expect(state.user.lifetimeEarned).toBe(4.5), { timeout: 5000 });
-      const other = new PocketBase(service.url, new BaseAuthStore());
-      await other.collection("users").authWithPassword(acct.email, acct.password);
       // The subscription is made asynchronously; keep nudging until an update arrives.
+      let nudges = 0;
       await vi.waitFor(
         async () => {
-          await other.collection("users").update(user.id, { "balance+": 1 });
+          await giveBalance(service, user.id, ++nudges);
           expect(state.user.zephiCoins).toBeGreaterThan(0);
         },
         { timeout: 10_000, interval: 500 },

@@ -1,4 +1,4 @@
-// Sponsor clip credits against a real local service.
+// Sponsor clip credits against the real backend.
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "./rewardsServerSupport";

@@ -107,6 +107,35 @@ describe("the dialog driver", () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it("holds the count while the window is hidden and goes on when it is shown", async () => {
+    const setHidden = (hidden: boolean) => {
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true,
+        get: () => (hidden ? "hidden" : "visible"),
+      });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    try {
+      const { dialog } = makeDialog();
+      dialog.open();
+      await vi.advanceTimersByTimeAsync(5000);
+      setHidden(true);
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(dialog.current).toMatchObject({ remaining: 10, ready: false });
+      expect(vi.getTimerCount()).toBe(0);
+      setHidden(false);
+      await vi.advanceTimersByTimeAsync(10_000);
+      expect(dialog.current).toMatchObject({ remaining: 0, ready: true });
+      // Once ready, being hidden and shown again starts nothing.
+      setHidden(true);
+      setHidden(false);
+      expect(vi.getTimerCount()).toBe(0);
+      dialog.dispose();
+    } finally {
+      Reflect.deleteProperty(document, "visibilityState");
+    }
+  });
+
   it("a double press credits one clip and closes", async () => {
     const { dialog, claimed, closed } = makeDialog();
     dialog.open();

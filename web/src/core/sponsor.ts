@@ -1,6 +1,7 @@
 // Sponsor clips: the claim under the daily limit, and the countdown the clip dialog draws.
 import { grantReward, SPONSOR_CLIP_REWARD } from "./ledger";
 import { completeQuest, loadQuestState, saveQuestState, type QuestState } from "./quests";
+import { onPageVisibility, pageHidden } from "./visibility";
 
 export const SPONSOR_DAILY_LIMIT = 5;
 export const SPONSOR_COUNTDOWN_SECONDS = 15;
@@ -81,11 +82,13 @@ export interface SponsorDialogHooks {
 
 /**
  * Drives one dialog: owns its 1,000 ms timer while counting and guards the action so a
- * second press during a claim does nothing.
+ * second press during a claim does nothing. The count holds while the window is hidden or
+ * minimised: a clip nobody can see is not being watched.
  */
 export class SponsorCountdown {
   private state: SponsorCountdownState = closeCountdown();
   private timer: ReturnType<typeof setInterval> | null = null;
+  private unwatchVisibility: (() => void) | null = null;
 
   constructor(private readonly hooks: SponsorDialogHooks) {}
 
@@ -96,10 +99,11 @@ export class SponsorCountdown {
   open(): void {
     this.stopTimer();
     this.set(openCountdown());
-    this.timer = setInterval(() => {
-      this.set(tickCountdown(this.state));
-      if (this.state.ready) this.stopTimer();
-    }, SPONSOR_COUNTDOWN_TICK_MS);
+    this.unwatchVisibility ??= onPageVisibility((hidden) => {
+      if (hidden) this.stopTimer();
+      else this.startTimer();
+    });
+    this.startTimer();
   }
 
   /** The close control; refused while counting. Returns whether the dialog closed. */
@@ -126,10 +130,12 @@ export class SponsorCountdown {
 
   dispose(): void {
     this.stopTimer();
+    this.stopWatchingVisibility();
   }
 
   private close(): void {
     this.stopTimer();
+    this.stopWatchingVisibility();
     this.set(closeCountdown());
     this.hooks.onClose();
   }
@@ -138,6 +144,19 @@ export class SponsorCountdown {
     if (next === this.state) return;
     this.state = next;
     this.hooks.onChange(next);
+  }
+
+  private startTimer(): void {
+    if (this.timer !== null || !this.state.open || this.state.ready || pageHidden()) return;
+    this.timer = setInterval(() => {
+      this.set(tickCountdown(this.state));
+      if (this.state.ready) this.stopTimer();
+    }, SPONSOR_COUNTDOWN_TICK_MS);
+  }
+
+  private stopWatchingVisibility(): void {
+    this.unwatchVisibility?.();
+    this.unwatchVisibility = null;
   }
 
   private stopTimer(): void {

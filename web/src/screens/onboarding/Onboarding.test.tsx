@@ -128,3 +128,24 @@ describe("finishing", () => {
     expect(onComplete).not.toHaveBeenCalled();
   });
 });
+
+describe("welcome title", () => {
+  it("stands fully painted at once when the system asks for fewer animations", async () => {
+    vi.useFakeTimers();
+    const original = window.matchMedia;
+    window.matchMedia = ((query: string) => ({
+      matches: query === "(prefers-reduced-motion: reduce)",
+      media: query,
+      addEventListener: () => {},
+      removeEventListener: () => {},
+    })) as unknown as typeof window.matchMedia;
+    try {
+      await mount();
+      expect(q("[data-reveal]")?.getAttribute("data-reveal")).toBe("117");
+      await flush(2500);
+      expect(q("[data-reveal]")?.getAttribute("data-reveal")).toBe("117");
+    } finally {
+      window.matchMedia = original;
+    }
+  });
+});

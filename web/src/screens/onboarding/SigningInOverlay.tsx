@@ -1,5 +1,6 @@
 import { useId } from "react";
-import { CircleX, RefreshCw } from "lucide-react";
+import { RefreshCw } from "lucide-react";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 
 export interface SigningInOverlayProps {
   onCancel: () => void;
@@ -15,7 +16,7 @@ export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProp
         <header className="zc-ob-overlay-head">
           <h2 id={titleId}>Signing in</h2>
           <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>
-            <CircleX size={18} aria-hidden="true" />
+            <CloseCircleIcon size={18} />
           </button>
         </header>
         <div className="zc-ob-overlay-body">
@@ -29,7 +30,7 @@ export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProp
           </p>
           <div className="zc-ob-overlay-actions">
             <button type="button" className="zc-ob-outline" onClick={onCancel}>
-              <CircleX size={16} aria-hidden="true" />
+              <CloseCircleIcon size={16} />
               Cancel
             </button>
             <button type="button" className="zc-ob-outline" onClick={onOpenAgain}>

@@ -50,7 +50,7 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
           {taskRows(state).map((task) => (
             <li key={task.key} className={`zp-task${task.done ? " zp-task-done" : ""}`} data-task={task.key}>
               {task.done ? (
-                <CircleCheck size={16} className="zp-task-check" aria-label="Done" />
+                <CircleCheck size={16} className="zp-task-check" role="img" aria-label="Done" />
               ) : (
                 <span className="zp-task-ring" aria-hidden="true" />
               )}

@@ -29,7 +29,7 @@ export function SponsorCard({ onSponsorRequest }: SponsorCardProps) {
             <Play size={22} />
           </span>
           <span className="zp-muted" title="Audio muted">
-            <VolumeX size={14} aria-label="Audio muted" />
+            <VolumeX size={14} role="img" aria-label="Audio muted" />
           </span>
         </button>
         <div className="zp-sponsor-bar">

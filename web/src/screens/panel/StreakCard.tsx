@@ -58,7 +58,7 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
           <li key={day.dayNumber} className={`zp-day zp-${day.state}`} data-day-state={day.state}>
             <span className="zp-day-name">{day.name}</span>
             <span className="zp-day-circle">
-              {day.state === "completed" && <CircleCheck size={13} aria-label="Claimed" />}
+              {day.state === "completed" && <CircleCheck size={13} role="img" aria-label="Claimed" />}
             </span>
           </li>
         ))}

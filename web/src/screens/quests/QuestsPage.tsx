@@ -55,7 +55,7 @@ function QuestRowItem({ row, onSponsorRequest }: { row: QuestRow; onSponsorReque
   return (
     <li className={`zq-row${row.done ? " zq-done" : ""}`} data-quest={row.key} data-done={row.done}>
       {row.done ? (
-        <CircleCheck size={18} className="zq-check" aria-label="Done" />
+        <CircleCheck size={18} className="zq-check" role="img" aria-label="Done" />
       ) : (
         <span className="zq-ring" aria-hidden="true" />
       )}

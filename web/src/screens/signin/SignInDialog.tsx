@@ -1,6 +1,6 @@
 import { useRef, useState, type FormEvent } from "react";
-import { CircleX } from "lucide-react";
 import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
+import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { Modal } from "../shared/Modal";
 import { submitSignIn, type SignInFields } from "./signInSubmit";
 import "./signin.css";
@@ -58,7 +58,7 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
     <Modal open={open} onClose={onClose} label={title} className="zc-signin-card">
       <div data-signin-dialog>
         <button type="button" className="zc-signin-close" aria-label="Close" onClick={onClose}>
-          <CircleX size={20} aria-hidden="true" />
+          <CloseCircleIcon size={20} />
         </button>
         <header className="zc-signin-head">
           <img src="/logo.png" alt="Zephion" />

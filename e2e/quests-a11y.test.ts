@@ -1,0 +1,123 @@
+// axe-core run inside the real program on the quests and rewards tabs and the right panel, in
+// each theme: no violation of names, roles or keyboard access. Contrast findings are written to
+// build/screenshots/axe-contrast-quests.json for review, not failed on.
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { Key } from "selenium-webdriver";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { exists, openMainView, screenshotDir, until } from "./screens-support";
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+interface AxeViolation {
+  id: string;
+  help: string;
+  nodes: { target: string[]; failureSummary?: string }[];
+}
+
+let service: RunningService;
+let app: RunningApp;
+const contrast: Record<string, { target: string; summary: string }[]> = {};
+
+beforeAll(async () => {
+  service = await startService();
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+});
+
+afterAll(async () => {
+  fs.writeFileSync(path.join(screenshotDir(), "axe-contrast-quests.json"), JSON.stringify(contrast, null, 2));
+  await app?.quit();
+  await service?.stop();
+});
+
+async function axe(selector: string): Promise<AxeViolation[]> {
+  await app.driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
+  return app.driver.executeAsyncScript<AxeViolation[]>(
+    `const [selector, done] = arguments;
+     window.axe
+       .run(document.querySelector(selector), {
+         runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+         resultTypes: ["violations"],
+       })
+       .then((r) => done(r.violations.map((v) => ({
+         id: v.id, help: v.help,
+         nodes: v.nodes.map((n) => ({ target: n.target.map(String), failureSummary: n.failureSummary })),
+       }))))
+       .catch((e) => done([{ id: "axe-error", help: String(e), nodes: [] }]));`,
+    selector,
+  );
+}
+
+/** Everything but contrast, which is recorded under `key`. */
+async function violations(key: string, selector: string): Promise<string[]> {
+  const all = await axe(selector);
+  contrast[key] = all
+    .filter((v) => v.id === "color-contrast")
+    .flatMap((v) => v.nodes.map((n) => ({ target: n.target.join(" "), summary: (n.failureSummary ?? "").replace(/\s+/g, " ") })));
+  return all
+    .filter((v) => v.id !== "color-contrast")
+    .map((v) => `${v.id}: ${v.help} @ ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+}
+
+const todayUtc = () => new Date().toISOString().slice(0, 10);
+const quests = (flags: Record<string, boolean>) =>
+  JSON.stringify({ date: todayUtc(), play15: false, play45: false, winMatch: false, watchAd: false, bonusPackClaimed: false, adsWatchedToday: 0, ...flags });
+
+const tab = (t: string) => app.driver.executeScript(`document.querySelector('[data-sidenav] button[data-tab="${t}"]').click()`);
+
+describe("accessibility", () => {
+  for (const theme of ["dark", "light", "oled"] as const) {
+    it(`quests and rewards tabs and the right panel in ${theme}`, async () => {
+      await openMainView(app.driver, {
+        zephi_theme: theme,
+        zephi_daily_quests_state: quests({ play15: true, winMatchReady: true }),
+        zephi_local_transactions: JSON.stringify([
+          { id: "tx_1", title: "Daily Streak Bonus (Day 1)", date: "Just now", type: "earn", zcAmount: 0.05 },
+        ]),
+      });
+      await tab("quests");
+      expect(await until(() => exists(app.driver, '[data-quest-action="claim"]'), 5000)).toBe(true);
+      expect(await violations(`quests-${theme}`, "[data-tab-view]")).toEqual([]);
+      expect(await violations(`panel-${theme}`, "[data-right-panel]")).toEqual([]);
+      await tab("rewards");
+      expect(await until(() => exists(app.driver, '[data-history-state="list"]'), 10_000)).toBe(true);
+      expect(await violations(`rewards-${theme}`, "[data-tab-view]")).toEqual([]);
+    });
+  }
+
+  it("every control of the right panel is reached with Tab and shows the focus ring", async () => {
+    await openMainView(app.driver, { zephi_theme: "dark", zephi_daily_quests_state: quests({}) });
+    await app.driver.executeScript("document.activeElement?.blur(); window.focus();");
+    const reached = new Map<string, string>();
+    for (let i = 0; i < 40; i++) {
+      await app.driver.actions().sendKeys(Key.TAB).perform();
+      const now = await app.driver.executeScript<[string, string] | null>(
+        `const e = document.activeElement;
+         if (!e || !e.closest("[data-right-panel]")) return null;
+         const s = getComputedStyle(e);
+         const key = [...e.attributes].filter((a) => a.name.startsWith("data-") || a.name === "aria-label")
+           .map((a) => a.name + (a.value ? "=" + a.value : "")).join(" ") || e.textContent.trim();
+         return [key, s.outlineStyle + " " + s.outlineColor];`,
+      );
+      if (now) reached.set(now[0], now[1]);
+    }
+    const keys = [...reached.keys()].join("\n");
+    for (const want of [
+      "aria-label=Play sponsor clip",
+      "data-sponsor-learn",
+      "data-report-ad",
+      "data-remove-ads",
+      "data-streak-claim",
+      "aria-label=Quest options",
+      "data-quests-main",
+      "View all quests",
+      "data-store-shortcut",
+    ]) {
+      expect(keys).toContain(want);
+    }
+    expect([...reached].filter(([, ring]) => ring !== "solid rgb(89, 139, 44)")).toEqual([]);
+  });
+});
