@@ -166,6 +166,74 @@ describe("page calls", () => {
     expect(opener.opened()).toEqual(["https://example.test/plans"]);
   });
 
+  it("answers every page call with a wrong type instead of ending the host", async () => {
+    app = await startApp();
+    const refused = await app.driver.executeAsyncScript<unknown[]>(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__ZEPHION_HOST__;
+      const settle = (p) => p.then((v) => ['ok', v], (e) => ['err', e]);
+      (async () => {
+        const out = [];
+        out.push(await settle(host.invoke('plugin:opener|reveal_item_in_dir', { path: 5 })));
+        out.push(await settle(host.invoke('plugin:opener|open_url', { url: 5 })));
+        out.push(await settle(host.invoke('plugin:window|start_resize_dragging', { value: [] })));
+        out.push(await settle(host.invoke('plugin:event|emit', { event: {} })));
+        out.push(await settle(host.invoke('plugin:opener|reveal_item_in_dir', 7)));
+        // A message posted past the host object, with a call token that is not a string.
+        const post = window.webkit.messageHandlers.zephionHost;
+        out.push(await settle(post.postMessage(JSON.stringify({ token: 5, command: 'greet', args: {} }))));
+        done(out);
+      })().catch((e) => done(['error', String(e)]));`);
+    expect(refused).toEqual([
+      ["err", "invalid args `path` for command `reveal_item_in_dir`: invalid type: integer `5`, expected a string"],
+      ["err", "invalid args `url` for command `open_url`: invalid type: integer `5`, expected a string"],
+      ["err", "invalid args `value` for command `start_resize_dragging`: invalid type: sequence, expected a string"],
+      ["err", "invalid args `event` for command `emit`: invalid type: map, expected a string"],
+      ["err", "invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir missing required key path"],
+      ["ok", JSON.stringify({ err: "malformed call" })],
+    ]);
+    expect(app.isAlive()).toBe(true);
+    expect(await app.invoke("greet", { name: "still here" })).toBe("Hello, still here! You've been greeted from C++!");
+  });
+
+  it("refuses arguments nested deeper than 128 levels", async () => {
+    app = await startApp();
+    const replies = await app.driver.executeAsyncScript<unknown[]>(`
+      const done = arguments[arguments.length - 1];
+      const nested = (levels) => { let v = []; for (let i = 1; i < levels; i++) v = [v]; return v; };
+      const settle = (p) => p.then((v) => ['ok', v], (e) => ['err', e]);
+      const host = window.__ZEPHION_HOST__;
+      (async () => done([
+        await settle(host.invoke('greet', { name: nested(127) })),
+        await settle(host.invoke('greet', { name: nested(128) })),
+        await settle(host.invoke('plugin:event|emit', { event: 'zephi_x', payload: nested(5000) })),
+      ]))().catch((e) => done(['error', String(e)]));`);
+    expect(replies).toEqual([
+      ["err", "invalid args `name` for command `greet`: invalid type: sequence, expected a string"],
+      ["err", "malformed call"],
+      ["err", "malformed call"],
+    ]);
+    expect(app.isAlive()).toBe(true);
+  });
+
+  it("answers the granted app, path, webview and window queries", async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-paths-"));
+    app = await startApp({ dataDir });
+    expect(await app.invoke("plugin:app|name")).toBe("Zephion");
+    expect(await app.invoke("plugin:app|identifier")).toBe("com.zephi.desktop");
+    expect(await app.invoke("plugin:app|version")).toBe("0.1.7");
+    expect(await app.invoke("plugin:path|resolve_directory", { directory: 14 })).toBe(dataDir);
+    expect(await app.invoke("plugin:path|join", { paths: ["/a", "b", "../c"] })).toBe("/a/c");
+    expect(await app.invoke("plugin:webview|get_all_webviews")).toEqual([{ label: "main", windowLabel: "main" }]);
+    expect(await app.invoke("plugin:window|is_fullscreen")).toBe(false);
+    const outer = (await app.invoke("plugin:window|outer_size")) as { width: number; height: number };
+    expect(outer.width).toBeGreaterThanOrEqual(1024);
+    expect(outer.height).toBeGreaterThanOrEqual(680);
+    const image = await app.invoke("plugin:image|new", { rgba: [1, 2, 3, 4], width: 1, height: 1 });
+    expect(await app.invoke("plugin:image|size", { rid: image })).toEqual({ width: 1, height: 1 });
+    expect(await app.invoke("plugin:resources|close", { rid: image })).toBeNull();
+  });
+
   it("delivers host events to page listeners until they unlisten", async () => {
     app = await startApp();
     const seen = await app.driver.executeAsyncScript<unknown[]>(`

@@ -8,6 +8,7 @@
 
 #include "host/arg_decode.h"
 #include "host/json_text.h"
+#include "shell/page_call.h"
 
 namespace {
 
@@ -31,13 +32,19 @@ void decode_all(const nlohmann::json& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  // The page's message; the worker takes a copy of its arguments.
+  if (auto call = zephion::parse_page_call(text, "t")) {
+    const nlohmann::json copy = call->args;
+    decode_all(copy);
+  }
   nlohmann::json parsed;
   try {
     parsed = zephion::parse_json_keeping_repeats(text);
   } catch (const nlohmann::json::exception&) {
     return 0;
   }
-  decode_all(parsed);
+  const nlohmann::json copy = parsed;  // as the bridge hands arguments on
+  decode_all(copy);
   if (parsed.is_object()) {
     for (const auto& [key, member] : parsed.items()) decode_all(member);
   } else if (parsed.is_array() && parsed.size() == 2) {

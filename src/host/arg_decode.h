@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/command_api.h"
+#include "shell/json_args.h"
 
 namespace zephion {
 
@@ -14,9 +15,6 @@ class DecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// "string \"x\"", "integer `5`", "map", ... as the detail texts name what was found.
-std::string describe_json_value(const nlohmann::json& value);
 
 std::string decode_string(const nlohmann::json& value);
 std::vector<GameTarget> decode_game_targets(const nlohmann::json& value);

@@ -86,7 +86,7 @@ int invoke_lines(std::istream& in, const HostSettings& settings, std::ostream& o
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     json call;
     try {
-      call = parse_json_keeping_repeats(line);
+      call = parse_json_keeping_repeats(line, /*wrapper_levels=*/1);
     } catch (const json::exception& e) {
       session.print(json{{"err", std::string("not valid JSON: ") + e.what()}});
       continue;

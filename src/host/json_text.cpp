@@ -12,6 +12,7 @@ using nlohmann::json;
 // A DOM-building SAX handler; nlohmann's own builder silently overwrites repeated keys.
 class RepeatAwareBuilder : public json::json_sax_t {
  public:
+  explicit RepeatAwareBuilder(std::size_t wrapper_levels) : wrapper_levels_(wrapper_levels) {}
   json result;
 
   bool null() override { return put(nullptr); }
@@ -38,6 +39,7 @@ class RepeatAwareBuilder : public json::json_sax_t {
   }
 
  private:
+  std::size_t wrapper_levels_;
   std::vector<json*> stack_;
   std::string key_;
 
@@ -55,6 +57,11 @@ class RepeatAwareBuilder : public json::json_sax_t {
     return true;
   }
   bool open(json v) {
+    if (stack_.size() >= kMaxArgumentNesting + wrapper_levels_) {
+      throw json::parse_error::create(
+          101, 0, "arguments nested deeper than " + std::to_string(kMaxArgumentNesting) + " levels",
+          nullptr);
+    }
     json* s = slot();
     *s = std::move(v);
     stack_.push_back(s);
@@ -68,8 +75,8 @@ class RepeatAwareBuilder : public json::json_sax_t {
 
 }  // namespace
 
-json parse_json_keeping_repeats(std::string_view text) {
-  RepeatAwareBuilder builder;
+json parse_json_keeping_repeats(std::string_view text, std::size_t wrapper_levels) {
+  RepeatAwareBuilder builder(wrapper_levels);
   json::sax_parse(text, &builder);
   return std::move(builder.result);
 }

@@ -35,9 +35,25 @@ PermissionTable main_window_permissions() {
   PluginGrant webview{"webview", {"get_all_webviews"}, {}};
   PluginGrant event{"event", {"listen", "unlisten", "emit"}, {}};
   PluginGrant app{"app", {"version", "name", "identifier"}, {}};
+  PluginGrant image{"image", {"new", "from_bytes", "from_path", "rgba", "size"}, {}};
+  PluginGrant path{"path",
+                   {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname",
+                    "basename", "is_absolute"},
+                   {}};
+  PluginGrant resources{"resources", {"close"}, {}};
+  PluginGrant menu{"menu",
+                   {"new", "append", "prepend", "remove", "items", "text", "set_text", "is_enabled",
+                    "set_enabled", "is_checked", "set_checked"},
+                   {}};
+  PluginGrant tray{"tray",
+                   {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip",
+                    "set_title", "set_visible"},
+                   {}};
   PluginGrant opener{"opener", {"open_url"}, {"mailto:*", "tel:*", "http://*", "https://*"}};
   PluginGrant reveal{"opener", {"reveal_item_in_dir"}, {}};
-  return {WindowPermissions{kMainWindowLabel, {window, webview, event, app, opener, reveal}}};
+  return {WindowPermissions{
+      kMainWindowLabel,
+      {window, webview, event, app, image, path, resources, menu, tray, opener, reveal}}};
 }
 
 }  // namespace zephion

@@ -77,6 +77,8 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
 
   ShellConfig cfg;
   cfg.app_name = "zephion";
+  cfg.product_name = kProductName;
+  cfg.identifier = kIdentifier;
   cfg.version_major = kVersionMajor;
   cfg.version_minor = kVersionMinor;
   cfg.version_micro = kVersionPatch;

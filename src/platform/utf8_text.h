@@ -10,7 +10,8 @@ namespace zephion::platform {
 // True when the bytes are valid UTF-8 (NUL bytes allowed).
 bool is_valid_utf8(std::string_view text);
 
-// The text with each invalid UTF-8 sequence replaced by U+FFFD.
+// The text with each invalid UTF-8 sequence (each maximal ill-formed subpart) replaced by one
+// U+FFFD, as standard lossy decoding does. NUL bytes are kept.
 std::string to_valid_utf8(std::string_view text);
 
 // Full Unicode lower-casing (not only A-Z). Invalid input is made valid first.

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "shell/gobject_ptr.h"
+#include "shell/gtk_plugins.h"
+#include "shell/page_call.h"
 #include "shell/page_scripts.h"
+#include "shell/plugin_router.h"
 #include "shell/render_mode.h"
 #include "shell/shell.h"
 #include "shell/tray_icon.h"
@@ -150,7 +153,7 @@ class GtkShell final : public Shell {
   GObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;
-  int next_listener_id_ = 1;
+  std::unique_ptr<PluginRouter> router_ = make_router();
   std::unique_ptr<TrayIcon> tray_;
 
   void present_window() {
@@ -391,78 +394,72 @@ class GtkShell final : public Shell {
                                   WebKitScriptMessageReply* reply, gpointer self) {
     auto* s = static_cast<GtkShell*>(self);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    nlohmann::json message;
-    if (jsc_value_is_string(value)) {
-      GCharPtr text(jsc_value_to_string(value));
-      message = nlohmann::json::parse(text.get(), nullptr, false);
+    try {
+      s->route_page_message(value, pending);
+    } catch (const std::exception& e) {
+      // A page call fails; it never takes the host down.
+      pending->send(false, e.what());
     }
-    if (!message.is_object() || message.value("token", "") != s->token_ ||
-        !message.contains("command") || !message["command"].is_string()) {
-      pending->send(false, "malformed call");
-      return TRUE;
-    }
-    const std::string command = message["command"];
-    nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::object();
-    if (command.rfind("plugin:", 0) == 0) {
-      auto [ok, result] = s->plugin_call(command.substr(7), args);
-      pending->send(ok, result);
-      return TRUE;
-    }
-    if (!s->cfg_.commands) {
-      pending->send(false, "Command " + command + " not found");
-      return TRUE;
-    }
-    // The reply may come from any thread; hand it back to the UI thread. The pending call
-    // moves along with it, so its engine objects are released on the UI thread too.
-    s->cfg_.commands(
-        command, std::move(args), [pending](bool ok, nlohmann::ordered_json result) mutable {
-          if (!pending) return;  // replied already
-          post_to_ui_thread([pending = std::move(pending), ok, result = std::move(result)] {
-            pending->send(ok, result);
-          });
-        });
     return TRUE;
   }
 
-  // "area|op" with its arguments, checked against the permission table first.
-  std::pair<bool, nlohmann::json> plugin_call(const std::string& call, const nlohmann::json& args) {
-    const auto bar = call.find('|');
-    if (bar == std::string::npos) return {false, "plugin:" + call + " not found"};
-    const std::string area = call.substr(0, bar);
-    const std::string op = call.substr(bar + 1);
-    if (auto refusal = check_plugin_call(cfg_.permissions, cfg_.window.label, area, op, args)) {
-      return {false, *refusal};
+  void route_page_message(JSCValue* value, std::shared_ptr<PendingReply>& pending) {
+    std::optional<PageCall> call;
+    if (jsc_value_is_string(value)) {
+      GCharPtr text(jsc_value_to_string(value));
+      call = parse_page_call(text.get(), token_);
     }
-    if (area == "event") {
-      if (op == "listen") return {true, next_listener_id_++};
-      if (op == "unlisten") return {true, nullptr};
-      if (op == "emit" && args.contains("event") && args["event"].is_string()) {
-        emit(args["event"], nlohmann::ordered_json(args.value("payload", nlohmann::json())));
-        return {true, nullptr};
-      }
+    if (!call) {
+      pending->send(false, "malformed call");
+      return;
     }
-    if (area == "opener") {
-      if (op == "open_url") {
-        auto err = open_with_system(args.value("url", ""), cfg_.opener_program);
-        return err ? std::pair<bool, nlohmann::json>{false, *err}
-                   : std::pair<bool, nlohmann::json>{true, nullptr};
-      }
-      if (op == "reveal_item_in_dir") {
-        auto err = reveal_in_folder(args.value("path", ""), cfg_.opener_program);
-        return err ? std::pair<bool, nlohmann::json>{false, *err}
-                   : std::pair<bool, nlohmann::json>{true, nullptr};
-      }
+    if (call->command.rfind("plugin:", 0) == 0) {
+      PluginResult result = router_->call(call->command.substr(7), call->args);
+      pending->send(result.ok, result.value);
+      return;
     }
-    if (area == "app") {
-      if (op == "name") return {true, cfg_.app_name};
-      if (op == "version") {
-        return {true, std::to_string(cfg_.version_major) + "." +
-                          std::to_string(cfg_.version_minor) + "." +
-                          std::to_string(cfg_.version_micro)};
-      }
+    if (!cfg_.commands) {
+      pending->send(false, "Command " + call->command + " not found");
+      return;
     }
-    if (area == "window" && window_) return window_operation(GTK_WINDOW(window_), op, args);
-    return {false, "plugin:" + call + " not found"};
+    // The reply may come from any thread; hand it back to the UI thread. The pending call
+    // moves along with it, so its engine objects are released on the UI thread too.
+    cfg_.commands(call->command, std::move(call->args),
+                  [pending = std::move(pending)](bool ok, nlohmann::ordered_json result) mutable {
+                    if (!pending) return;  // replied already
+                    post_to_ui_thread([pending = std::move(pending), ok,
+                                       result = std::move(result)] { pending->send(ok, result); });
+                  });
+  }
+
+  // The page's shell operations; the toolkit's part of each one.
+  std::unique_ptr<PluginRouter> make_router() {
+    PluginBackend backend;
+    backend.window = [this](const std::string& op, const std::string& direction) {
+      if (!window_) return PluginResult::failure("plugin:window|" + op + ": the window is gone");
+      auto [ok, value] = window_operation(GTK_WINDOW(window_), op, direction);
+      return PluginResult{ok, std::move(value)};
+    };
+    backend.open_url = [this](const std::string& url) {
+      return open_with_system(url, cfg_.opener_program);
+    };
+    backend.reveal_item = [this](const std::string& path) {
+      return reveal_in_folder(path, cfg_.opener_program);
+    };
+    backend.emit = [this](const std::string& event, const nlohmann::json& payload) {
+      emit(event, nlohmann::ordered_json(payload));
+    };
+    backend.decode_image = &decode_image_rgba;
+    backend.directory = [this](std::uint32_t directory) {
+      return base_directory(directory, cfg_.data_dir, cfg_.identifier);
+    };
+    const AppIdentity identity{cfg_.product_name,
+                               std::to_string(cfg_.version_major) + "." +
+                                   std::to_string(cfg_.version_minor) + "." +
+                                   std::to_string(cfg_.version_micro),
+                               cfg_.identifier};
+    return std::make_unique<PluginRouter>(cfg_.permissions, cfg_.window.label, identity,
+                                          std::move(backend));
   }
 };
 

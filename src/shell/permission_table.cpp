@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shell/json_args.h"
+
 namespace zephion {
 
 std::optional<std::string> check_plugin_call(const PermissionTable& table,
@@ -21,11 +23,12 @@ std::optional<std::string> check_plugin_call(const PermissionTable& table,
       continue;
     }
     if (grant.url_patterns.empty()) return std::nullopt;
-    const auto url = args.is_object() ? args.find("url") : args.end();
-    if (!args.is_object() || url == args.end() || !url->is_string()) {
-      return call + ": missing url";
+    std::string text;
+    try {
+      text = CallArgs(op, args).string("url");
+    } catch (const ArgsError& e) {
+      return e.what();
     }
-    const auto text = url->get<std::string>();
     for (const auto& pattern : grant.url_patterns) {
       if (fnmatch(pattern.c_str(), text.c_str(), 0) == 0) return std::nullopt;
     }

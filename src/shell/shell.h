@@ -51,7 +51,9 @@ struct TrayConfig {
 };
 
 struct ShellConfig {
-  std::string app_name;  // also the name the automation session reports
+  std::string app_name;      // also the name the automation session reports
+  std::string product_name;  // what the page's plugin:app|name answers
+  std::string identifier;    // plugin:app|identifier; names the app's config and cache folders
   int version_major = 0, version_minor = 0, version_micro = 0;
   WindowConfig window;
   std::function<std::optional<PageAsset>(std::string_view path)> assets;

@@ -1,5 +1,6 @@
 #include "shell/window_ops.h"
 
+#include <algorithm>
 #include <array>
 
 #include "shell/gobject_ptr.h"
@@ -45,22 +46,41 @@ void toggle_maximize(GtkWindow* window) {
   }
 }
 
-bool is_minimized(GtkWindow* window) {
+bool has_state(GtkWindow* window, GdkWindowState state) {
   GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(window));
-  return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED);
+  return w && (gdk_window_get_state(w) & state);
+}
+
+// The size with whatever the window manager draws around it (nothing for this frameless one).
+nlohmann::json outer_size(GtkWindow* window) {
+  GtkWidget* widget = GTK_WIDGET(window);
+  int width = gtk_widget_get_allocated_width(widget);
+  int height = gtk_widget_get_allocated_height(widget);
+  if (GdkWindow* w = gtk_widget_get_window(widget)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(w, &frame);
+    width = std::max(width, frame.width);
+    height = std::max(height, frame.height);
+  }
+  return {{"width", width}, {"height", height}};
 }
 
 }  // namespace
 
-Result window_operation(GtkWindow* window, const std::string& op, const nlohmann::json& args) {
+Result window_operation(GtkWindow* window, const std::string& op, const std::string& direction) {
   GtkWidget* widget = GTK_WIDGET(window);
   if (op == "is_maximized") return {true, static_cast<bool>(gtk_window_is_maximized(window))};
-  if (op == "is_minimized") return {true, is_minimized(window)};
+  if (op == "is_minimized") return {true, has_state(window, GDK_WINDOW_STATE_ICONIFIED)};
+  if (op == "is_fullscreen") return {true, has_state(window, GDK_WINDOW_STATE_FULLSCREEN)};
+  if (op == "outer_size") return {true, outer_size(window)};
   if (op == "is_visible") return {true, static_cast<bool>(gtk_widget_get_visible(widget))};
   if (op == "is_focused") return {true, static_cast<bool>(gtk_window_is_active(window))};
   if (op == "is_decorated") return {true, static_cast<bool>(gtk_window_get_decorated(window))};
   if (op == "is_resizable") return {true, static_cast<bool>(gtk_window_get_resizable(window))};
-  if (op == "title") return {true, gtk_window_get_title(window)};
+  if (op == "title") {
+    const char* title = gtk_window_get_title(window);
+    return {true, title ? title : ""};
+  }
   if (op == "inner_size") {
     return {true,
             {{"width", gtk_widget_get_allocated_width(widget)},
@@ -89,13 +109,8 @@ Result window_operation(GtkWindow* window, const std::string& op, const nlohmann
     auto [x, y] = pointer_position(window);
     gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
   } else if (op == "start_resize_dragging") {
-    // The page passes the direction as {value: "NorthWest"} (or {direction: ...}).
-    std::string name;
-    for (const char* key : {"value", "direction"}) {
-      if (args.is_object() && args.contains(key) && args[key].is_string()) name = args[key];
-    }
-    auto edge = edge_named(name);
-    if (!edge) return {false, "unknown resize direction '" + name + "'"};
+    auto edge = edge_named(direction);
+    if (!edge) return {false, "unknown resize direction '" + direction + "'"};
     auto [x, y] = pointer_position(window);
     gtk_window_begin_resize_drag(window, *edge, 1, x, y, GDK_CURRENT_TIME);
   } else {

@@ -9,9 +9,10 @@
 
 namespace zephion {
 
-// Runs window operation `op`; {true, result} or {false, error text}.
+// Runs window operation `op`; {true, result} or {false, error text}. `direction` names the
+// edge for start_resize_dragging ("North", ..., "SouthWest").
 std::pair<bool, nlohmann::json> window_operation(GtkWindow* window, const std::string& op,
-                                                 const nlohmann::json& args);
+                                                 const std::string& direction);
 
 // Hands `uri` to the system's default handler, or to `program` (its only argument) when set.
 // Returns the error text on failure.

@@ -156,6 +156,11 @@ std::vector<RequestCase> request_cases() {
        "b" +
            tail,
        payload(null, "a\ufffd\ufffdb", "S", null)},
+      {"cut_off_sequence_becomes_one_replacement_character", "S",
+       "GET /?state=S&code=a\xe2\x82"
+       "b" +
+           tail,
+       payload("a\ufffdb", null, "S", null)},
       {"nul_is_kept_as_a_character", std::string("S\0x", 3),
        std::string("GET /?state=S\0x&token=T", 23) + tail,
        payload(null, "T", std::string("S\0x", 3), null)},

@@ -87,6 +87,42 @@ TEST(Program, InvokeStdinRunsASequence) {
   EXPECT_EQ(replies[4], (nlohmann::json{{"err", "Command nope not found"}}));
 }
 
+// {"name": [[...]]} with the name's value `levels` arrays deep.
+std::string nested_name(std::size_t levels) {
+  return "{\"name\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+TEST(Program, InvokeRefusesArgumentsNestedTooDeep) {
+  // 128 levels are arguments like any other: the wrong type for `name`.
+  const ProgramRun deepest = run("--invoke greet " + quote(nested_name(127)));
+  EXPECT_EQ(deepest.code, 1);
+  EXPECT_EQ(deepest.out,
+            "\"invalid args `name` for command `greet`: invalid type: sequence, expected a "
+            "string\"\n");
+  const ProgramRun deeper = run("--invoke greet " + quote(nested_name(128)));
+  EXPECT_EQ(deeper.code, 2);
+  EXPECT_NE(deeper.err.find("not valid JSON"), std::string::npos) << deeper.err;
+  EXPECT_NE(deeper.err.find("nested deeper than 128 levels"), std::string::npos) << deeper.err;
+}
+
+TEST(Program, InvokeStdinRefusesADeepLineAndGoesOn) {
+  // A million levels ran the copy of the arguments out of stack.
+  const std::string deep = "[\"greet\"," + nested_name(1'000'000) + "]\n";
+  const ProgramRun r = run(
+      "--invoke -", deep + "[\"greet\"," + nested_name(127) + "]\n[\"greet\", {\"name\":\"C\"}]\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> replies;
+  for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(replies.size(), 3u) << r.out;
+  EXPECT_NE(replies[0]["err"].get<std::string>().find("nested deeper than 128 levels"),
+            std::string::npos)
+      << replies[0];
+  EXPECT_EQ(replies[1]["err"],
+            "invalid args `name` for command `greet`: invalid type: sequence, expected a string");
+  EXPECT_EQ(replies[2], (nlohmann::json{{"ok", "Hello, C! You've been greeted from C++!"}}));
+}
+
 TEST(Program, InvokeListsTheGamePrefixesAndScansThem) {
   const fs::path home = fs::temp_directory_path() / ("zephion-home-" + std::to_string(::getpid()));
   fs::create_directories(home / ".local/share/bottles/bottles/Games/drive_c/Riot Games/VALORANT");

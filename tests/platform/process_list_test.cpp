@@ -41,6 +41,8 @@ TEST(ChooseImageName, PrefersTheWindowsNameUnderWineElseTheExecutable) {
       {"", std::nullopt, "", std::string(kUnknownProcessName)},
       {"C:\\Games\\caf\xff.exe", "/usr/bin/wine", "", "caf\xEF\xBF\xBD.exe"},
       {"sleep", "/usr/bin/sl\xffp", "", "sl\xEF\xBF\xBDp"},
+      // A cut-off three-byte sequence is one replacement character, not one per byte.
+      {"C:\\Games\\caf\xe2\x82.exe", "/usr/bin/wine", "", "caf\xEF\xBF\xBD.exe"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(choose_image_name(c.argv0, c.exe, c.comm), c.expected) << c.argv0;

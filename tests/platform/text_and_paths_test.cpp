@@ -28,6 +28,44 @@ TEST(Utf8Text, InvalidSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(unicode_lower("CS\xff"), "cs\xEF\xBF\xBD");
 }
 
+// One U+FFFD for each maximal ill-formed subpart, as standard lossy decoding does.
+TEST(Utf8Text, EachInvalidSequenceBecomesOneReplacement) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* label;
+    std::string in, out;
+  } cases[] = {
+      {"cut_off_three_byte",
+       "a\xE2\x82"
+       "b",
+       "a" + r + "b"},
+      {"cut_off_three_byte_at_end", "ab\xE2\x82", "ab" + r},
+      {"cut_off_four_byte",
+       "\xF0\x9F\x98"
+       "x",
+       r + "x"},
+      {"cut_off_then_valid_lead", "\xE2\x82\xE2\x82\xAC", r + "\xE2\x82\xAC"},
+      {"lone_continuations", "\x80\xBF", r + r},
+      {"invalid_bytes", "\xFF\xFE", r + r},
+      {"overlong_two_byte", "\xC0\xAF", r + r},
+      {"overlong_three_byte", "\xE0\x80\xAF", r + r + r},
+      {"surrogate", "\xED\xA0\x80", r + r + r},
+      {"above_10ffff", "\xF4\x90\x80\x80", r + r + r + r},
+      {"lead_followed_by_ascii",
+       "\xC3"
+       "A",
+       r + "A"},
+      {"valid_kept", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"nul_kept", std::string("a\0\xE2\x82", 4), std::string("a\0", 2) + r},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.label;
+    EXPECT_TRUE(is_valid_utf8(to_valid_utf8(c.in))) << c.label;
+  }
+  EXPECT_EQ(unicode_lower("X\xE2\x82"), "x" + r);
+}
+
 TEST(Utf8Text, TrimsUnicodeWhiteSpaceOnly) {
   struct Case {
     std::string in, out;

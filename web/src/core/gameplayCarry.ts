@@ -1,21 +1,24 @@
 // Gameplay pays 0.003 ZC a tick but the ledger credits whole hundredths, so tick amounts
 // collect here in integer thousandths and are credited once a hundredth is due. The
-// remainder survives sessions and restarts.
+// remainder survives sessions and restarts, and belongs to the user whose ticks made it:
+// one carry per user id, so a guest's thousandths are never paid to the next account.
 import { STORAGE_KEYS } from "./settings";
 
-export const GAMEPLAY_CARRY_KEY = STORAGE_KEYS.gameplayCarry;
+export function gameplayCarryKey(userId: string): string {
+  return STORAGE_KEYS.gameplayCarryPrefix + userId;
+}
 
-export function readCarry(): number {
+export function readCarry(userId: string): number {
   try {
-    const n = Number.parseInt(localStorage.getItem(GAMEPLAY_CARRY_KEY) ?? "0", 10);
+    const n = Number.parseInt(localStorage.getItem(gameplayCarryKey(userId)) ?? "0", 10);
     return Number.isInteger(n) && n > 0 ? n : 0;
   } catch {
     return 0;
   }
 }
 
-export function writeCarry(milli: number): void {
-  localStorage.setItem(GAMEPLAY_CARRY_KEY, String(milli));
+export function writeCarry(userId: string, milli: number): void {
+  localStorage.setItem(gameplayCarryKey(userId), String(milli));
 }
 
 export function toMilli(zc: number): number {
@@ -35,9 +38,9 @@ export function splitCarry(carryMilli: number, addedMilli: number): CarrySplit {
   return { credit: hundredths / 100, carry: total - hundredths * 10 };
 }
 
-/** Adds a tick's amount to the stored carry and returns the ZC to credit now. */
-export function takeDueCredit(rewardZc: number): number {
-  const split = splitCarry(readCarry(), toMilli(rewardZc));
-  writeCarry(split.carry);
+/** Adds a tick's amount to the user's stored carry and returns the ZC to credit now. */
+export function takeDueCredit(userId: string, rewardZc: number): number {
+  const split = splitCarry(readCarry(userId), toMilli(rewardZc));
+  writeCarry(userId, split.carry);
   return split.credit;
 }

@@ -11,7 +11,7 @@ import {
   LOCAL_TRANSACTIONS_KEY,
   roundTo,
 } from "./ledger";
-import { localTransactions, recordEvents } from "./rewardsTestSupport";
+import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
 import { getCurrentUser, guestUser, saveSession } from "./session";
 
 beforeAll(() => {
@@ -85,6 +85,14 @@ describe("grantReward", () => {
     expect(result).toEqual({ nextCoins: 1.31, nextLifetime: 2.08 });
     expect(getCurrentUser()).toMatchObject({ id: "local1", zephiCoins: 1.31, lifetimeEarned: 2.08 });
     expect(localStorage.getItem(LIFETIME_PREFIX + "local1")).toBe("2.08");
+  });
+
+  it("keeps the lifetime total under the id as passed: an empty id is not the guest", async () => {
+    localStorage.setItem(LIFETIME_PREFIX + "guest", "1");
+    const result = await grantReward("", "quest", 0.05);
+    expect(result.nextLifetime).toBe(0.05);
+    expect(localStorage.getItem(LIFETIME_PREFIX)).toBe("0.05");
+    expect(localStorage.getItem(LIFETIME_PREFIX + "guest")).toBe("1");
   });
 
   it("keeps the 30 newest local entries, each with its own id", () => {

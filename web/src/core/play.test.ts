@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 import { resetBackend } from "./backend";
-import { GAMEPLAY_CARRY_KEY, splitCarry } from "./gameplayCarry";
+import { gameplayCarryKey, splitCarry } from "./gameplayCarry";
 import {
   CAP_DATE_KEY,
   dashboardStats,
@@ -20,7 +20,7 @@ import {
   type PlaySessionRecord,
 } from "./play";
 import { loadQuestState } from "./quests";
-import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "./rewardsTestSupport";
+import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "../testing/rewardsTestSupport";
 
 const TICK = 3000;
 
@@ -99,7 +99,7 @@ describe("session ticks", () => {
     expect(new Set(credits)).toEqual(new Set([0.01]));
     expect(getActiveSession()?.coinsEarned).toBe(0.6);
     expect(todayGameplayEarned()).toBe(0.6);
-    expect(localStorage.getItem(GAMEPLAY_CARRY_KEY)).toBe("0");
+    expect(localStorage.getItem(gameplayCarryKey("guest"))).toBe("0");
   });
 
   it("keeps the part of a hundredth not yet credited across sessions", async () => {
@@ -107,13 +107,32 @@ describe("session ticks", () => {
     await ticks(5); // 0.015: one hundredth credited, 5 thousandths kept
     stopSession();
     expect(sumHundredths(gameplayCredits())).toBe(1);
-    expect(localStorage.getItem(GAMEPLAY_CARRY_KEY)).toBe("5");
+    expect(localStorage.getItem(gameplayCarryKey("guest"))).toBe("5");
     startSession("cs2", "Counter-Strike 2", "guest");
     await ticks(5); // 0.005 + 0.015 = 0.02 due
     stopSession();
     expect(sumHundredths(gameplayCredits())).toBe(3);
-    expect(localStorage.getItem(GAMEPLAY_CARRY_KEY)).toBe("0");
+    expect(localStorage.getItem(gameplayCarryKey("guest"))).toBe("0");
     expect(loadSessionHistory().map((e) => e.zcEarned)).toEqual([0.02, 0.02]);
+  });
+
+  it("keeps each user's carry to that user: a guest's thousandths are never paid to an account", async () => {
+    startSession("lol", "League of Legends", "guest");
+    await ticks(3); // 0.009: nothing due yet
+    stopSession();
+    startSession("lol", "League of Legends", "local1");
+    await ticks(1); // 0.003 of local1's own: still nothing due
+    stopSession();
+    expect(gameplayCredits()).toEqual([]);
+    expect(localStorage.getItem(gameplayCarryKey("guest"))).toBe("9");
+    expect(localStorage.getItem(gameplayCarryKey("local1"))).toBe("3");
+    expect(localStorage.getItem("zephi_lifetime_earned_local1")).toBeNull();
+    startSession("lol", "League of Legends", "guest");
+    await ticks(1); // the guest's 0.009 + 0.003: one hundredth, to the guest
+    stopSession();
+    expect(gameplayCredits()).toEqual([0.01]);
+    expect(localStorage.getItem("zephi_lifetime_earned_guest")).toBe("0.01");
+    expect(localStorage.getItem(gameplayCarryKey("guest"))).toBe("2");
   });
 
   it.each([
@@ -133,7 +152,7 @@ describe("session ticks", () => {
     vi.stubEnv("VITE_ZEPHION_API_URL", `http://127.0.0.1:${(silent.address() as AddressInfo).port}`);
     resetBackend();
     try {
-      localStorage.setItem(GAMEPLAY_CARRY_KEY, "7");
+      localStorage.setItem(gameplayCarryKey("player1"), "7");
       const recorder = recordEvents(["zephi_session_tick", "zephi_reward_granted"]);
       const granted = nextEvent("zephi_reward_granted");
       startSession("lol", "League of Legends", "player1");
@@ -319,7 +338,7 @@ describe("game watcher", () => {
     const recorder = recordEvents(["zephi_session_started", "zephi_session_stopped", "zephi_reward_granted"]);
     stopGuest();
     const stop = startGameWatcher("local1");
-    localStorage.setItem(GAMEPLAY_CARRY_KEY, "9");
+    localStorage.setItem(gameplayCarryKey("local1"), "9");
     await vi.advanceTimersByTimeAsync(TICK);
     await vi.waitFor(() => expect(recorder.events.some((e) => e.name === "zephi_reward_granted")).toBe(true));
     recorder.stop();

@@ -71,7 +71,7 @@ async function tick(session: LiveSession): Promise<void> {
     const reward = roundTo(Math.min(GAMEPLAY_REWARD_PER_TICK, DAILY_GAMEPLAY_CAP - earned), 4);
     record.coinsEarned = roundTo(record.coinsEarned + reward, 4);
     localStorage.setItem(TODAY_EARNED_KEY, String(roundTo(earned + reward, 4)));
-    const due = takeDueCredit(reward);
+    const due = takeDueCredit(session.userId, reward);
     if (due > 0) {
       await grantReward(session.userId, "gameplay", due, `${record.gameName} Active Playtime`);
       if (live !== session) return;

@@ -1,4 +1,4 @@
-import { useEffect, useState, type MouseEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
 import { getActiveSession } from "../../core/play";
 import { listen } from "../../core/settings";
@@ -39,9 +39,31 @@ function StatusPill() {
   return (
     <div className={`zc-status-pill${pill.live ? " zc-live" : ""}`} data-status-pill>
       <span className="zc-status-dot" />
-      <span>{pill.text}</span>
+      <span className="zc-status-text" data-status-text title={pill.text}>
+        {pill.text}
+      </span>
     </div>
   );
+}
+
+// The status pill is centred in the window; it may use what the wider side leaves free.
+// The sides' widths change with the tab label and the balance, so they are measured.
+function useSideWidth(bar: RefObject<HTMLElement | null>): void {
+  useLayoutEffect(() => {
+    const el = bar.current;
+    const left = el?.querySelector<HTMLElement>(".zc-titlebar-left");
+    const right = el?.querySelector<HTMLElement>(".zc-titlebar-right");
+    if (!el || !left || !right) return;
+    const update = () => {
+      el.style.setProperty("--titlebar-side", `${Math.ceil(Math.max(left.offsetWidth, right.offsetWidth))}px`);
+    };
+    update();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(update);
+    observer.observe(left);
+    observer.observe(right);
+    return () => observer.disconnect();
+  }, [bar]);
 }
 
 interface NavArrowProps {
@@ -84,9 +106,11 @@ export function TitleBar({
   };
   const showUserParts = !onboarding && !!user;
   const balance = user?.zephiCoins ?? 0;
+  const bar = useRef<HTMLElement>(null);
+  useSideWidth(bar);
 
   return (
-    <header className="zc-titlebar" data-titlebar data-drag-region onMouseDown={onMouseDown}>
+    <header ref={bar} className="zc-titlebar" data-titlebar data-drag-region onMouseDown={onMouseDown}>
       <div className="zc-titlebar-left">
         <div className="zc-brand">
           <img src="/logo.png" alt="Zephion" width={28} height={28} draggable={false} />
