@@ -138,6 +138,21 @@ void epic_manifest_rows() {
 // A home with N Wine prefixes (half Bottles, half Proton), each laid out like a used one.
 double prefixes_scan_ms(int prefixes) {
   fs::path home = make_temp_root();
+  // Registry files of a used prefix's size: about 100 KB and 2 MB, without a Steam key, so
+  // that both are read.
+  std::string user_reg = "WINE REGISTRY Version 2\n\n#arch=win64\n\n";
+  while (user_reg.size() < 100 * 1024) {
+    user_reg +=
+        "[Software\\\\Wine\\\\Fonts\\\\Replacements] 1700000000\n#time=1d9a0b2c3d4e5f6\n"
+        "\"Arial Unicode MS\"=\"Droid Sans Fallback\"\n\n";
+  }
+  std::string system_reg = "WINE REGISTRY Version 2\n\n#arch=win64\n\n";
+  while (system_reg.size() < 2 * 1024 * 1024) {
+    system_reg +=
+        "[Software\\\\Classes\\\\CLSID\\\\{00000000-0000-0000-0000-000000000000}] "
+        "1700000000\n#time=1d9a0b2c3d4e5f6\n@=\"Some Class\"\n"
+        "\"ThreadingModel\"=\"Both\"\n\n";
+  }
   for (int i = 0; i < prefixes; ++i) {
     fs::path prefix =
         i % 2 == 0
@@ -149,15 +164,16 @@ double prefixes_scan_ms(int prefixes) {
     fs::create_directories(prefix / "dosdevices");
     fs::create_symlink("../drive_c", prefix / "dosdevices/c:");
     fs::create_symlink("/", prefix / "dosdevices/z:");
-    write(prefix / "user.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wine] 1\n");
+    write(prefix / "user.reg", user_reg);
+    write(prefix / "system.reg", system_reg);
   }
   fs::create_directories(home / ".local/share/bottles/bottles/bottle0/drive_c/Riot Games/VALORANT");
   zephion::platform::FixedEnvironment env{{"HOME", home.string()}, {"USER", "ana"}};
   zephion::HostSettings settings;
-  auto found = zephion::scanners::scan_installed_games(kHints, settings, env);
+  auto found = zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env);
   if (found.empty()) std::printf("(the prefixes fixture found nothing)\n");
   double ms =
-      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings, env); });
+      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env); });
   fs::remove_all(home);
   return ms;
 }

@@ -70,11 +70,22 @@ json parse_launcher_json(std::string_view text) {
 }
 
 std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
+  return yaml_text_at(yml_text, {"game", "prefix"});
+}
+
+std::optional<std::string> bottles_custom_folder(std::string_view yml_text) {
+  return yaml_text_at(yml_text, {"custom_bottles_path"});
+}
+
+std::optional<std::string> yaml_text_at(std::string_view yml_text,
+                                        std::initializer_list<std::string_view> keys) {
 #if defined(_WIN32)
-  // Lutris is a Linux launcher.
+  // Only the Linux launchers write YAML.
   (void)yml_text;
+  (void)keys;
   return std::nullopt;
 #else
+  const std::vector<std::string_view> path(keys);
   YamlParser parser(yml_text);
   if (!parser.ok()) return std::nullopt;
   // One frame per open mapping or sequence: whether a mapping waits for a key, and the
@@ -85,9 +96,12 @@ std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
     std::string key;
   };
   std::vector<Frame> stack;
-  auto at_game_prefix = [&] {
-    return stack.size() == 2 && stack[0].mapping && stack[0].key == "game" && stack[1].mapping &&
-           stack[1].key == "prefix";
+  auto at_path = [&] {
+    if (stack.size() != path.size()) return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (!stack[i].mapping || stack[i].key != path[i]) return false;
+    }
+    return true;
   };
   auto value_done = [&] {
     if (!stack.empty() && stack.back().mapping) stack.back().want_key = true;
@@ -117,7 +131,7 @@ std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
           stack.back().key = std::move(text);
           stack.back().want_key = false;
         } else {
-          if (at_game_prefix() && !text.empty()) return text;
+          if (at_path() && !text.empty()) return text;
           value_done();
         }
         break;

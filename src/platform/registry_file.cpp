@@ -147,13 +147,29 @@ std::optional<std::string> unescape(std::string_view text, size_t& pos, std::opt
   return out;
 }
 
-// "[Software\\Valve\\Steam] 1700000000" -> "Software\Valve\Steam".
-std::optional<std::string> section_key(std::string_view line) {
+// Whether "[Software\\Valve\\Steam] 1700000000" names `key` ("Software\Valve\Steam").
+// A file holds tens of thousands of keys: most differ within their first characters, so the
+// header is compared as it is read, and fully decoded only when it holds other escapes.
+bool section_is(std::string_view line, std::string_view key) {
   size_t close = line.rfind(']');
-  if (close == std::string_view::npos || close == 0) return std::nullopt;
+  if (close == std::string_view::npos || close == 0) return false;
   std::string_view inner = line.substr(1, close - 1);
-  size_t pos = 0;
-  return unescape(inner, pos, std::nullopt);
+  size_t j = 0;
+  for (size_t i = 0; i < inner.size(); ++i) {
+    char c = inner[i];
+    if (c == '\\') {
+      if (i + 1 < inner.size() && inner[i + 1] == '\\') {
+        ++i;
+      } else {
+        size_t pos = 0;
+        auto decoded = unescape(inner, pos, std::nullopt);
+        return decoded && equal_ignoring_ascii_case(*decoded, key);
+      }
+    }
+    if (j == key.size() || ascii_lower(c) != ascii_lower(key[j])) return false;
+    ++j;
+  }
+  return j == key.size();
 }
 
 }  // namespace
@@ -170,8 +186,7 @@ std::optional<std::string> registry_string(std::string_view reg_text, std::strin
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line[0] == '[') {
-      auto found = section_key(line);
-      in_key = found && equal_ignoring_ascii_case(*found, key);
+      in_key = section_is(line, key);
       continue;
     }
     if (!in_key || line[0] != '"') continue;

@@ -13,9 +13,20 @@ struct GFreeDeleter {
 };
 using GString_ = std::unique_ptr<gchar, GFreeDeleter>;
 
+// Block by block without an early exit inside a block, so the compiler can use wide
+// registers: registry files of several MiB are checked on every scan.
 bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  constexpr size_t kBlock = 64;
+  size_t i = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    unsigned char any = 0;
+    for (size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(text[i + k]);
+    if (any & 0x80) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+  }
+  return true;
 }
 
 // GLib treats NUL as a terminator (or as invalid), so text is handled in the pieces
@@ -119,6 +130,7 @@ bool is_white_space(gunichar c) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
+  if (is_ascii(text)) return true;
   size_t start = 0;
   while (start <= text.size()) {
     size_t nul = text.find('\0', start);

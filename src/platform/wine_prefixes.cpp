@@ -169,8 +169,18 @@ void add_lutris(Collector& c) {
 
 void add_bottles(Collector& c) {
   const Home& h = c.home();
-  c.add_children(h.data + "/bottles/bottles", "bottles");
-  c.add_children(h.home + "/.var/app/com.usebottles.bottles/data/bottles/bottles", "bottles");
+  for (const std::string& data :
+       {h.data + "/bottles", h.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
+    c.add_children(data + "/bottles", "bottles");
+    // Bottles made after the player chose another folder for them live there.
+    if (auto text = c.read(data + "/data.yml")) {
+      if (auto custom = bottles_custom_folder(*text)) {
+        std::string folder = *custom;
+        if (folder == "~" || folder.rfind("~/", 0) == 0) folder = h.home + folder.substr(1);
+        if (folder[0] == '/') c.add_children(folder, "bottles");
+      }
+    }
+  }
 }
 
 void add_heroic(Collector& c) {

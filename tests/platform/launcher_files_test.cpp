@@ -114,6 +114,13 @@ TEST(LauncherConfigs, LutrisGamePrefix) {
   EXPECT_EQ(lutris_game_prefix(std::string(100000, '[')), std::nullopt);
 }
 
+TEST(LauncherConfigs, BottlesCustomFolder) {
+  EXPECT_EQ(bottles_custom_folder("favorites: []\ncustom_bottles_path: /mnt/games/Bottles\n"),
+            "/mnt/games/Bottles");
+  EXPECT_EQ(bottles_custom_folder("custom_bottles_path: ''\n"), std::nullopt);
+  EXPECT_EQ(bottles_custom_folder("x:\n  custom_bottles_path: /no\n"), std::nullopt);
+}
+
 TEST(LauncherConfigs, HeroicPrefixes) {
   EXPECT_EQ(heroic_game_prefixes(
                 "{\"version\": \"v0\", \"explicit\": true,"

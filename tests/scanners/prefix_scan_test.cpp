@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "host/command_api.h"
 #include "platform/wine_prefixes.h"
 #include "scanners/heroic_library.h"
 #include "scanners/installed_scan.h"
@@ -71,6 +72,9 @@ class FixtureHome : public ::testing::Test {
         "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Epic/drive_c/"
         "ProgramData/Epic/EpicGamesLauncher/Data/Manifests/f.item",
         "{\"AppName\": \"Fortnite\"}");
+    // Bottles made in the folder chosen in Bottles' preferences.
+    tree_.file("home/.local/share/bottles/data.yml", "custom_bottles_path: ~/BottlesElsewhere\n");
+    tree_.dir("home/BottlesElsewhere/Tools/drive_c");
     // Heroic: Rocket League in its Epic list, its own prefix in GamesConfig.
     tree_.file("home/.config/heroic/legendaryConfig/legendary/installed.json",
                "{\"Sugar\": {\"app_name\": \"Sugar\", \"title\": \"Rocket League\","
@@ -88,7 +92,7 @@ class FixtureHome : public ::testing::Test {
 
   Ids scan(const HostSettings& settings = {}) {
     platform::FixedEnvironment env{{"HOME", home_}, {"USER", "ana"}};
-    return scan_installed_games(testing_targets_, settings, env);
+    return scan_installed_games(testing_targets_, settings.drive_overrides, env);
   }
 
   std::vector<std::pair<std::string, std::string>> prefixes() {
@@ -127,6 +131,7 @@ TEST_F(FixtureHome, EachPrefixIsFoundOnceWithItsSource) {
                           {"lutris", ".config/lutris/games/battlenet-1700.yml"},
                           {"lutris", ".local/share/lutris/pga.db"},
                           {"bottles", ".local/share/bottles/bottles"},
+                          {"bottles", "BottlesElsewhere"},
                           {"bottles", ".var/app/com.usebottles.bottles/data/bottles/bottles"},
                           {"heroic", ".config/heroic/GamesConfig/Sugar.json"},
                           {"steam", ".local/share/Steam/steamapps/compatdata"}}));

@@ -1,6 +1,7 @@
 // The account state the app shell holds: the live user record, its boot sequence, the
 // realtime subscription to the signed-in user's record and the handlers the screens call.
 import { subscribeToUser } from "./backend";
+import { flushOutbox, startOutboxRetries } from "./grantOutbox";
 import { fetchLifetimeEarned as ledgerLifetime } from "./ledger";
 import { logger } from "./logger";
 import {
@@ -115,6 +116,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
 
   const adoptRefreshed = (user: UserRecord) => {
     publish({ user });
+    if (isSignedIn(user)) flushOutbox(user.id).catch(() => {});
     if (user.id !== "guest") loadLifetime(user.id);
   };
 
@@ -171,12 +173,14 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
         publish({ user: { ...snapshot.user, zephiCoins: detail.nextCoins, lifetimeEarned: detail.nextLifetime } });
       });
       syncSubscription();
+      const stopRetries = startOutboxRetries(() => (isSignedIn(snapshot.user) ? snapshot.user.id : null));
       let ended = false;
       return () => {
         if (ended) return;
         ended = true;
         stopped = true;
         stopGrants();
+        stopRetries();
         dropSubscription();
       };
     },

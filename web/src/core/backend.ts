@@ -218,6 +218,8 @@ export function listRewardGrants(userId: string): Promise<RewardGrant[]> {
 }
 
 export interface WalletTransactionInput {
+  /** A client-made record id (15 of a-z0-9), so a resent create is recognised. */
+  id?: string;
   userId: string;
   amount: number;
   grantType: string;
@@ -229,6 +231,7 @@ export function createWalletTransaction(tx: WalletTransactionInput): Promise<Rec
     backendClient()
       .collection("wallet_transactions")
       .create({
+        ...(tx.id === undefined ? {} : { id: tx.id }),
         user_id: tx.userId,
         type: "desktop_reward",
         amount: tx.amount,

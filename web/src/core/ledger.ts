@@ -1,11 +1,6 @@
 // The reward ledger: every ZC credit goes through grantReward.
-import {
-  createWalletTransaction,
-  incrementBalance,
-  listPositiveWalletAmounts,
-  listRewardGrants,
-  type RewardGrant,
-} from "./backend";
+import { listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
+import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, saveSession } from "./session";
 import { emit, STORAGE_KEYS, type RewardGrantedDetail } from "./settings";
 
@@ -132,11 +127,6 @@ export function addLocalTransaction(title: string, type: string, amount: number)
   emit("zephi_history_updated");
 }
 
-async function recordOnServer(userId: string, grantType: string, amount: number, reason: string): Promise<void> {
-  await createWalletTransaction({ userId, amount, grantType, reason });
-  await incrementBalance(userId, amount);
-}
-
 export async function grantReward(
   userId: string,
   grantType: GrantType,
@@ -152,11 +142,11 @@ export async function grantReward(
 
   const text = reason ?? `${grantType} reward`;
   if (isServerUser(userId)) {
-    try {
-      await recordOnServer(userId, grantType, rounded, text);
-    } catch {
-      // The local credit stands; the live account brings the server's balance later.
-    }
+    // A write that cannot be made now stays in the outbox and is sent again; the local
+    // credit stands meanwhile.
+    const result = await recordGrant({ userId, amount: rounded, grantType, reason: text }).catch(() => "retry");
+    // Grants kept from earlier go after this one, without holding up its events.
+    if (result === "settled") flushOutbox(userId).catch(() => {});
   }
 
   addLocalTransaction(text, "earn", rounded);

@@ -10,6 +10,7 @@ import {
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../core/session";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { Modal } from "../shared/Modal";
+import { useFocusTrap } from "../shared/useFocusTrap";
 import "./friends.css";
 
 export interface FriendsDialogProps {
@@ -148,66 +149,79 @@ function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
 export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
   // Kept across openings: the dialog reopens on the tab last shown.
   const [tab, setTab] = useState<FriendsTab>("add");
+  return (
+    <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
+      <FriendsBody tab={tab} setTab={setTab} onClose={onClose} />
+    </Modal>
+  );
+}
+
+/** Mounted afresh at each opening, so every opening starts with a fresh tab. */
+function FriendsBody({
+  tab,
+  setTab,
+  onClose,
+}: {
+  tab: FriendsTab;
+  setTab: (tab: FriendsTab) => void;
+  onClose: () => void;
+}) {
+  // Each press on a tab shows its content afresh.
   const [shown, setShown] = useState(0);
+  const trapRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(trapRef);
   // Redraws the tab count after a request or a removal.
   const [, setVersion] = useState(0);
   const friendsChanged = () => setVersion((n) => n + 1);
-
-  useEffect(() => {
-    if (open) setShown((n) => n + 1);
-  }, [open]);
 
   const show = (next: FriendsTab) => {
     setTab(next);
     setShown((n) => n + 1);
   };
 
-  if (!open) return null;
   // The list's length as it is when the dialog is drawn.
   const count = loadFriends(ownerId()).length;
 
   return (
-    <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
-      <div data-friends-dialog>
-        <button type="button" className="zc-fr-close" aria-label="Close" onClick={onClose}>
-          <CloseCircleIcon size={20} />
-        </button>
-        <header className="zc-fr-header">
-          <h2 className="zc-fr-title">Friends &amp; Social</h2>
-          <p className="zc-fr-lead">Connect with friends on Zephion, compare stats and track gaming activity.</p>
-        </header>
-        <div className="zc-fr-tabs" role="tablist" aria-label="Friends">
-          <button
-            type="button"
-            role="tab"
-            aria-selected={tab === "add"}
-            className={`zc-fr-tab${tab === "add" ? " zc-current" : ""}`}
-            data-friends-tab="add"
-            onClick={() => show("add")}
-          >
-            <UserPlus size={14} aria-hidden="true" />
-            Add Friend
-          </button>
-          <button
-            type="button"
-            role="tab"
-            aria-selected={tab === "list"}
-            className={`zc-fr-tab${tab === "list" ? " zc-current" : ""}`}
-            data-friends-tab="list"
-            onClick={() => show("list")}
-          >
-            <Users size={14} aria-hidden="true" />
-            My Friends ({count})
-          </button>
-        </div>
-        <div className="zc-fr-body" role="tabpanel" key={`${tab}-${shown}`}>
-          {tab === "add" ? (
-            <AddFriendTab onFriendsChanged={friendsChanged} />
-          ) : (
-            <MyFriendsTab onFriendsChanged={friendsChanged} />
-          )}
-        </div>
+    <div data-friends-dialog ref={trapRef}>
+      <button type="button" className="zc-fr-close" aria-label="Close" onClick={onClose}>
+        <CloseCircleIcon size={20} />
+      </button>
+      <div className="zc-fr-header">
+        <h2 className="zc-fr-title">Friends &amp; Social</h2>
+        <p className="zc-fr-lead">Connect with friends on Zephion, compare stats and track gaming activity.</p>
       </div>
-    </Modal>
+      <div className="zc-fr-tabs" role="tablist" aria-label="Friends">
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "add"}
+          className={`zc-fr-tab${tab === "add" ? " zc-current" : ""}`}
+          data-friends-tab="add"
+          onClick={() => show("add")}
+        >
+          <UserPlus size={14} aria-hidden="true" />
+          Add Friend
+        </button>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "list"}
+          className={`zc-fr-tab${tab === "list" ? " zc-current" : ""}`}
+          data-friends-tab="list"
+          onClick={() => show("list")}
+        >
+          <Users size={14} aria-hidden="true" />
+          My Friends ({count})
+        </button>
+      </div>
+      <div className="zc-fr-body" role="tabpanel" key={`${tab}-${shown}`}>
+        {tab === "add" ? (
+          <AddFriendTab onFriendsChanged={friendsChanged} />
+        ) : (
+          <MyFriendsTab onFriendsChanged={friendsChanged} />
+        )}
+      </div>
+    </div>
   );
 }

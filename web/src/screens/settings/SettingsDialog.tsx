@@ -10,8 +10,9 @@ import {
   User,
   type LucideIcon,
 } from "lucide-react";
-import { useThemeState } from "../../core/useAccount";
+import { useThemeState } from "../../hooks/useAccount";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { useFocusTrap } from "../shared/useFocusTrap";
 import { AppearancePage } from "./pages/AppearancePage";
 import { GamesPage } from "./pages/GamesPage";
 import { GeneralPage } from "./pages/GeneralPage";
@@ -79,6 +80,7 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
   }, []);
 
   const panelRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(panelRef);
   useEffect(() => {
     // Keyboard users start inside the dialog.
     panelRef.current?.querySelector<HTMLElement>(`#settings-tab-${settingsPageOrDefault(initialTab)}`)?.focus();
@@ -95,17 +97,18 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
         role="dialog"
         aria-modal="true"
         aria-labelledby="settings-title"
+        tabIndex={-1}
         data-settings-dialog
         onClick={(e) => e.stopPropagation()}
       >
-        <header className="zc-set-header">
+        <div className="zc-set-header">
           <h2 id="settings-title" className="zc-set-title">
             Settings
           </h2>
           <button type="button" id="settings-close" className="zc-set-close" aria-label="Close" onClick={onClose}>
             <CloseCircleIcon size={22} />
           </button>
-        </header>
+        </div>
         <div className="zc-set-body">
           <nav className="zc-set-nav" aria-label="Settings pages">
             <div className="zc-set-nav-groups">

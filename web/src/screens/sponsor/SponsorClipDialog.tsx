@@ -13,6 +13,7 @@ import {
 } from "../../core/sponsor";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { CoinIcon } from "../shared/CoinIcon";
+import { useFocusTrap } from "../shared/useFocusTrap";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import "./sponsor.css";
 
@@ -47,6 +48,8 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
       }),
   );
   const actionRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(panelRef, open);
 
   // Before the first paint, so an opened dialog never shows a frame without its countdown.
   useLayoutEffect(() => {
@@ -64,9 +67,12 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
     };
   }, [open, countdown]);
 
+  // The panel holds focus while counting (it has no controls yet), the claim button once ready.
   useEffect(() => {
+    if (!state.open) return;
     if (state.ready) actionRef.current?.focus();
-  }, [state.ready]);
+    else panelRef.current?.focus();
+  }, [state.open, state.ready]);
 
   if (!open || !state.open) return null;
   const capped = watched >= SPONSOR_DAILY_LIMIT;
@@ -75,6 +81,8 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
   return (
     <div className="zc-sp-backdrop" data-sponsor-backdrop>
       <div
+        ref={panelRef}
+        tabIndex={-1}
         className="zc-sp-panel"
         role="dialog"
         aria-modal="true"

@@ -1,0 +1,146 @@
+// axe-core inside the real program on the settings, friends and sponsor dialogs and the HUD, in
+// each theme: no violation of names, roles or keyboard access (contrast findings are written to
+// build/screenshots/axe-dialogs-contrast.json for review). Then the keyboard: Tab stays inside
+// the settings dialog, reaches every page button with the primary focus ring, and Enter works.
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { Key } from "selenium-webdriver";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { exists, moveTo, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, until } from "./screens-support";
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+interface AxeViolation {
+  id: string;
+  help: string;
+  targets: string[];
+  summaries: string[];
+}
+
+let service: RunningService;
+let app: RunningApp;
+const contrast: Record<string, string[]> = {};
+
+beforeAll(async () => {
+  service = await startService();
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+  // Signed in, so the account menu (and with it the friends dialog) is there.
+  const account = await signUp(service.url, "a11y");
+  await signInFromPage(app.driver, account.email, account.password);
+});
+
+afterAll(async () => {
+  fs.writeFileSync(path.join(screenshotDir(), "axe-dialogs-contrast.json"), JSON.stringify(contrast, null, 2));
+  await app?.quit();
+  await service?.stop();
+});
+
+/** Violations inside the element, colour contrast set aside under `key`. */
+async function axe(selector: string, key: string): Promise<string[]> {
+  await app.driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
+  const found = await app.driver.executeAsyncScript<AxeViolation[]>(
+    `const [selector, done] = arguments;
+     window.axe
+       .run(document.querySelector(selector), {
+         runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+         resultTypes: ["violations"],
+       })
+       .then((r) => done(r.violations.map((v) => ({
+         id: v.id, help: v.help,
+         targets: v.nodes.map((n) => n.target.map(String).join(" ")),
+         summaries: v.nodes.map((n) => (n.failureSummary || "").replace(/\\s+/g, " ")),
+       }))))
+       .catch((e) => done([{ id: "axe-error", help: String(e), targets: [], summaries: [] }]));`,
+    selector,
+  );
+  contrast[key] = found.filter((v) => v.id === "color-contrast").flatMap((v) => v.summaries.map((s, i) => `${v.targets[i]}: ${s}`));
+  return found.filter((v) => v.id !== "color-contrast").map((v) => `${v.id}: ${v.help} @ ${v.targets.join(", ")}`);
+}
+
+const PAGES = ["appearance", "language", "general", "notifications", "overlay", "games", "profile", "privacy"];
+
+describe("accessibility of the dialogs", () => {
+  for (const theme of ["dark", "light", "oled"] as const) {
+    it(`settings pages, friends, sponsor and HUD in ${theme}`, async () => {
+      await openMainView(app.driver, { zephi_theme: theme });
+      await press(app.driver, '[data-sidenav] button[aria-label="Settings"]');
+      expect(await until(() => exists(app.driver, "[data-settings-dialog]"))).toBe(true);
+      const problems: string[] = [];
+      for (const page of PAGES) {
+        await press(app.driver, `#settings-tab-${page}`);
+        await sleep(150);
+        problems.push(...(await axe("[data-settings-dialog]", `settings-${page}-${theme}`)));
+      }
+      await press(app.driver, "#settings-tab-overlay");
+      await press(app.driver, "[data-preview-hud]");
+      expect(await until(() => exists(app.driver, "[data-hud-panel]"))).toBe(true);
+      problems.push(...(await axe("[data-hud-panel]", `hud-${theme}`)));
+      await app.screenshot(path.join(screenshotDir(), `hud-${theme}.png`));
+      await press(app.driver, '[data-hud-panel] button[aria-label="Close Overlay"]');
+      await press(app.driver, "#settings-close");
+
+      const avatar = '[data-sidenav] button[aria-label="Account menu"]';
+      expect(await until(() => exists(app.driver, avatar), 10_000)).toBe(true);
+      await press(app.driver, avatar);
+      await app.driver.executeScript(
+        `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
+      );
+      expect(await until(() => exists(app.driver, "[data-friends-dialog]"))).toBe(true);
+      problems.push(...(await axe("[data-friends-dialog]", `friends-add-${theme}`)));
+      await app.screenshot(path.join(screenshotDir(), `friends-${theme}.png`));
+      await press(app.driver, "[data-friends-tab=list]");
+      problems.push(...(await axe("[data-friends-dialog]", `friends-list-${theme}`)));
+      await press(app.driver, '[data-friends-dialog] button[aria-label="Close"]');
+
+      // Last: a counting clip cannot be closed; the next run reloads the page.
+      await press(app.driver, "[data-sponsor-play]");
+      expect(await until(() => exists(app.driver, "[data-sponsor-dialog]"))).toBe(true);
+      problems.push(...(await axe("[data-sponsor-dialog]", `sponsor-${theme}`)));
+      await app.screenshot(path.join(screenshotDir(), `sponsor-counting-${theme}.png`));
+      expect(problems).toEqual([]);
+    });
+  }
+
+  it("Tab stays in the settings dialog, reaches every page button with the ring, and Enter opens a page", async () => {
+    // A pointer resting over the page can count as the last input and hide keyboard rings.
+    await moveTo(1919, 1079);
+    await openMainView(app.driver, { zephi_theme: "dark" });
+    await press(app.driver, '[data-sidenav] button[aria-label="Settings"]');
+    expect(await until(() => exists(app.driver, "[data-settings-dialog]"))).toBe(true);
+    const reached: { id: string; inside: boolean; outline: string }[] = [];
+    for (let i = 0; i < 30; i++) {
+      await app.driver.actions().sendKeys(Key.TAB).perform();
+      reached.push(
+        await app.driver.executeScript<{ id: string; inside: boolean; outline: string }>(
+          `const e = document.activeElement;
+           const s = getComputedStyle(e);
+           return { id: e.id || e.getAttribute("aria-label") || e.tagName,
+                    inside: !!e.closest("[data-settings-dialog]"),
+                    outline: s.outlineStyle + " " + s.outlineColor };`,
+        ),
+      );
+    }
+    expect(reached.filter((r) => !r.inside)).toEqual([]);
+    const ids = new Set(reached.map((r) => r.id));
+    for (const want of ["settings-close", ...PAGES.map((p) => `settings-tab-${p}`), "theme-card-light", "setting-reduce_motion"]) {
+      expect(ids).toContain(want);
+    }
+    // Every ring is drawn: the primary colour, or the text colour on a primary fill.
+    expect(reached.filter((r) => !/^solid rgb\((89, 139, 44|243, 244, 246)\)$/.test(r.outline))).toEqual([]);
+
+    await app.driver.executeScript(`document.querySelector("#settings-tab-games").focus()`);
+    await app.driver.actions().sendKeys(Key.ENTER).perform();
+    expect(
+      await until(() =>
+        app.driver.executeScript<boolean>(`return document.querySelector("[data-settings-page]").dataset.settingsPage === "games"`),
+      ),
+    ).toBe(true);
+    await app.driver.executeScript(`document.querySelector("#setting-auto_detect_games").focus()`);
+    await app.driver.actions().sendKeys(Key.SPACE).perform();
+    expect(await app.driver.executeScript("return localStorage.getItem('zephi_setting_auto_detect_games')")).toBe("false");
+    await app.screenshot(path.join(screenshotDir(), "settings-focus.png"));
+  });
+});
