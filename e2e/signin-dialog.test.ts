@@ -1,6 +1,7 @@
 // The guest sign-in dialog of the main view in the real program, against the local service:
 // errors, the mode switch, state kept between openings, closing, and one request per submit.
 import path from "node:path";
+import { Key } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
@@ -47,6 +48,11 @@ describe("sign-in dialog", () => {
     expect(await title(a)).toBe("Welcome Back");
     expect(await a.driver.executeScript(`return document.activeElement === document.body;`)).toBe(true);
     await shootThemes(a, "signin-dialog");
+    // Tab goes round the dialog's controls and never behind it.
+    for (let i = 0; i < 9; i++) await a.driver.actions().sendKeys(Key.TAB).perform();
+    expect(
+      await a.driver.executeScript(`return document.querySelector(arguments[0]).contains(document.activeElement);`, dialog),
+    ).toBe(true);
 
     await fillInput(a, `${dialog} input[name=identity]`, DEMO.email);
     await fillInput(a, `${dialog} input[name=password]`, "wrong-password-1");

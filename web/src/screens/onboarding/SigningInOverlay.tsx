@@ -1,6 +1,7 @@
-import { useId } from "react";
+import { useId, useRef } from "react";
 import { RefreshCw } from "lucide-react";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { useFocusTrap } from "../shared/useFocusTrap";
 
 export interface SigningInOverlayProps {
   onCancel: () => void;
@@ -10,9 +11,11 @@ export interface SigningInOverlayProps {
 /** Shown while the browser sign-in waits for its callback. */
 export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProps) {
   const titleId = useId();
+  const trapRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(trapRef);
   return (
     <div className="zc-ob-overlay" data-signing-in>
-      <div className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div ref={trapRef} className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <header className="zc-ob-overlay-head">
           <h2 id={titleId}>Signing in</h2>
           <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>

@@ -2,6 +2,7 @@ import { useRef, useState, type FormEvent } from "react";
 import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { Modal } from "../shared/Modal";
+import { useFocusTrap } from "../shared/useFocusTrap";
 import { submitSignIn, type SignInFields } from "./signInSubmit";
 import "./signin.css";
 
@@ -22,6 +23,8 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
   const [error, setError] = useState<string | null>(null);
   // A second submit before the first re-render must not send a second request.
   const running = useRef(false);
+  const trapRef = useRef<HTMLDivElement>(null);
+  useFocusTrap(trapRef, open);
 
   const set = (name: keyof SignInFields) => (e: { target: { value: string } }) =>
     setFields((f) => ({ ...f, [name]: e.target.value }));
@@ -56,7 +59,7 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
 
   return (
     <Modal open={open} onClose={onClose} label={title} className="zc-signin-card">
-      <div data-signin-dialog>
+      <div data-signin-dialog ref={trapRef}>
         <button type="button" className="zc-signin-close" aria-label="Close" onClick={onClose}>
           <CloseCircleIcon size={20} />
         </button>
