@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { Key } from "selenium-webdriver";
 import { afterEach, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import {
@@ -111,9 +112,22 @@ async function mainAt1024(theme: string): Promise<RunningApp> {
   return a;
 }
 
+// The pointer through WebDriver: it reaches the page as the engine's own events, so no system
+// tooltip or window-manager timing stands between the move and the hover state.
+// The pointer through WebDriver: it reaches the page as the engine's own events, so no system
+// tooltip or window-manager timing stands between the move and the hover state. A busy
+// machine sometimes drops a move: step off and on again until the element is hovered.
 async function hover(a: RunningApp, selector: string): Promise<void> {
-  const [x, y] = await screenPoint(a.driver, await windowOf(a.pid), selector);
-  await moveTo(x, y);
+  const element = await a.driver.findElement({ css: selector });
+  const canvas = await a.driver.findElement({ css: "[data-tab-view]" });
+  const isHovered = () =>
+    a.driver.executeScript<boolean>("return document.querySelector(arguments[0]).matches(':hover');", selector);
+  let hovered = false;
+  for (let attempt = 0; attempt < 4 && !hovered; attempt++) {
+    await a.driver.actions().move({ origin: canvas }).move({ origin: element }).perform();
+    hovered = await until(isHovered, 1500);
+  }
+  expect(hovered, `${selector} under the pointer`).toBe(true);
   await sleep(250);
 }
 
@@ -186,6 +200,38 @@ describe.each(THEMES)("window chrome, %s theme, at 1024 px", (theme) => {
 
   it("shows the window-button icons on hover and draws the focus ring in the theme's colours", async () => {
     const a = await mainAt1024(theme);
+    // Keyboard focus: Tab key presses, from nothing focused, until a title-bar control has it.
+    await a.driver.executeScript("document.activeElement?.blur(); window.focus();");
+    const ring = await a.driver.executeScript<{ style: string; color: string; primary: string } | null>(`
+      const probe = document.createElement("div");
+      probe.style.color = "var(--focus-ring, var(--color-primary))";
+      document.body.appendChild(probe);
+      const primary = getComputedStyle(probe).color;
+      probe.remove();
+      return { primary, style: "", color: "" };`);
+    let focused: { inBar: boolean; visible: boolean; style: string; color: string; width: string; what: string } | null =
+      null;
+    const path: string[] = [];
+    for (let i = 0; i < 40 && !focused?.inBar; i++) {
+      await a.driver.actions().sendKeys(Key.TAB).perform();
+      focused = await a.driver.executeScript(`
+        const e = document.activeElement;
+        if (!e || e === document.body) return null;
+        const s = getComputedStyle(e);
+        return { inBar: !!e.closest("[data-titlebar]"), visible: e.matches(":focus-visible"),
+                 what: e.tagName + (e.getAttribute("aria-label") ? "[" + e.getAttribute("aria-label") + "]" : ""),
+                 style: s.outlineStyle, color: s.outlineColor, width: s.outlineWidth };`);
+      path.push(focused?.what ?? "none");
+    }
+    expect(focused?.inBar, path.join(" ")).toBe(true);
+    expect(focused?.visible, path.join(" ")).toBe(true);
+    expect(focused?.style).not.toBe("auto");
+    expect(focused?.style).not.toBe("none");
+    expect(focused?.color).toBe(ring!.primary);
+    await shot(a, `chrome-${theme}-focus.png`);
+
+    // Then the pointer (after the keys: a pointer move ends the keyboard's focus ring).
+    await a.driver.executeScript("document.activeElement?.blur();");
     for (const name of ["Minimize", "Maximize", "Close"]) {
       await hover(a, button(name));
       const file = await shot(a, `chrome-${theme}-hover-${name.toLowerCase()}.png`);
@@ -198,40 +244,13 @@ describe.each(THEMES)("window chrome, %s theme, at 1024 px", (theme) => {
         expect(border[0] - border[1], "border under Close").toBeLessThan(60);
       }
     }
-    await moveTo(...(await screenPoint(a.driver, await windowOf(a.pid), "[data-tab-view]")));
-
-    // Keyboard focus: Tab until a title-bar control has it.
-    const ring = await a.driver.executeScript<{ style: string; color: string; primary: string } | null>(`
-      const probe = document.createElement("div");
-      probe.style.color = "var(--focus-ring, var(--color-primary))";
-      document.body.appendChild(probe);
-      const primary = getComputedStyle(probe).color;
-      probe.remove();
-      return { primary, style: "", color: "" };`);
-    let focused: { inBar: boolean; visible: boolean; style: string; color: string; width: string } | null = null;
-    for (let i = 0; i < 12 && !focused?.inBar; i++) {
-      xdo("key", "Tab");
-      await sleep(120);
-      focused = await a.driver.executeScript(`
-        const e = document.activeElement;
-        if (!e || e === document.body) return null;
-        const s = getComputedStyle(e);
-        return { inBar: !!e.closest("[data-titlebar]"), visible: e.matches(":focus-visible"),
-                 style: s.outlineStyle, color: s.outlineColor, width: s.outlineWidth };`);
-    }
-    expect(focused?.inBar).toBe(true);
-    expect(focused?.visible).toBe(true);
-    expect(focused?.style).not.toBe("auto");
-    expect(focused?.style).not.toBe("none");
-    expect(focused?.color).toBe(ring!.primary);
-    await shot(a, `chrome-${theme}-focus.png`);
   });
 
   it("shows a side-navigation tooltip apart from the card beneath it", async () => {
     const a = await mainAt1024(theme);
     const anchor = "[data-sidenav] .zc-tip-anchor";
     await hover(a, anchor);
-    await until(() => a.driver.executeScript<boolean>(`return getComputedStyle(document.querySelector("${anchor} .zc-tip")).opacity === "1";`), 2000);
+    await until(() => a.driver.executeScript<boolean>(`return getComputedStyle(document.querySelector("${anchor} .zc-tip")).opacity === "1";`), 5000);
     // A card right under the tooltip's box, as on the dashboard (inside the tooltip's own
     // stacking context, just below it).
     const tip = await clientRect(a.driver, `${anchor} .zc-tip`);

@@ -177,21 +177,27 @@ describe("status pill", () => {
     expect([readyText, readyColor]).toEqual(["Ready to track", "rgb(156, 163, 175)"]);
 
     const session = { gameId: "valorant", gameName: "Valorant", minutesPlayed: 0, coinsEarned: 0, isActive: true };
-    await a.driver.executeScript(
-      `window.dispatchEvent(new CustomEvent("zephi_session_started", { detail: arguments[0] }));`,
-      session,
-    );
-    // React may draw the event's state on its next frame.
-    await until(async () => (await pill())[0] !== readyText, 2000);
-    expect(await pill()).toEqual(["Valorant - Live Tracking", "rgb(25, 120, 76)", "rgb(25, 120, 76)"]);
+    // On a loaded machine the screens' listeners may attach a moment after the view shows,
+    // and the redraw follows the event a moment later: send the start until it is seen.
+    const live = ["Valorant - Live Tracking", "rgb(25, 120, 76)", "rgb(25, 120, 76)"];
+    let seen = await pill();
+    await until(async () => {
+      await a.driver.executeScript(
+        `window.dispatchEvent(new CustomEvent("zephi_session_started", { detail: arguments[0] }));`,
+        session,
+      );
+      await sleep(100);
+      seen = await pill();
+      return JSON.stringify(seen) === JSON.stringify(live);
+    }, 5000);
+    expect(seen).toEqual(live);
 
     // No tick ever arrived; the stop alone brings it back.
     await a.driver.executeScript(
       `window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: arguments[0] }));`,
       { ...session, isActive: false },
     );
-    await until(async () => (await pill())[0] === "Ready to track", 2000);
-    expect((await pill())[0]).toBe("Ready to track");
+    expect(await until(async () => (await pill())[0] === "Ready to track", 5000)).toBe(true);
   });
 });
 

@@ -1,10 +1,11 @@
 """Idle cost of the program beside chromium --app on the same built page, under Xvfb.
 
-Each run starts the program (or chromium), waits for the first render and SETTLE_S more,
-then measures the CPU of all its processes over WINDOW_S with the window shown, takes the
-PSS of all processes SHOWN_PSS_AT_S into that span, then minimises the window (the window
-manager's iconify, the same for both) and measures WINDOW_S again, then withdraws it
-(unmapped, as Close to tray does) and measures once more. Prints medians of RUNS runs.
+Both load one copy of the built page from 127.0.0.1:1420 (the program through --dev), with
+onboarding marked done so both sit on the main view. Each run waits for the first render and
+SETTLE_S more, measures the CPU of all processes over WINDOW_S with the window shown (PSS of
+all processes SHOWN_PSS_AT_S into it), then minimised (the window manager's iconify, the same
+for both), then hidden: the program's own Close button (close to tray); chromium, which has
+no tray, is unmapped. Prints medians of RUNS runs.
 """
 import os
 import statistics
@@ -45,71 +46,103 @@ def percent_of_core(pid, seconds, at=None, on_mark=None):
     return 100.0 * (cpu_seconds(pid) - start_cpu) / (time.time() - start)
 
 
-def window_of(pid, by_class=None, timeout=20):
+def geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                         capture_output=True, text=True).stdout
+    geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return {k: int(v) for k, v in geo.items() if k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+
+def window_of(pid, timeout=20):
+    """The process's largest visible window (toolkits map small helper windows too)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        args = ["xdotool", "search", "--onlyvisible"]
-        args += ["--class", by_class] if by_class else ["--pid", str(pid)]
-        out = subprocess.run(args, capture_output=True, text=True).stdout.split()
-        if out:
-            return out[-1]
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True).stdout.split()
+        sized = [(g["WIDTH"] * g["HEIGHT"], w) for w in out if len(g := geometry(w)) == 4]
+        if sized:
+            return max(sized)[1]
         time.sleep(0.1)
     return None
 
 
-def measure(proc, window):
+PORT = 1420  # where --dev looks for the page
+SEED = '<script>localStorage.setItem("zephi_onboarded_v4", "true");</script>'
+
+
+def close_button_hide(pid, window):
+    """Presses the title bar's Close button (the last 48 x 42 px at the top right)."""
+    window = window_of(pid, timeout=5) or window
+    geo = geometry(window)
+    if len(geo) != 4:
+        return False
+    x, y = geo["X"] + geo["WIDTH"] - 24, geo["Y"] + 21
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        if not subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                              capture_output=True, text=True).stdout.strip():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def measure(proc, window, hide):
     pss = {}
     shown = percent_of_core(proc.pid, WINDOW_S, SHOWN_PSS_AT_S,
                             lambda: pss.setdefault("mb", startup.pss_mb(proc.pid)))
     subprocess.run(["xdotool", "windowminimize", window])
     minimised = percent_of_core(proc.pid, WINDOW_S)
-    subprocess.run(["xdotool", "windowmap", window])
-    time.sleep(1)
-    subprocess.run(["xdotool", "windowunmap", window])
-    hidden = percent_of_core(proc.pid, WINDOW_S)
+    subprocess.run(["xdotool", "windowactivate", window])
+    time.sleep(2)
+    window = window_of(proc.pid, timeout=5) or window
+    hidden = percent_of_core(proc.pid, WINDOW_S) if hide(proc.pid, window) else None
     return shown, minimised, hidden, pss["mb"]
 
 
-def run_program():
-    work = startup.tempfile.mkdtemp(prefix="zephion-idle-")
-    trace = os.path.join(work, "trace.txt")
-    env = dict(os.environ, ZEPHION_STARTUP_TRACE=trace)
-    proc = subprocess.Popen([startup.BIN, "--data-dir", os.path.join(work, "data")], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start_and_settle(cmd, marks, work):
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + startup.TIMEOUT_S
-    while time.time() < deadline and not (
-            os.path.exists(trace) and "first_render" in open(trace).read()):
+    while time.time() < deadline and not marks:
         time.sleep(0.05)
     time.sleep(SETTLE_S)
+    return proc
+
+
+def run_program(marks):
+    work = startup.tempfile.mkdtemp(prefix="zephion-idle-")
+    marks.clear()
+    proc = start_and_settle([startup.BIN, "--dev", "--data-dir", os.path.join(work, "data")],
+                            marks, work)
     window = window_of(proc.pid)
-    result = measure(proc, window) if window else None
+    result = measure(proc, window, close_button_hide) if window and marks else None
     startup.stop(proc)
     startup.shutil.rmtree(work, ignore_errors=True)
     return result
 
 
-def run_chromium(server, marks):
+def unmap(pid, window):
+    subprocess.run(["xdotool", "windowunmap", window])
+    return True
+
+
+def run_chromium(marks):
     work = startup.tempfile.mkdtemp(prefix="zephion-idle-chromium-")
     marks.clear()
-    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    proc = subprocess.Popen(
-        ["chromium", f"--app={url}", f"--user-data-dir={work}", "--no-first-run",
-         "--no-default-browser-check", "--no-sandbox", "--password-store=basic",
-         "--window-size=1280,820", "--class=zephion-idle-chromium"],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + startup.TIMEOUT_S
-    while time.time() < deadline and not marks:
-        time.sleep(0.05)
-    time.sleep(SETTLE_S)
+    proc = start_and_settle(
+        ["chromium", f"--app=http://127.0.0.1:{PORT}/index.html", f"--user-data-dir={work}",
+         "--no-first-run", "--no-default-browser-check", "--no-sandbox",
+         "--password-store=basic", "--window-size=1280,820", "--class=zephion-idle-chromium"],
+        marks, work)
     window = window_of(proc.pid)
-    result = measure(proc, window) if window and marks else None
+    result = measure(proc, window, unmap) if window and marks else None
     startup.stop(proc)
     startup.shutil.rmtree(work, ignore_errors=True)
     return result
 
 
 LABELS = [("CPU shown", "% of a core"), ("CPU minimised", "% of a core"),
-          ("CPU hidden (unmapped)", "% of a core"), ("PSS, all processes", "MB")]
+          ("CPU hidden", "% of a core"), ("PSS, all processes", "MB")]
 
 
 def report(name, results):
@@ -117,7 +150,7 @@ def report(name, results):
     print(f"{name}: {len(results)} runs")
     meds = []
     for i, (label, unit) in enumerate(LABELS):
-        values = [r[i] for r in results]
+        values = [r[i] for r in results if r[i] is not None]
         med = statistics.median(values) if values else None
         meds.append(med)
         spread = f"(min {min(values):.2f}, max {max(values):.2f})" if values else ""
@@ -126,20 +159,20 @@ def report(name, results):
 
 
 def main():
-    program = report("zephion", [run_program() for _ in range(RUNS)])
-    if not startup.shutil.which("chromium") or os.environ.get("SKIP_CHROMIUM"):
-        print("chromium: not measured")
-        return 0
-    server, marks, root = startup.serve_traced_page()
+    server, marks, root = startup.serve_traced_page(PORT, SEED)
     try:
-        chromium = report("chromium --app", [run_chromium(server, marks) for _ in range(RUNS)])
+        program = report("zephion", [run_program(marks) for _ in range(RUNS)])
+        if not startup.shutil.which("chromium") or os.environ.get("SKIP_CHROMIUM"):
+            print("chromium: not measured")
+            return 0
+        chromium = report("chromium --app", [run_chromium(marks) for _ in range(RUNS)])
     finally:
         server.shutdown()
         startup.shutil.rmtree(root, ignore_errors=True)
     print("zephion beside chromium --app (medians):")
     for (label, unit), ours, theirs in zip(LABELS, program, chromium):
         ratio = f"{ours / theirs:.2f} x" if ours is not None and theirs else "n/a"
-        fmt = lambda v: "n/a" if v is None else f"{v:.2f}"
+        fmt = lambda v: "n/a" if v is None else f"{v:.2f}"  # noqa: E731
         print(f"  {label:24s} {fmt(ours)} vs {fmt(theirs)} {unit}  ({ratio})")
     print("targets: hidden <= 0.2 %, shown <= 0.5 %, PSS <= 180 MB and <= 0.5 x chromium's")
     return 0

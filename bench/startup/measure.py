@@ -107,8 +107,10 @@ class TraceServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
 
 
-def serve_traced_page():
-    """A copy of the built page that reports its first render to this server."""
+def serve_traced_page(port=0, extra_head=""):
+    """A copy of the built page that reports its first render to this server.
+
+    `extra_head` goes first into <head>, before the page's own scripts (bench/idle uses it)."""
     root = tempfile.mkdtemp(prefix="zephion-bench-page-")
     shutil.copytree(DIST, root, dirs_exist_ok=True)
     index = os.path.join(root, "index.html")
@@ -119,6 +121,7 @@ def serve_traced_page():
              "fetch('/__render/'+Date.now());});}if(r.firstChild)return m();"
              "new MutationObserver(function(_,o){if(!r.firstChild)return;o.disconnect();m();})"
              ".observe(r,{childList:true});});</script>")
+    html = html.replace("<head>", "<head>" + extra_head, 1)
     with open(index, "w") as f:
         f.write(html.replace("</head>", probe + "</head>", 1))
     marks = []
@@ -138,7 +141,7 @@ def serve_traced_page():
         def log_message(self, *args):
             pass
 
-    server = TraceServer(("127.0.0.1", 0), Handler)
+    server = TraceServer(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, marks, root
 

@@ -73,6 +73,31 @@ describe("sponsor card", () => {
     expect(sponsor).not.toHaveBeenCalled();
   });
 
+  it("does not rotate while the window is hidden or minimised", async () => {
+    vi.useFakeTimers();
+    const setHidden = (hidden: boolean) => {
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true,
+        get: () => (hidden ? "hidden" : "visible"),
+      });
+      act(() => {
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+    };
+    try {
+      await mount();
+      const index = () => q("[data-sponsor-card]")!.getAttribute("data-sponsor-index");
+      setHidden(true);
+      act(() => vi.advanceTimersByTime(60_000));
+      expect(index()).toBe("0");
+      setHidden(false);
+      act(() => vi.advanceTimersByTime(7000));
+      expect(index()).toBe("1");
+    } finally {
+      Reflect.deleteProperty(document, "visibilityState");
+    }
+  });
+
   it("asks for a clip from the card and its button; Report Ad only changes its own text", async () => {
     await mount();
     press("[data-report-ad]");

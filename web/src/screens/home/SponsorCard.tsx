@@ -5,6 +5,7 @@ import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { openExternal } from "../shared/openExternal";
+import { usePageHidden } from "../shared/usePageHidden";
 import { nextSponsorIndex } from "./homeLogic";
 import { hideBroken } from "./images";
 import { SPONSOR_ENTRIES, SPONSOR_ROTATION_MS } from "./sponsorEntries";
@@ -16,13 +17,15 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
   const [index, setIndex] = useState(0);
   const [hovered, setHovered] = useState(false);
   const [reported, setReported] = useState(false);
+  const hidden = usePageHidden();
 
-  // One repeating timer while the pointer is away; leaving the card starts a fresh period.
+  // One repeating timer while the pointer is away and the window is on screen; leaving the
+  // card or the window coming back starts a fresh period.
   useEffect(() => {
-    if (hovered) return;
+    if (hovered || hidden) return;
     const timer = setInterval(() => setIndex((i) => nextSponsorIndex(i, SPONSOR_ENTRIES.length)), SPONSOR_ROTATION_MS);
     return () => clearInterval(timer);
-  }, [hovered]);
+  }, [hovered, hidden]);
 
   const entry = SPONSOR_ENTRIES[index] ?? SPONSOR_ENTRIES[0]!;
   const notTheCard = (e: MouseEvent) => e.stopPropagation();
