@@ -10,17 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "shell/glib_opener.h"
+#include "shell/glib_ui_thread.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_plugins.h"
+#include "shell/gtk_tray_icon.h"
+#include "shell/gtk_window_ops.h"
 #include "shell/page_call.h"
 #include "shell/page_scripts.h"
 #include "shell/plugin_router.h"
 #include "shell/render_mode.h"
 #include "shell/shell.h"
-#include "shell/tray_icon.h"
-#include "shell/ui_thread.h"
 #include "shell/url_policy.h"
-#include "shell/window_ops.h"
 
 namespace zephion {
 

@@ -1,4 +1,4 @@
-#include "shell/tray_icon.h"
+#include "shell/gtk_tray_icon.h"
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>

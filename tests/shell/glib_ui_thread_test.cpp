@@ -1,5 +1,5 @@
 // Work handed to the UI thread runs there, inside its loop, and never on the poster's thread.
-#include "shell/ui_thread.h"
+#include "shell/glib_ui_thread.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
