@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createAccountState } from "./account";
 import { logger } from "./logger";
 import { guestUser, saveSession } from "./session";
-import { emit } from "./settings";
+import { emit } from "./events";
 
 const stops: (() => void)[] = [];
 afterEach(() => {

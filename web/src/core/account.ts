@@ -14,7 +14,9 @@ import {
   toUserRecord,
   type UserRecord,
 } from "./session";
-import { applyTheme, listen, readThemePreference, STORAGE_KEYS } from "./settings";
+import { listen } from "./events";
+import { STORAGE_KEYS } from "./storageKeys";
+import { applyTheme, readThemePreference } from "./theme";
 
 export interface AccountSnapshot {
   user: UserRecord;

@@ -7,7 +7,7 @@ import {
 } from "./backend";
 import { buildSetting } from "./host";
 import { avatarUrlFor, getCurrentUser, GUEST_ID, isSignedIn, type UserRecord } from "./session";
-import { STORAGE_KEYS } from "./settings";
+import { STORAGE_KEYS } from "./storageKeys";
 
 export interface LinkedAccounts {
   google: boolean;

@@ -2,7 +2,7 @@
 // collect here in integer thousandths and are credited once a hundredth is due. The
 // remainder survives sessions and restarts, and belongs to the user whose ticks made it:
 // one carry per user id, so a guest's thousandths are never paid to the next account.
-import { STORAGE_KEYS } from "./settings";
+import { STORAGE_KEYS } from "./storageKeys";
 
 export function gameplayCarryKey(userId: string): string {
   return STORAGE_KEYS.gameplayCarryPrefix + userId;

@@ -1,8 +1,18 @@
 // The catalogue of supported games, their covers, the launch action and the native game queries.
 import { buildSetting, hostBridge } from "./host";
-import type { LeagueLiveGame } from "./settings";
 
-export type { LeagueLiveGame } from "./settings";
+/** The reply of the League live-match probe. */
+export interface LeagueLiveGame {
+  is_in_game: boolean;
+  game_time: number;
+  player_name: string | null;
+  game_mode: string | null;
+  is_victory: boolean;
+  is_defeat: boolean;
+  kills: number;
+  deaths: number;
+  assists: number;
+}
 
 export interface GameEntry {
   id: string;

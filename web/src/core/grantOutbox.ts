@@ -5,7 +5,7 @@
 // transaction is known to exist. The server's refusals (daily budgets, nothing left to add)
 // end an entry for good.
 import { BackendError, createWalletTransaction, incrementBalance, toBackendError } from "./backend";
-import { STORAGE_KEYS } from "./settings";
+import { STORAGE_KEYS } from "./storageKeys";
 
 export const GRANT_OUTBOX_KEY = STORAGE_KEYS.grantOutbox;
 export const OUTBOX_RETRY_MS = 60_000;

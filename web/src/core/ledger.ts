@@ -2,9 +2,18 @@
 import { listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
 import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, saveSession } from "./session";
-import { emit, STORAGE_KEYS, type RewardGrantedDetail } from "./settings";
+import { emit } from "./events";
+import { STORAGE_KEYS } from "./storageKeys";
 
-export type { RewardGrantedDetail } from "./settings";
+export interface RewardGrantedDetail {
+  userId: string;
+  amount: number;
+  grantType: string;
+  /** As the caller passed it; absent when it passed none. */
+  reason?: string;
+  nextCoins: number;
+  nextLifetime: number;
+}
 
 export const SPONSOR_CLIP_REWARD = 0.08;
 

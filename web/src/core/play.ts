@@ -5,9 +5,27 @@ import { grantReward, roundTo } from "./ledger";
 import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
-import { emit, STORAGE_KEYS, type PlaySessionRecord, type SessionHistoryEntry } from "./settings";
+import { emit } from "./events";
+import { STORAGE_KEYS } from "./storageKeys";
 
-export type { PlaySessionRecord, SessionHistoryEntry } from "./settings";
+export interface PlaySessionRecord {
+  gameId: string;
+  gameName: string;
+  minutesPlayed: number;
+  coinsEarned: number;
+  isActive: boolean;
+}
+
+export interface SessionHistoryEntry {
+  id: string;
+  gameId: string;
+  gameName: string;
+  minutes: number;
+  zcEarned: number;
+  timestamp: string;
+  mode: string;
+}
+
 export type PlaySession = PlaySessionRecord;
 
 export const SESSION_TICK_MS = 3000;

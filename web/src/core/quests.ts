@@ -1,8 +1,18 @@
 // Daily quests (one record per UTC day) and the seven-day streak, all in local storage.
 import { grantReward, QUEST_REWARDS, STREAK_REWARDS, type GrantResult } from "./ledger";
-import { emit, STORAGE_KEYS, type QuestState } from "./settings";
+import { emit } from "./events";
+import { STORAGE_KEYS } from "./storageKeys";
 
-export type { QuestState } from "./settings";
+export interface QuestState {
+  date: string;
+  play15: boolean;
+  play45: boolean;
+  winMatch: boolean;
+  winMatchReady?: boolean;
+  watchAd: boolean;
+  bonusPackClaimed: boolean;
+  adsWatchedToday: number;
+}
 
 export const QUEST_STATE_KEY = STORAGE_KEYS.dailyQuests;
 export const STREAK_DATE_PREFIX = STORAGE_KEYS.streakDatePrefix;

@@ -13,7 +13,7 @@ import {
 } from "./backend";
 import { buildSetting } from "./host";
 import { logger } from "./logger";
-import { STORAGE_KEYS } from "./settings";
+import { STORAGE_KEYS } from "./storageKeys";
 
 export { logger, Logger, type LogEntry, type LogLevel } from "./logger";
 

@@ -1,15 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  applyTheme,
-  bindSetting,
-  createThemeState,
-  emit,
-  listen,
-  readSetting,
-  readThemePreference,
-  trackSettingKey,
-  writeSetting,
-} from "./settings";
+import { emit, listen } from "./events";
+import { bindSetting, readSetting, trackSettingKey, writeSetting } from "./settings";
+import { applyTheme, createThemeState, readThemePreference } from "./theme";
 
 beforeEach(() => localStorage.clear());
 

@@ -1,17 +1,8 @@
 // React binding of the account state, settings and theme for the app shell and screens.
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { createAccountState, type AccountOptions, type AccountState } from "../core/account";
-import {
-  bindSetting,
-  createThemeState,
-  readSetting,
-  readThemePreference,
-  resolveTheme,
-  writeSetting,
-  type SettingValue,
-  type ThemeState,
-  type Widen,
-} from "../core/settings";
+import { bindSetting, readSetting, type SettingValue, type Widen, writeSetting } from "../core/settings";
+import { createThemeState, readThemePreference, resolveTheme, type ThemeState } from "../core/theme";
 
 /** One account state for the component's life, booted on mount. */
 export function useAccountState(options?: AccountOptions) {

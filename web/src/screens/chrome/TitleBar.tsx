@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
 import { getActiveSession } from "../../core/play";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { tabLabel } from "../shell/navigationHistory";

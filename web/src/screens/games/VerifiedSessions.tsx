@@ -1,7 +1,8 @@
 import { useEffect, useState } from "react";
 import { CircleCheck, History } from "lucide-react";
 import { loadSessionHistory } from "../../core/play";
-import { listen, type SessionHistoryEntry } from "../../core/settings";
+import { listen } from "../../core/events";
+import type { SessionHistoryEntry } from "../../core/play";
 import { sessionRowDetail, sessionRowEarned } from "./gamesLogic";
 
 /** Finished play sessions, newest first; follows the history as sessions are recorded. */

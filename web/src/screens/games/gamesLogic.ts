@@ -1,7 +1,8 @@
 // The games views' decisions as plain functions: the onboarding's stored selection, the
 // installed entries in catalogue order, and the text of a Verified Sessions row.
 import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
-import { STORAGE_KEYS, type SessionHistoryEntry } from "../../core/settings";
+import type { SessionHistoryEntry } from "../../core/play";
+import { STORAGE_KEYS } from "../../core/storageKeys";
 import { formatZcAmount } from "../shared/money";
 
 /** The `games` list the onboarding stored, when the stored value holds one; else none. */

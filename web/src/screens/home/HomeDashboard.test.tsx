@@ -1,7 +1,7 @@
 import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getActiveSession, stopSession } from "../../core/play";
-import { emit } from "../../core/settings";
+import { emit } from "../../core/events";
 import { guestUser, type UserRecord } from "../../core/session";
 import { useDomRoot } from "../../testing/domRoot";
 import { HomeDashboard } from "./HomeDashboard";

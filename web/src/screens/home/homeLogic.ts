@@ -1,7 +1,7 @@
 // The home dashboard's decisions as plain functions: level and experience, the daily cap
 // meter, a favourite card's texts and the sponsor rotation.
 import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
-import type { PlaySessionRecord } from "../../core/settings";
+import type { PlaySessionRecord } from "../../core/play";
 import { formatZcAmount } from "../shared/money";
 
 function finite(value: unknown): number {

@@ -2,7 +2,7 @@
 // event, never on a timer, so "Resets in" stays as it was between events.
 import { useEffect, useState } from "react";
 import { dashboardStats, getActiveSession, type DashboardStats } from "../../core/play";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 
 function snapshot(): DashboardStats {
   return { ...dashboardStats(), activeSession: getActiveSession() };

@@ -1,7 +1,8 @@
 import { useCallback, useRef, useState } from "react";
 import { logger } from "../../core/logger";
 import { getDeviceId, saveSession, type UserRecord } from "../../core/session";
-import { readSetting, STORAGE_KEYS, writeSetting } from "../../core/settings";
+import { readSetting, writeSetting } from "../../core/settings";
+import { STORAGE_KEYS } from "../../core/storageKeys";
 import { ResizeHandles } from "../chrome/ResizeHandles";
 import { TitleBar } from "../chrome/TitleBar";
 import { AccountStep } from "./AccountStep";

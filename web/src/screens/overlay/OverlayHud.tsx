@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { Gamepad2 } from "lucide-react";
 import { DAILY_GAMEPLAY_CAP, getActiveSession, todayGameplayEarned } from "../../core/play";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { formatZcAmount } from "../shared/money";
 import { hudFigures, type HudFigures } from "./hudFigures";

@@ -1,7 +1,7 @@
 import { CircleCheck } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { claimStreak, loadStreak, type StreakStatus } from "../../core/quests";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 import { CLAIMED_TEXT, createClaimGuard, streakClaimLabel } from "./streakClaim";
 
 export interface StreakCardProps {

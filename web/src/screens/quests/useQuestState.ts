@@ -1,7 +1,7 @@
 // A view's own copy of today's quest state, loaded when shown and replaced on every update.
 import { useEffect, useState } from "react";
 import { loadQuestState, type QuestState } from "../../core/quests";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 
 export function useQuestState(): QuestState {
   const [state, setState] = useState<QuestState>(() => loadQuestState());

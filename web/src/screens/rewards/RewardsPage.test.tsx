@@ -2,7 +2,7 @@ import { act } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { TransactionEntry } from "../../core/ledger";
 import { guestUser, type UserRecord } from "../../core/session";
-import { emit } from "../../core/settings";
+import { emit } from "../../core/events";
 import { useDomRoot } from "../../testing/domRoot";
 import { RewardsPage } from "./RewardsPage";
 

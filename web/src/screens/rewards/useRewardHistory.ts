@@ -1,7 +1,7 @@
 // The reward history for one user, reloaded on every grant; only the newest load is shown.
 import { useEffect, useRef, useState } from "react";
 import { loadRewardHistory, type TransactionEntry } from "../../core/ledger";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 
 /** null until the first load finishes. */
 export function useRewardHistory(userId: string, balance: unknown): TransactionEntry[] | null {

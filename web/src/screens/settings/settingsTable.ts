@@ -1,5 +1,5 @@
 // The settings dialog's pages and preference rows, in navigation order.
-import type { ThemePreference } from "../../core/settings";
+import type { ThemePreference } from "../../core/theme";
 
 export type SettingsPageId =
   | "appearance"

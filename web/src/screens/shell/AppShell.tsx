@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { startGameWatcher } from "../../core/play";
-import { listen, readSetting } from "../../core/settings";
+import { listen } from "../../core/events";
+import { readSetting } from "../../core/settings";
 import { Onboarding } from "../onboarding/Onboarding";
 import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";

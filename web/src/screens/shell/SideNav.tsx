@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { Crown, Gamepad, House, Settings, Wallet, type LucideIcon } from "lucide-react";
 import { loadQuestState } from "../../core/quests";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 import { Tooltip } from "../shared/Tooltip";
 import { AccountControl, type AccountControlProps } from "./AccountControl";
 import type { TabId } from "./navigationHistory";

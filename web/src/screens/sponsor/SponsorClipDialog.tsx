@@ -3,7 +3,7 @@ import { Video } from "lucide-react";
 import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
 import { loadQuestState } from "../../core/quests";
 import { getCurrentUser } from "../../core/session";
-import { listen } from "../../core/settings";
+import { listen } from "../../core/events";
 import {
   CLOSED_COUNTDOWN,
   countdownProgress,

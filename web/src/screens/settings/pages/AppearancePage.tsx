@@ -1,5 +1,5 @@
 import { Moon, Sun } from "lucide-react";
-import type { ThemePreference } from "../../../core/settings";
+import type { ThemePreference } from "../../../core/theme";
 import { PreferenceToggle, RadioRing, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS, THEME_CARDS, type ThemeCardEntry } from "../settingsTable";
 

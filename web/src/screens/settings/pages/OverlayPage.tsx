@@ -1,4 +1,4 @@
-import { emit } from "../../../core/settings";
+import { emit } from "../../../core/events";
 import { PreferenceToggle, Row, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS } from "../settingsTable";
 
