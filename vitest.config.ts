@@ -15,7 +15,7 @@ export default defineConfig({
           name: "web",
           include: ["web/src/**/*.test.{ts,tsx}"],
           environment: "jsdom",
-          setupFiles: ["web/src/core/testSetup.ts"],
+          setupFiles: ["web/src/testing/testSetup.ts"],
           testTimeout: 30_000,
           hookTimeout: 60_000,
         },

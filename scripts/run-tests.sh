@@ -30,6 +30,8 @@ run_suite cpp-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
   --output-junit "$RESULTS/cpp-asan.xml"
+# The web UI's layers (eslint.config.js).
+run_suite lint node scripts/lint.mjs "$RESULTS"
 # Every parser of outside input under libFuzzer: the kept findings, then a short run each.
 run_suite fuzz bash scripts/fuzz.sh --smoke "$RESULTS"
 for project in web backend e2e; do

@@ -170,10 +170,10 @@ double prefixes_scan_ms(int prefixes) {
   fs::create_directories(home / ".local/share/bottles/bottles/bottle0/drive_c/Riot Games/VALORANT");
   zephion::platform::FixedEnvironment env{{"HOME", home.string()}, {"USER", "ana"}};
   zephion::HostSettings settings;
-  auto found = zephion::scanners::scan_installed_games(kHints, settings, env);
+  auto found = zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env);
   if (found.empty()) std::printf("(the prefixes fixture found nothing)\n");
   double ms =
-      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings, env); });
+      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env); });
   fs::remove_all(home);
   return ms;
 }

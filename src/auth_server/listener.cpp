@@ -11,7 +11,6 @@
 #include "auth_server/callback_response.h"
 #include "auth_server/cancel_flag.h"
 #include "auth_server/loopback_socket.h"
-#include "host/command_api.h"
 
 namespace zephion {
 namespace auth {
@@ -25,7 +24,7 @@ struct Listener {
   std::string expected_state;
   std::string site_url;
   milliseconds idle_limit;
-  EventEmitter emit;
+  EventSink emit;
 };
 
 // Waits for the single connection. Empty when cancelled, idle too long or broken.
@@ -86,19 +85,18 @@ void serve(Listener listener) {
 }
 
 }  // namespace
-}  // namespace auth
 
-int start_auth_listener(const std::string& expected_state, const HostSettings& settings,
-                        EventEmitter emit, std::function<void()> on_finished) {
-  auth::clear_cancel();
+int start_listener(const std::string& expected_state, const ListenerSettings& settings,
+                   EventSink emit, std::function<void()> on_finished) {
+  clear_cancel();
   int port = 0;
-  auth::Listener listener{auth::open_loopback_listener(auth::kListenBacklog, port), expected_state,
-                          settings.site_url, settings.auth_idle_limit, std::move(emit)};
+  Listener listener{open_loopback_listener(kListenBacklog, port), expected_state, settings.site_url,
+                    settings.idle_limit, std::move(emit)};
   // Not joined: a listener must never hold up process exit. on_finished tells the
   // owner when it is over.
   std::thread([listener = std::move(listener), on_finished = std::move(on_finished)]() mutable {
     try {
-      auth::serve(std::move(listener));
+      serve(std::move(listener));
     } catch (...) {
       // Nothing on this thread may take the process down.
     }
@@ -107,6 +105,8 @@ int start_auth_listener(const std::string& expected_state, const HostSettings& s
   return port;
 }
 
-void cancel_auth_listener() { auth::request_cancel(); }
+void cancel_listeners() { request_cancel(); }
+
+}  // namespace auth
 
 }  // namespace zephion

@@ -2,6 +2,10 @@
 // One sign-in listener: a loopback socket that answers exactly one browser redirect.
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace zephion::auth {
 
@@ -21,5 +25,25 @@ inline constexpr std::chrono::milliseconds kLingerLimit{250};
 inline constexpr std::size_t kMaxRequestBytes = 4096;
 
 inline constexpr int kListenBacklog = 128;
+
+// Receives the listener's event ("zephi_auth_callback" and its payload, members in order).
+// Called on the listener's thread.
+using EventSink =
+    std::function<void(const std::string& event, const nlohmann::ordered_json& payload)>;
+
+struct ListenerSettings {
+  std::string site_url;  // the success page links back to it
+  std::chrono::milliseconds idle_limit{300'000};
+};
+
+// Opens a listener for one redirect carrying `expected_state`; returns its port once its
+// thread runs. Throws std::runtime_error with the OS error text when no socket could be
+// opened. `on_finished` runs on the listener thread when it has ended (answered, cancelled
+// or idle).
+int start_listener(const std::string& expected_state, const ListenerSettings& settings,
+                   EventSink emit, std::function<void()> on_finished);
+
+// Sets the shared cancel flag: every waiting listener ends.
+void cancel_listeners();
 
 }  // namespace zephion::auth

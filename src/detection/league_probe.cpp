@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "detection/league_record.h"
-#include "host/command_api.h"
 #include "platform/https_client.h"
 
 namespace zephion {
@@ -49,16 +48,16 @@ nlohmann::ordered_json probe_league(const LeagueProbeOptions& options) {
   });
 }
 
-}  // namespace detection
-
-nlohmann::ordered_json check_league_live_game(const HostSettings& settings) {
-  detection::LeagueProbeOptions options;
-  if (settings.league_ca_file && !settings.league_ca_file->empty()) {
-    options.root_pem = detection::read_pem_file(*settings.league_ca_file);
+nlohmann::ordered_json check_league_live_game(const std::optional<std::filesystem::path>& ca_file) {
+  LeagueProbeOptions options;
+  if (ca_file && !ca_file->empty()) {
+    options.root_pem = read_pem_file(*ca_file);
   } else {
-    options.root_pem = detection::embedded_riot_root_pem();
+    options.root_pem = embedded_riot_root_pem();
   }
-  return detection::probe_league(options);
+  return probe_league(options);
 }
+
+}  // namespace detection
 
 }  // namespace zephion

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace zephion::detection {
@@ -21,5 +23,9 @@ nlohmann::ordered_json probe_league(const LeagueProbeOptions& options);
 
 // The Riot Games root certificate built into the program (PEM).
 const std::string& embedded_riot_root_pem();
+
+// The probe with the root from `ca_file` (PEM), or the built-in Riot root when there is
+// none. Throws std::runtime_error when the file cannot be read or no client can be made.
+nlohmann::ordered_json check_league_live_game(const std::optional<std::filesystem::path>& ca_file);
 
 }  // namespace zephion::detection

@@ -57,15 +57,15 @@ std::vector<std::string> running_games(const std::vector<GameTarget>& games,
   return ids;
 }
 
-}  // namespace detection
-
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {
 #if defined(_WIN32)
   platform::SnapshotProcessProvider processes;
 #else
   platform::ProcProcessProvider processes;
 #endif
-  return detection::running_games(games, processes);
+  return running_games(games, processes);
 }
+
+}  // namespace detection
 
 }  // namespace zephion

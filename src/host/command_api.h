@@ -11,17 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "auth_server/listener.h"
+#include "detection/game_target.h"
+#include "scanners/game_install_target.h"
+
 namespace zephion {
-
-struct GameTarget {
-  std::string id;
-  std::string executable;
-};
-
-struct GameInstallTarget {
-  std::string id;
-  std::string path;
-};
 
 // Resolved program settings (option > environment > default), read-only after start-up.
 struct HostSettings {
@@ -41,8 +35,7 @@ struct HostSettings {
 // Sends an event to the page (or to stdout under --invoke). Callable from any thread.
 // The payload is an ordered_json so its members reach the page in the order they were
 // built (the sign-in callback's code, token, state, error); serialize it as it is.
-using EventEmitter =
-    std::function<void(const std::string& event, const nlohmann::ordered_json& payload)>;
+using EventEmitter = auth::EventSink;
 
 // scan_installed_games: ids of the supported games found installed, in order of discovery.
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,

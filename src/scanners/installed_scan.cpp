@@ -46,11 +46,11 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 }
 
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
-                                              const HostSettings& settings,
+                                              const DriveOverrides& drive_overrides,
                                               const platform::Environment& env) {
 #if defined(_WIN32)
   // On Windows the drives are the system's own; there is no Wine prefix to map.
-  (void)settings;
+  (void)drive_overrides;
   platform::WindowsFileSystem fs;
   return scan_installed(targets, fs, env);
 #else
@@ -60,11 +60,11 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
     systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
     roots.push_back({systems.back().get(), std::move(registry)});
   };
-  if (!settings.drive_overrides.empty()) {
+  if (!drive_overrides.empty()) {
     // Drives given by the settings win: one map, the rest of its letters from the one prefix.
-    auto map = platform::DriveMap::from_settings(settings.drive_overrides, env);
+    auto map = platform::DriveMap::from_settings(drive_overrides, env);
     std::optional<std::string> registry;
-    if (settings.drive_overrides.count('C') == 0 && map.wine_prefix()) {
+    if (drive_overrides.count('C') == 0 && map.wine_prefix()) {
       registry = map.wine_prefix()->string();
     }
     add_root(std::move(map), std::move(registry));
@@ -94,15 +94,4 @@ nlohmann::ordered_json list_game_prefixes(const platform::Environment& env) {
 }
 
 }  // namespace scanners
-
-std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
-                                              const HostSettings& settings) {
-  return scanners::scan_installed_games(targets, settings, platform::ProcessEnvironment());
-}
-
-nlohmann::ordered_json list_game_prefixes(const HostSettings& settings) {
-  (void)settings;  // the prefixes do not depend on the drive overrides
-  return scanners::list_game_prefixes(platform::ProcessEnvironment());
-}
-
 }  // namespace zephion

@@ -1,13 +1,16 @@
 #pragma once
 // The installed-game scan over file systems and an environment.
 
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/command_api.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "scanners/game_install_target.h"
 
 namespace zephion::scanners {
 
@@ -30,10 +33,13 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         platform::FileSystem& fs, const platform::Environment& env);
 
-// scan_installed_games over this environment: the drive overrides as one root when given,
-// else every discovered Wine prefix.
+// Explicit folders for drive letters (upper case), from the settings.
+using DriveOverrides = std::map<char, std::filesystem::path>;
+
+// The scan over this environment: the drive overrides as one root when given, else every
+// discovered Wine prefix.
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
-                                              const HostSettings& settings,
+                                              const DriveOverrides& drive_overrides,
                                               const platform::Environment& env);
 
 // list_game_prefixes over this environment.

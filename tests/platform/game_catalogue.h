@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "host/command_api.h"
+#include "detection/game_target.h"
+#include "scanners/game_install_target.h"
 
 namespace zephion::testing {
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "game_catalogue.h"
+#include "host/command_api.h"
 #include "platform/drive_file_system.h"
 #include "scanners/launcher_checks.h"
 #include "scanners/steam_libraries.h"

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "host/command_api.h"
 #include "platform/wine_prefixes.h"
 #include "scanners/heroic_library.h"
 #include "scanners/installed_scan.h"
@@ -91,7 +92,7 @@ class FixtureHome : public ::testing::Test {
 
   Ids scan(const HostSettings& settings = {}) {
     platform::FixedEnvironment env{{"HOME", home_}, {"USER", "ana"}};
-    return scan_installed_games(testing_targets_, settings, env);
+    return scan_installed_games(testing_targets_, settings.drive_overrides, env);
   }
 
   std::vector<std::pair<std::string, std::string>> prefixes() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_api.h"
+#include "scanners/game_install_target.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "scanners/game_id_list.h"

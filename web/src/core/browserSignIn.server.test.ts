@@ -5,7 +5,7 @@ import type { RunningService } from "../../../testkit/service";
 import { authRecord, authToken, isAuthValid } from "./backend";
 import { createSignInAttempt, handleSignInCallback, type AuthCallbackPayload, type SignInAttempt } from "./browserSignIn";
 import { getCurrentUser, registerAccount, signOut } from "./session";
-import { freshPage, pointAt, startCoreService, uniqueAccount } from "./serverSupport";
+import { freshPage, pointAt, startCoreService, uniqueAccount } from "../testing/serverSupport";
 
 let service: RunningService;
 const acct = uniqueAccount();

@@ -2,7 +2,7 @@
 // for a listener, opens the authorize page in the system browser and waits for the callback.
 import { authRefresh, authRecord, authToken, saveAuth, type ServerUser } from "./backend";
 import { isNativeHost } from "./games";
-import { hostBridge, hostConfig, type HostEvent } from "./host";
+import { hostBridge, hostConfig, openWithHost, type HostEvent } from "./host";
 import { saveSession, toUserRecord, type UserRecord } from "./session";
 
 export const DEFAULT_CALLBACK_PORT = 45712;
@@ -83,17 +83,11 @@ export async function cancelBrowserSignIn(): Promise<void> {
   }
 }
 
-export async function openUrlNative(url: string, app?: string): Promise<void> {
-  const host = hostBridge();
-  if (!host) throw new Error("No native host to open the URL.");
-  const args: { url: string; with?: string } = { url };
-  if (app !== undefined) args.with = app;
-  await host.invoke("plugin:opener|open_url", args);
-}
+export const openUrlNative = openWithHost;
 
 export async function openInBrowser(url: string): Promise<void> {
   try {
-    await openUrlNative(url);
+    await openWithHost(url);
   } catch {
     window.open(url, "_blank", "noopener,noreferrer");
   }

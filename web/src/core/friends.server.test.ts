@@ -4,7 +4,7 @@ import type { RunningService } from "../../../testkit/service";
 import { authRecord, authToken, saveAuth } from "./backend";
 import { detectLinkedAccounts, loadFriends, searchUsers, sendFriendRequest } from "./friends";
 import { getCurrentUser, registerAccount, signOut, type UserRecord } from "./session";
-import { freshPage, startCoreService } from "./serverSupport";
+import { freshPage, startCoreService } from "../testing/serverSupport";
 
 let service: RunningService;
 const password = "correct-horse-42";

@@ -5,8 +5,8 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import type { RunningService } from "../../../testkit/service";
 import { flushOutbox, GRANT_OUTBOX_KEY, newTransactionId, readOutbox } from "./grantOutbox";
 import { grantReward } from "./ledger";
-import { serverBalance, serverView, signUpAndIn, walletRows, type SignedInUser } from "./rewardsServerSupport";
-import { freshPage, startCoreService } from "./serverSupport";
+import { serverBalance, serverView, signUpAndIn, walletRows, type SignedInUser } from "../testing/rewardsServerSupport";
+import { freshPage, startCoreService } from "../testing/serverSupport";
 
 let service: RunningService;
 let user: SignedInUser;

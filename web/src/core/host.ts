@@ -66,3 +66,44 @@ export function buildSetting(name: string, fallback: string): string {
   const env = (import.meta.env ?? {}) as Record<string, unknown>;
   return envText(env[name]) ?? fallback;
 }
+
+/** Hands a URL to the host's opener (the system's handler, or `app`); throws outside the
+ * host or when the shell refuses it. */
+export async function openWithHost(url: string, app?: string): Promise<void> {
+  const host = hostBridge();
+  if (!host) throw new Error("No native host to open the URL.");
+  const args: { url: string; with?: string } = { url };
+  if (app !== undefined) args.with = app;
+  await host.invoke("plugin:opener|open_url", args);
+}
+
+/** An http(s) page in the system browser; a new window when there is no host or the opener
+ * refuses. Other schemes are ignored. */
+export function openWebPage(url: string): void {
+  if (!/^https?:\/\//i.test(url)) return;
+  openWithHost(url).catch(() => {
+    if (typeof window !== "undefined") window.open(url, "_blank", "noopener,noreferrer");
+  });
+}
+
+/** An address of the public web site, from its path ("/tournaments/plans"). */
+export function siteLink(path: string): string {
+  return `${hostConfig().siteUrl}${path.startsWith("/") ? path : `/${path}`}`;
+}
+
+export interface HostCallResult {
+  ok: boolean;
+  value?: unknown;
+}
+
+/** One operation of the main window (`plugin:window|<op>`); ok false outside the host or
+ * when the shell refuses. */
+export async function windowOperation(op: string, extra?: object): Promise<HostCallResult> {
+  const host = hostBridge();
+  if (!host) return { ok: false };
+  try {
+    return { ok: true, value: await host.invoke(`plugin:window|${op}`, { label: "main", ...extra }) };
+  } catch {
+    return { ok: false };
+  }
+}

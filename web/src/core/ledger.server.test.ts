@@ -3,15 +3,15 @@ import PocketBase, { BaseAuthStore } from "pocketbase";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { addLocalTransaction, fetchLifetimeEarned, grantReward, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
-import { localTransactions, recordEvents } from "./rewardsTestSupport";
+import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
 import {
   serverBalance,
   serverView,
   signUpAndIn,
   walletRows,
   type SignedInUser,
-} from "./rewardsServerSupport";
-import { freshPage, startCoreService } from "./serverSupport";
+} from "../testing/rewardsServerSupport";
+import { freshPage, startCoreService } from "../testing/serverSupport";
 import { getCurrentUser } from "./session";
 
 let service: RunningService;

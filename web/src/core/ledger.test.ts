@@ -11,7 +11,7 @@ import {
   LOCAL_TRANSACTIONS_KEY,
   roundTo,
 } from "./ledger";
-import { localTransactions, recordEvents } from "./rewardsTestSupport";
+import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
 import { getCurrentUser, guestUser, saveSession } from "./session";
 
 beforeAll(() => {

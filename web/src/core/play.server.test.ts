@@ -3,9 +3,9 @@ import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vite
 import type { RunningService } from "../../../testkit/service";
 import { SESSION_TICK_MS, startSession, stopSession, todayGameplayEarned } from "./play";
 import { loadQuestState, saveQuestState } from "./quests";
-import { nextEvent, sumHundredths } from "./rewardsTestSupport";
-import { serverBalance, serverView, signUpAndIn, walletRows } from "./rewardsServerSupport";
-import { freshPage, startCoreService } from "./serverSupport";
+import { nextEvent, sumHundredths } from "../testing/rewardsTestSupport";
+import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
+import { freshPage, startCoreService } from "../testing/serverSupport";
 
 let service: RunningService;
 

@@ -20,7 +20,7 @@ import {
   type PlaySessionRecord,
 } from "./play";
 import { loadQuestState } from "./quests";
-import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "./rewardsTestSupport";
+import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "../testing/rewardsTestSupport";
 
 const TICK = 3000;
 

@@ -14,7 +14,7 @@ import {
   todayUtc,
   type QuestState,
 } from "./quests";
-import { localTransactions, recordEvents } from "./rewardsTestSupport";
+import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
 
 const DAY = 24 * 60 * 60 * 1000;
 

@@ -4,7 +4,7 @@ import { giveBalance, type RunningService } from "../../../testkit/service";
 import { createAccountState } from "./account";
 import { authRecord, authToken, isAuthValid, saveAuth } from "./backend";
 import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, signOut } from "./session";
-import { freshPage, startCoreService, uniqueAccount } from "./serverSupport";
+import { freshPage, startCoreService, uniqueAccount } from "../testing/serverSupport";
 
 let service: RunningService;
 

@@ -1,8 +1,8 @@
 // Sponsor clip credits against the real backend.
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
-import { serverBalance, serverView, signUpAndIn, walletRows } from "./rewardsServerSupport";
-import { freshPage, startCoreService } from "./serverSupport";
+import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
+import { freshPage, startCoreService } from "../testing/serverSupport";
 import { claimSponsorClip } from "./sponsor";
 
 let service: RunningService;

@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { loadQuestState, QUEST_STATE_KEY, saveQuestState } from "./quests";
-import { localTransactions } from "./rewardsTestSupport";
+import { localTransactions } from "../testing/rewardsTestSupport";
 import {
   claimSponsorClip,
   countdownProgress,

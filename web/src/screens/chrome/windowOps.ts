@@ -1,6 +1,6 @@
 // Window operations of the frameless main window. Every call is guarded: outside the
 // desktop host, or when the shell refuses, the failure is swallowed and reported as false.
-import { hostBridge } from "../../core/host";
+import { windowOperation } from "../../core/host";
 
 export type ResizeDirection =
   | "North"
@@ -12,18 +12,7 @@ export type ResizeDirection =
   | "SouthWest"
   | "SouthEast";
 
-const WINDOW_LABEL = "main";
-
-async function call(operation: string, extra?: object): Promise<{ ok: boolean; value?: unknown }> {
-  const host = hostBridge();
-  if (!host) return { ok: false };
-  try {
-    const value = await host.invoke(`plugin:window|${operation}`, { label: WINDOW_LABEL, ...extra });
-    return { ok: true, value };
-  } catch {
-    return { ok: false };
-  }
-}
+const call = windowOperation;
 
 /** The true state, or undefined when it cannot be asked. */
 export async function isMaximized(): Promise<boolean | undefined> {

@@ -1,6 +1,6 @@
 import { useEffect, useState, type MouseEvent } from "react";
 import { Play, VolumeX } from "lucide-react";
-import { hostConfig } from "../../core/host";
+import { siteLink } from "../../core/host";
 import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
@@ -87,7 +87,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
               data-remove-ads
               onClick={(e) => {
                 notTheCard(e);
-                openExternal(`${hostConfig().siteUrl}/tournaments/plans`);
+                openExternal(siteLink("/tournaments/plans"));
               }}
             >
               Remove Ads

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { createPortal } from "react-dom";
 import { Laptop } from "lucide-react";
 import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
-import { useBrowserSignIn } from "../../core/useBrowserSignIn";
+import { useBrowserSignIn } from "../../hooks/useBrowserSignIn";
 import { shortDeviceId } from "./onboardingLogic";
 import { SigningInOverlay } from "./SigningInOverlay";
 

@@ -1,12 +1,12 @@
 // Pages of the service's public web site that the quests and rewards screens open.
-import { hostConfig } from "../../core/host";
+import { siteLink } from "../../core/host";
 import { openExternal } from "../shared/openExternal";
 
 export const PLANS_PATH = "/tournaments/plans";
 export const GIFTCARDS_PATH = "/services/giftcards";
 
 export function sitePageUrl(path: string): string {
-  return `${hostConfig().siteUrl}${path}`;
+  return siteLink(path);
 }
 
 export function openSitePage(path: string): void {

@@ -10,7 +10,7 @@ import {
   User,
   type LucideIcon,
 } from "lucide-react";
-import { useThemeState } from "../../core/useAccount";
+import { useThemeState } from "../../hooks/useAccount";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { useFocusTrap } from "../shared/useFocusTrap";
 import { AppearancePage } from "./pages/AppearancePage";

@@ -1,6 +1,6 @@
 // Building blocks of the settings pages: headings, rows, bound toggles and buttons.
 import { useId, type ButtonHTMLAttributes, type ReactNode } from "react";
-import { useSetting } from "../../core/useAccount";
+import { useSetting } from "../../hooks/useAccount";
 import type { PreferenceRow } from "./settingsTable";
 
 export function SectionHeading({ title, description }: { title: string; description?: string }) {

@@ -161,8 +161,3 @@ export const CLOSE_BEHAVIORS = [
 export function maskDeviceId(id: string): string {
   return id.length > 9 ? id.slice(0, 9) + "****" : id;
 }
-
-/** The public web site's account settings page. */
-export function accountSettingsUrl(siteUrl: string): string {
-  return siteUrl.replace(/\/+$/, "") + "/dashboard/settings";
-}

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { LogIn, LogOut, Rocket, User, UserPlus, type LucideIcon } from "lucide-react";
-import { hostConfig } from "../../core/host";
+import { siteLink } from "../../core/host";
 import { openExternal } from "../shared/openExternal";
 import { Tooltip } from "../shared/Tooltip";
 
@@ -57,7 +57,7 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
       label: "Upgrade to Zephion+",
       icon: Rocket,
       tone: "upgrade",
-      action: () => openExternal(`${hostConfig().siteUrl}/tournaments/plans`),
+      action: () => openExternal(siteLink("/tournaments/plans")),
     },
     { label: "Add a friend", icon: UserPlus, action: onAddFriend },
     "divider",

@@ -5,7 +5,7 @@ import { Onboarding } from "../onboarding/Onboarding";
 import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
 import { isOverlayHotkey } from "./overlayHotkey";
-import { useAccountState } from "../../core/useAccount";
+import { useAccountState } from "../../hooks/useAccount";
 
 const overlayEnabled = () => readSetting("overlay_enabled", true);
 

@@ -1,7 +1,7 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { loadQuestState, saveQuestState } from "../../core/quests";
-import { localTransactions } from "../../core/rewardsTestSupport";
+import { localTransactions } from "../../testing/rewardsTestSupport";
 import { useDomRoot } from "../../testing/domRoot";
 import { SponsorClipDialog } from "./SponsorClipDialog";
 

@@ -1,5 +1,5 @@
 import { useId } from "react";
-import { useSetting } from "../../../core/useAccount";
+import { useSetting } from "../../../hooks/useAccount";
 import { PreferenceToggle, Row, SectionHeading } from "../parts";
 import { CLOSE_BEHAVIORS, PREFERENCE_ROWS } from "../settingsTable";
 

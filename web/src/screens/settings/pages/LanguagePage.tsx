@@ -1,4 +1,4 @@
-import { useSetting } from "../../../core/useAccount";
+import { useSetting } from "../../../hooks/useAccount";
 import { RadioRing, SectionHeading } from "../parts";
 import { LANGUAGES } from "../settingsTable";
 

@@ -1,11 +1,10 @@
 import { useEffect, useState } from "react";
 import { CircleCheck } from "lucide-react";
 import { detectLinkedAccounts, type LinkedAccounts } from "../../../core/friends";
-import { hostConfig } from "../../../core/host";
+import { siteLink } from "../../../core/host";
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../../core/session";
 import { openExternal } from "../../shared/openExternal";
 import { Row, SecondaryButton, SectionHeading } from "../parts";
-import { accountSettingsUrl } from "../settingsTable";
 import { openInSystemBrowser } from "../systemBrowser";
 import { DiscordMark, GoogleMark } from "./brandMarks";
 
@@ -33,7 +32,7 @@ export function ProfilePage() {
     };
   }, [isGuest, user.id]);
 
-  const settingsUrl = accountSettingsUrl(hostConfig().siteUrl);
+  const settingsUrl = siteLink("/dashboard/settings");
 
   return (
     <>

@@ -1,7 +1,7 @@
 // React binding of the browser sign-in controller for the screen that offers it.
 import { useEffect, useRef, useState } from "react";
-import { createBrowserSignInController, type BrowserSignInController } from "./browserSignIn";
-import type { UserRecord } from "./session";
+import { createBrowserSignInController, type BrowserSignInController } from "../core/browserSignIn";
+import type { UserRecord } from "../core/session";
 
 export function useBrowserSignIn(onSuccess: (user: UserRecord) => void, onError: (message: string) => void) {
   const callbacks = useRef({ onSuccess, onError });

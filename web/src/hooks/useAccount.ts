@@ -1,6 +1,6 @@
 // React binding of the account state, settings and theme for the app shell and screens.
 import { useEffect, useState, useSyncExternalStore } from "react";
-import { createAccountState, type AccountOptions, type AccountState } from "./account";
+import { createAccountState, type AccountOptions, type AccountState } from "../core/account";
 import {
   bindSetting,
   createThemeState,
@@ -11,7 +11,7 @@ import {
   type SettingValue,
   type ThemeState,
   type Widen,
-} from "./settings";
+} from "../core/settings";
 
 /** One account state for the component's life, booted on mount. */
 export function useAccountState(options?: AccountOptions) {

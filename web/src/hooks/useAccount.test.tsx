@@ -1,6 +1,6 @@
 import { act, StrictMode } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { emit, writeSetting } from "./settings";
+import { emit, writeSetting } from "../core/settings";
 import { useAccountState, useSetting } from "./useAccount";
 import { useDomRoot } from "../testing/domRoot";
 

@@ -1,6 +1,6 @@
 // Helpers shared by the ledger, quests, play and sponsor tests (not part of the app bundle).
-import type { HostBridge } from "./host";
-import { LOCAL_TRANSACTIONS_KEY, type TransactionEntry } from "./ledger";
+import type { HostBridge } from "../core/host";
+import { LOCAL_TRANSACTIONS_KEY, type TransactionEntry } from "../core/ledger";
 
 export interface RecordedEvent {
   name: string;

@@ -2,7 +2,7 @@
 import { EventSource as NodeEventSource } from "eventsource";
 import { vi } from "vitest";
 import { startService, type RunningService } from "../../../testkit/service";
-import { resetBackend } from "./backend";
+import { resetBackend } from "../core/backend";
 
 /** Starts a service and points every host URL of the page at it. */
 export async function startCoreService(opts?: Parameters<typeof startService>[0]): Promise<RunningService> {

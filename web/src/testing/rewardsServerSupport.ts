@@ -2,7 +2,7 @@
 import PocketBase, { BaseAuthStore } from "pocketbase";
 import type { RunningService } from "../../../testkit/service";
 import { uniqueAccount } from "./serverSupport";
-import { loginWithPassword, registerAccount } from "./session";
+import { loginWithPassword, registerAccount } from "../core/session";
 
 export interface SignedInUser {
   id: string;
