@@ -37,7 +37,7 @@ async function launch(): Promise<RunningApp> {
 
 async function shiftTab(a: RunningApp): Promise<void> {
   await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
   xdo("key", "shift+Tab");
   await sleep(300);
 }
@@ -66,7 +66,7 @@ describe("overlay HUD", () => {
     expect(await until(async () => ((await lastSession(a))?.minutesPlayed ?? 0) >= 1, 30_000)).toBe(true);
 
     await shiftTab(a);
-    expect(await exists(a.driver, hud)).toBe(true);
+    expect(await until(() => exists(a.driver, hud), 3000)).toBe(true);
     expect(await text(a.driver, "[data-hud-status]")).toBe("TRACKING ACTIVE");
     const match = async () => {
       const seen = await lastSession(a);

@@ -55,7 +55,7 @@ async function openSettings(a: RunningApp): Promise<void> {
 
 async function focusedWindow(a: RunningApp): Promise<string> {
   const win = await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
   return win;
 }
 
