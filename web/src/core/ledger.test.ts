@@ -156,3 +156,15 @@ describe("titles and dates", () => {
     expect(formatActivityDate(new Date(2026, 11, 15, 12, 0).getTime())).toMatch(/15/);
   });
 });
+
+describe("local transactions over stored garbage", () => {
+  it("keeps only entries, with fields of the wrong type read as empty or 0", async () => {
+    localStorage.setItem(
+      LOCAL_TRANSACTIONS_KEY,
+      '[1, "x", null, [[]], {"id": {}, "title": "Daily Quest Completed", "zcAmount": "0.08"}]',
+    );
+    expect(await loadRewardHistory("guest")).toEqual([
+      { id: "", title: "Daily Quest Completed", date: "", type: "", zcAmount: 0.08 },
+    ]);
+  });
+});

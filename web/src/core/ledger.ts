@@ -95,12 +95,21 @@ function isServerUser(userId: string): boolean {
   return userId !== "" && userId !== "guest";
 }
 
+// A stored entry as the history may draw it: entries that are not objects are left out,
+// fields of the wrong type read as empty text or 0.
+function toTransactionEntry(value: unknown): TransactionEntry | null {
+  if (!value || typeof value !== "object" || Array.isArray(value)) return null;
+  const v = value as Record<string, unknown>;
+  const text = (x: unknown) => (typeof x === "string" ? x : "");
+  return { id: text(v.id), title: text(v.title), date: text(v.date), type: text(v.type), zcAmount: toNumber(v.zcAmount) };
+}
+
 function readLocalTransactions(): TransactionEntry[] {
   const text = localStorage.getItem(LOCAL_TRANSACTIONS_KEY);
   if (text === null) return [];
   const parsed: unknown = JSON.parse(text);
   if (!Array.isArray(parsed)) throw new Error("local transactions are not a list");
-  return parsed as TransactionEntry[];
+  return parsed.map(toTransactionEntry).filter((e): e is TransactionEntry => e !== null);
 }
 
 function safeLocalTransactions(): TransactionEntry[] {

@@ -419,3 +419,18 @@ describe("League watcher", () => {
     expect(index).toBe(6);
   });
 });
+
+describe("loadSessionHistory over stored garbage", () => {
+  it.each([
+    ["not JSON", "{oops", []],
+    ["not a list", '{"a":1}', []],
+    [
+      "a list of the wrong things",
+      '[1, "x", null, [[]], {"id": {}, "gameName": 5, "minutes": "12", "zcEarned": {}}]',
+      [{ id: "sess_4", gameId: "", gameName: "", minutes: 12, zcEarned: 0, timestamp: "", mode: "" }],
+    ],
+  ])("%s reads as the entries that are entries", (_label, stored, expected) => {
+    localStorage.setItem("zephi_gameplay_sessions", stored);
+    expect(loadSessionHistory()).toEqual(expected);
+  });
+});

@@ -140,10 +140,28 @@ export function stopSession(): void {
   emit("zephi_session_stopped", { ...record, isActive: false });
 }
 
+// A stored entry as the screens may draw it: entries that are not objects are left out, and
+// fields of the wrong type read as empty text or 0.
+function toHistoryEntry(value: unknown, index: number): SessionHistoryEntry | null {
+  if (!value || typeof value !== "object" || Array.isArray(value)) return null;
+  const v = value as Record<string, unknown>;
+  const text = (x: unknown) => (typeof x === "string" ? x : "");
+  return {
+    id: text(v.id) || `sess_${index}`,
+    gameId: text(v.gameId),
+    gameName: text(v.gameName),
+    minutes: numberOr0(v.minutes),
+    zcEarned: numberOr0(v.zcEarned),
+    timestamp: text(v.timestamp),
+    mode: text(v.mode),
+  };
+}
+
 export function loadSessionHistory(): SessionHistoryEntry[] {
   try {
     const parsed: unknown = JSON.parse(localStorage.getItem(SESSIONS_KEY) ?? "[]");
-    return Array.isArray(parsed) ? (parsed as SessionHistoryEntry[]) : [];
+    if (!Array.isArray(parsed)) return [];
+    return parsed.map(toHistoryEntry).filter((e): e is SessionHistoryEntry => e !== null);
   } catch {
     return [];
   }

@@ -1,0 +1,119 @@
+// Every local-storage key of the web UI filled with garbage (not JSON, wrong types, huge,
+// truncated) in the real program: it still boots into a usable main view, every tab and the
+// right panel draw, and nothing reaches the page as an uncaught error.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { sleep, until, waitForMainView } from "./screens-support";
+
+let service: RunningService;
+let app: RunningApp;
+
+beforeAll(async () => {
+  service = await startService();
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await service?.stop();
+});
+
+// Every key the web UI reads, the per-user ones for the guest and for a signed-in id.
+const keys = [
+  "pocketbase_auth",
+  "zephi_desktop_session",
+  "zephi_desktop_hwid",
+  "zephi_onboarded_v4",
+  "zephi_desktop_preferences",
+  "zephi_local_transactions",
+  "zephi_daily_quests_state",
+  "zephi_gameplay_sessions",
+  "zephi_gameplay_cap_date",
+  "zephi_today_gameplay_earned",
+  "zephi_grant_outbox",
+  "zephi_theme",
+  ...["guest", "abcdefghij12345"].flatMap((id) => [
+    `zephi_lifetime_earned_${id}`,
+    `zephi_streak_date_${id}`,
+    `zephi_streak_count_${id}`,
+    `zephi_gameplay_carry_milli_${id}`,
+    `zephi_friends_${id}`,
+  ]),
+  ...[
+    "close_behavior",
+    "launch_on_startup",
+    "start_minimized",
+    "overlay_enabled",
+    "reduce_motion",
+    "titlebar_balance",
+    "language",
+    "track_lol",
+  ].map((name) => `zephi_setting_${name}`),
+];
+
+const garbage: [string, string][] = [
+  ["not JSON", "{oops"],
+  ["a number", "42"],
+  ["a negative number", "-1e308"],
+  ["a string", '"text"'],
+  ["null", "null"],
+  ["an empty array", "[]"],
+  ["an object of the wrong shape", '{"id": 7, "username": [], "zephiCoins": "lots", "favoriteGames": "cs2"}'],
+  ["an array of the wrong things", '[1, "x", null, {"id": {}}, [[]]]'],
+  ["truncated JSON", '{"id":"abcdefghij12345","username":"pl'],
+  ["empty", ""],
+  ["deeply nested", "[".repeat(50_000)],
+  ["huge", "x".repeat(150_000)],
+];
+
+async function bootWith(value: string): Promise<void> {
+  await app.driver.executeScript(
+    `localStorage.clear();
+     for (const key of arguments[0]) {
+       try { localStorage.setItem(key, arguments[1]); } catch (e) { /* over the quota: left out */ }
+     }
+     location.reload();`,
+    keys,
+    value,
+  );
+  await sleep(300);
+  await waitForMainView(app.driver);
+  // Uncaught errors and rejections from here on are counted.
+  await app.driver.executeScript(
+    `window.__zephionErrors = [];
+     window.addEventListener("error", (e) => window.__zephionErrors.push(String(e.message)));
+     window.addEventListener("unhandledrejection", (e) => window.__zephionErrors.push(String(e.reason)));`,
+  );
+}
+
+async function visitEveryTab(): Promise<string[]> {
+  const drawn: string[] = [];
+  for (const tab of ["games", "quests", "rewards", "home"]) {
+    await app.driver.executeScript(`document.querySelector('[data-tab="${tab}"]')?.click();`);
+    const active = await until(
+      () =>
+        app.driver.executeScript<boolean>(
+          `return document.querySelector('[data-tab="${tab}"]')?.getAttribute("aria-current") === "page" &&
+                  !!document.querySelector("[data-main-view]") && !!document.querySelector("[data-right-panel]");`,
+        ),
+      8000,
+    );
+    if (active) drawn.push(tab);
+  }
+  return drawn;
+}
+
+describe("local storage full of garbage", () => {
+  it.each(garbage)("with %s in every key the program boots to a usable main view", async (_label, value) => {
+    await bootWith(value);
+    expect(await visitEveryTab()).toEqual(["games", "quests", "rewards", "home"]);
+    // The title bar and its coin pill still draw, and the page shows a number there.
+    const pill = await app.driver.executeScript<string | null>(
+      `return document.querySelector("[data-titlebar]")?.textContent ?? null;`,
+    );
+    expect(pill).not.toBeNull();
+    expect(pill).not.toMatch(/NaN|undefined|Infinity/);
+    expect(await app.driver.executeScript<string[]>("return window.__zephionErrors")).toEqual([]);
+  });
+});
