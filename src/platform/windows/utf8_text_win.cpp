@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/utf8_repair.h"
 #include "platform/utf8_text.h"
 #include "platform/windows/wide_text.h"
 
@@ -16,7 +17,8 @@ bool is_ascii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The system decoder puts U+FFFD in place of each invalid sequence.
+// The system decoder puts U+FFFD in place of invalid bytes (only for case mapping, whose
+// input is made valid first).
 std::wstring widen_lossy(std::string_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int in = static_cast<int>(text.size());
@@ -39,7 +41,7 @@ void apply_final_sigma(std::wstring& text) {
 }
 
 std::string map_case(std::string_view text, DWORD flags) {
-  std::wstring wide = widen_lossy(text);
+  std::wstring wide = widen_lossy(lossy_utf8(text));
   if (wide.empty()) return {};
   const int in = static_cast<int>(wide.size());
   const int n =
@@ -84,7 +86,7 @@ bool is_valid_utf8(std::string_view text) {
 std::string to_valid_utf8(std::string_view text) {
   if (is_ascii(text)) return std::string(text);
   if (windows::widen(text)) return std::string(text);
-  return windows::narrow(widen_lossy(text));
+  return lossy_utf8(text);
 }
 
 std::string unicode_lower(std::string_view text) {
