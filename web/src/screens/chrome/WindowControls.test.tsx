@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { writeSetting } from "../../core/settings";
 import { WindowControls } from "./WindowControls";
 import { useDomRoot } from "../../testing/domRoot";
+import { windowCall } from "../../testing/hostCalls";
 
 // The window shell cannot exist under jsdom: a recording stand-in plays the host.
 interface Pending {
@@ -39,23 +40,23 @@ const settle = async (command: string, how: "resolve" | "reject", value?: unknow
 
 async function mount(onboarding = false) {
   await act(async () => dom.root.render(<WindowControls onboarding={onboarding} />));
-  await settle("plugin:window|is_maximized", "resolve", false);
+  await settle(windowCall("is_maximized"), "resolve", false);
 }
 
 describe("window controls", () => {
   it("shows Restore only once the maximize request has completed", async () => {
     await mount();
     act(() => button("Maximize")!.click());
-    expect(commands()).toContain("plugin:window|toggle_maximize");
+    expect(commands()).toContain(windowCall("toggle_maximize"));
     expect(button("Maximize")).not.toBeNull();
-    await settle("plugin:window|toggle_maximize", "resolve", null);
+    await settle(windowCall("toggle_maximize"), "resolve", null);
     expect(button("Restore")?.title).toBe("Restore");
   });
 
   it("keeps Maximize when the request fails", async () => {
     await mount();
     act(() => button("Maximize")!.click());
-    await settle("plugin:window|toggle_maximize", "reject", "refused");
+    await settle(windowCall("toggle_maximize"), "reject", "refused");
     expect(button("Maximize")).not.toBeNull();
   });
 
@@ -64,21 +65,21 @@ describe("window controls", () => {
     act(() => {
       window.dispatchEvent(new Event("resize"));
     });
-    await settle("plugin:window|is_maximized", "resolve", true);
+    await settle(windowCall("is_maximized"), "resolve", true);
     expect(button("Restore")).not.toBeNull();
   });
 
   it.each([
-    [undefined, false, "plugin:window|hide"],
-    ["tray", false, "plugin:window|hide"],
-    ["quit", false, "plugin:window|close"],
-    ["tray", true, "plugin:window|close"],
-    [undefined, true, "plugin:window|close"],
+    [undefined, false, windowCall("hide")],
+    ["tray", false, windowCall("hide")],
+    ["quit", false, windowCall("close")],
+    ["tray", true, windowCall("close")],
+    [undefined, true, windowCall("close")],
   ])("close_behavior %j, onboarding %s: Close calls %s", async (setting, onboarding, expected) => {
     await mount(onboarding);
     if (setting !== undefined) writeSetting("close_behavior", setting);
     act(() => button("Close")!.click());
-    expect(commands().filter((c) => c === "plugin:window|hide" || c === "plugin:window|close")).toEqual([expected]);
+    expect(commands().filter((c) => c === windowCall("hide") || c === windowCall("close"))).toEqual([expected]);
   });
 
   it("reads close_behavior at the press, not when shown", async () => {
@@ -86,7 +87,7 @@ describe("window controls", () => {
     await mount();
     writeSetting("close_behavior", "tray");
     act(() => button("Close")!.click());
-    expect(commands()).toContain("plugin:window|hide");
+    expect(commands()).toContain(windowCall("hide"));
   });
 
   it("does not let a press on a control reach the title bar", async () => {
@@ -103,7 +104,7 @@ describe("window controls", () => {
       button("Minimize")!.click();
     });
     expect(reached).toBe(0);
-    expect(commands()).toContain("plugin:window|minimize");
+    expect(commands()).toContain(windowCall("minimize"));
   });
 });
 
