@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one.
 #   scripts/fuzz.sh                 `make fuzz`: each target until FUZZ_RUNS executions
-#                                   (default 10 million) or FUZZ_SECONDS (default 300) pass;
-#                                   FUZZ_JOBS=N fuzzes with N workers (time bound only)
+#                                   (default 10 million) or FUZZ_SECONDS (default 900) pass,
+#                                   split over FUZZ_JOBS workers (default: one per core) that
+#                                   share one corpus
 #   scripts/fuzz.sh --smoke DIR     `make test`: the kept regression inputs, then a short run;
 #                                   writes DIR/fuzz.xml (JUnit) for the test summary
 # Prints executions, seconds and executions per second per target. A crash fails the run and
@@ -18,14 +19,15 @@ if [ "${1:-}" = "--smoke" ]; then
   JUNIT_DIR=${2:?--smoke needs a results folder}
 fi
 RUNS=${FUZZ_RUNS:-10000000}
-SECONDS_EACH=${FUZZ_SECONDS:-300}
-# Parallel fuzzing workers per target (libFuzzer's fork mode) for `make fuzz`; 1 = one process.
-FORK=${FUZZ_JOBS:-1}
+SECONDS_EACH=${FUZZ_SECONDS:-900}
+# Workers per target; each runs its share of the executions and picks up the others' finds.
+WORKERS=${FUZZ_JOBS:-$(nproc)}
 if [ "$MODE" = smoke ]; then
   RUNS=${FUZZ_SMOKE_RUNS:-200000}
   SECONDS_EACH=${FUZZ_SMOKE_SECONDS:-20}
-  FORK=1
+  WORKERS=1
 fi
+[ "$WORKERS" -ge 1 ] 2>/dev/null || WORKERS=1
 
 CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEPHION_FUZZ=ON -DZEPHION_WERROR=ON >"$OUT.configure.log" 2>&1 ||
@@ -50,25 +52,22 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
     "$bin" -runs=1 "$regressions"/* >"$log.regressions" 2>&1 || result="regression failed (see $log.regressions)"
   fi
   start=$(date +%s.%N)
+  execs=0
   if [ "$result" = ok ]; then
-    limits=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096
-      -artifact_prefix="$findings/")
-    if [ "$FORK" -gt 1 ]; then
-      # Fork mode stops on time only; the workers' executions add up in its status lines.
-      "$bin" -fork="$FORK" "${limits[@]}" "$work" >"$log" 2>&1 ||
-        result="crash (see $log, input in $findings)"
-    else
-      "$bin" -runs="$RUNS" -print_final_stats=1 "${limits[@]}" "$work" >"$log" 2>&1 ||
-        result="crash (see $log, input in $findings)"
-    fi
+    share=$(((RUNS + WORKERS - 1) / WORKERS))
+    pids=()
+    for ((w = 0; w < WORKERS; w++)); do
+      "$bin" -runs="$share" -print_final_stats=1 -reload=1 -max_total_time="$SECONDS_EACH" \
+        -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$work" >"$log.$w" 2>&1 &
+      pids+=($!)
+    done
+    for ((w = 0; w < WORKERS; w++)); do
+      wait "${pids[$w]}" || result="crash (see $log.$w, input in $findings)"
+      n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log.$w" | tail -n 1)
+      execs=$((execs + ${n:-0}))
+    done
   fi
   end=$(date +%s.%N)
-  if [ "$FORK" -gt 1 ]; then
-    execs=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$log" | tail -n 1)
-  else
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  fi
-  execs=${execs:-0}
   awk -v n="$name" -v e="$execs" -v s="$start" -v t="$end" -v r="$result" \
     'BEGIN { d = t - s; printf "%-24s %12d %9.1f %12.0f  %s\n", n, e, d, (d > 0 ? e / d : 0), r }'
   if [ "$result" = ok ]; then
