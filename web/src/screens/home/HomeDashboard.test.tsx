@@ -5,6 +5,7 @@ import { emit } from "../../core/events";
 import { guestUser, type UserRecord } from "../../core/session";
 import { useDomRoot } from "../../testing/domRoot";
 import { HomeDashboard } from "./HomeDashboard";
+import { SPONSOR_ENTRIES } from "./sponsorEntries";
 
 const dom = useDomRoot();
 const sponsor = vi.fn();
@@ -49,11 +50,18 @@ describe("sponsor card", () => {
     await mount();
     const index = () => q("[data-sponsor-card]")!.getAttribute("data-sponsor-index");
     const title = () => q("[data-sponsor-title]")!.textContent;
+    const shownImage = () => q("[data-sponsor-image]")!.getAttribute("src");
+    const images = Array.from(document.querySelectorAll(".zc-sponsor-media img"));
     expect(title()).toBe("SteelSeries · Arctis Nova Pro Wireless");
+    expect(shownImage()).toBe("/sponsors/steelseries-nova.svg");
     act(() => vi.advanceTimersByTime(6999));
     expect(index()).toBe("0");
     act(() => vi.advanceTimersByTime(1));
     expect(title()).toBe("Opera GX · The Browser Built For Gamers");
+    expect(shownImage()).toBe("/sponsors/opera-gx.svg");
+    // A rotation shows another loaded picture; no image is given a new source to fetch.
+    expect(Array.from(document.querySelectorAll(".zc-sponsor-media img"))).toEqual(images);
+    expect(images.map((img) => img.getAttribute("src"))).toEqual(SPONSOR_ENTRIES.map((e) => e.image));
 
     // React's mouseenter/leave come from mouseover/out.
     act(() => q("[data-sponsor-card]")!.dispatchEvent(new MouseEvent("mouseover", { bubbles: true })));

@@ -99,7 +99,20 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
         </div>
       </div>
       <div className="zc-sponsor-media">
-        <img src={entry.image} alt="" loading="lazy" draggable={false} onError={hideBroken} />
+        {/* Every entry's image stays loaded and only the current one shows: changing one
+            image's source would fetch and decode the picture again at each rotation. */}
+        {SPONSOR_ENTRIES.map((s, i) => (
+          <img
+            key={s.id}
+            src={s.image}
+            alt=""
+            loading="lazy"
+            draggable={false}
+            onError={hideBroken}
+            className={i === index ? "zc-current" : undefined}
+            data-sponsor-image={i === index ? "" : undefined}
+          />
+        ))}
         <span className="zc-sponsor-shade" aria-hidden="true" />
         <span className="zc-adchoices" title="AdChoices">
           <svg width="13" height="13" viewBox="0 0 13 13" aria-hidden="true">
