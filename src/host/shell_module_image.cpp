@@ -1,5 +1,5 @@
-// The module is placed in the program as it was linked; .incbin keeps its build cost nil
-// whatever its size.
+// The module, without its debug sections, is placed in the program; .incbin keeps its build
+// cost nil whatever its size.
 #include "host/shell_module_image.h"
 
 #ifndef ZEPHION_SHELL_MODULE_FILE
