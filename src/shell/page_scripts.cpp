@@ -13,8 +13,9 @@ std::string page_host_script(const nlohmann::json& config, const std::string& to
       {"token", token},
       {"handler", kMessageHandlerName},
       {"traceHandler", trace_first_render ? nlohmann::json(kTraceHandlerName) : nullptr}};
+  // Appended piece by piece: GCC 12 at -O3 misreads `"(" + text` as an overlapping copy.
   std::string script(page_host_js());
-  script += "(" + boot.dump() + ");\n";
+  script.append("(").append(boot.dump()).append(");\n");
   return script;
 }
 
