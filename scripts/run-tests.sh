@@ -34,6 +34,8 @@ run_suite cpp-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 run_suite lint node scripts/lint.mjs "$RESULTS"
 # Every parser of outside input under libFuzzer: the kept findings, then a short run each.
 run_suite fuzz bash scripts/fuzz.sh --smoke "$RESULTS"
+# The Release configuration and its .deb packages (`make package`).
+run_suite release bash scripts/check-release.sh "$RESULTS"
 for project in web backend e2e; do
   run_suite "$project" npx vitest run --project "$project" --passWithNoTests \
     --reporter=default --reporter=json --outputFile.json="$RESULTS/$project.json"
