@@ -2,27 +2,17 @@
 // each theme: no violation of names, roles or keyboard access (contrast findings are written to
 // build/screenshots/axe-dialogs-contrast.json for review). Then the keyboard: Tab stays inside
 // the settings dialog, reaches every page button with the primary focus ring, and Enter works.
-import fs from "node:fs";
 import path from "node:path";
-import { createRequire } from "node:module";
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
+import { AxeAudit } from "./axe-support";
 import { exists, moveTo, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, until } from "./screens-support";
-
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-
-interface AxeViolation {
-  id: string;
-  help: string;
-  targets: string[];
-  summaries: string[];
-}
 
 let service: RunningService;
 let app: RunningApp;
-const contrast: Record<string, string[]> = {};
+const audit = new AxeAudit("axe-dialogs-contrast.json");
 
 beforeAll(async () => {
   service = await startService();
@@ -33,32 +23,12 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  fs.writeFileSync(path.join(screenshotDir(), "axe-dialogs-contrast.json"), JSON.stringify(contrast, null, 2));
+  audit.writeReport();
   await app?.quit();
   await service?.stop();
 });
 
-/** Violations inside the element, colour contrast set aside under `key`. */
-async function axe(selector: string, key: string): Promise<string[]> {
-  await app.driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
-  const found = await app.driver.executeAsyncScript<AxeViolation[]>(
-    `const [selector, done] = arguments;
-     window.axe
-       .run(document.querySelector(selector), {
-         runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
-         resultTypes: ["violations"],
-       })
-       .then((r) => done(r.violations.map((v) => ({
-         id: v.id, help: v.help,
-         targets: v.nodes.map((n) => n.target.map(String).join(" ")),
-         summaries: v.nodes.map((n) => (n.failureSummary || "").replace(/\\s+/g, " ")),
-       }))))
-       .catch((e) => done([{ id: "axe-error", help: String(e), targets: [], summaries: [] }]));`,
-    selector,
-  );
-  contrast[key] = found.filter((v) => v.id === "color-contrast").flatMap((v) => v.summaries.map((s, i) => `${v.targets[i]}: ${s}`));
-  return found.filter((v) => v.id !== "color-contrast").map((v) => `${v.id}: ${v.help} @ ${v.targets.join(", ")}`);
-}
+const axe = (selector: string, key: string) => audit.check(app.driver, selector, key);
 
 const PAGES = ["appearance", "language", "general", "notifications", "overlay", "games", "profile", "privacy"];
 

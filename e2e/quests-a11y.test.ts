@@ -1,26 +1,16 @@
 // axe-core run inside the real program on the quests and rewards tabs and the right panel, in
 // each theme: no violation of names, roles or keyboard access. Contrast findings are written to
 // build/screenshots/axe-contrast-quests.json for review, not failed on.
-import fs from "node:fs";
-import path from "node:path";
-import { createRequire } from "node:module";
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
-import { exists, openMainView, screenshotDir, until } from "./screens-support";
-
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-
-interface AxeViolation {
-  id: string;
-  help: string;
-  nodes: { target: string[]; failureSummary?: string }[];
-}
+import { AxeAudit } from "./axe-support";
+import { exists, openMainView, until } from "./screens-support";
 
 let service: RunningService;
 let app: RunningApp;
-const contrast: Record<string, { target: string; summary: string }[]> = {};
+const audit = new AxeAudit("axe-contrast-quests.json");
 
 beforeAll(async () => {
   service = await startService();
@@ -28,39 +18,12 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  fs.writeFileSync(path.join(screenshotDir(), "axe-contrast-quests.json"), JSON.stringify(contrast, null, 2));
+  audit.writeReport();
   await app?.quit();
   await service?.stop();
 });
 
-async function axe(selector: string): Promise<AxeViolation[]> {
-  await app.driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
-  return app.driver.executeAsyncScript<AxeViolation[]>(
-    `const [selector, done] = arguments;
-     window.axe
-       .run(document.querySelector(selector), {
-         runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
-         resultTypes: ["violations"],
-       })
-       .then((r) => done(r.violations.map((v) => ({
-         id: v.id, help: v.help,
-         nodes: v.nodes.map((n) => ({ target: n.target.map(String), failureSummary: n.failureSummary })),
-       }))))
-       .catch((e) => done([{ id: "axe-error", help: String(e), nodes: [] }]));`,
-    selector,
-  );
-}
-
-/** Everything but contrast, which is recorded under `key`. */
-async function violations(key: string, selector: string): Promise<string[]> {
-  const all = await axe(selector);
-  contrast[key] = all
-    .filter((v) => v.id === "color-contrast")
-    .flatMap((v) => v.nodes.map((n) => ({ target: n.target.join(" "), summary: (n.failureSummary ?? "").replace(/\s+/g, " ") })));
-  return all
-    .filter((v) => v.id !== "color-contrast")
-    .map((v) => `${v.id}: ${v.help} @ ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-}
+const violations = (key: string, selector: string) => audit.check(app.driver, selector, key);
 
 const todayUtc = () => new Date().toISOString().slice(0, 10);
 const quests = (flags: Record<string, boolean>) =>

@@ -3,6 +3,8 @@
 // their API rules. Balances change only through the earning hooks (pb_hooks/earning.pb.js).
 
 const owner = "@request.auth.id != '' && user_id = @request.auth.id";
+// Rows only the server writes (the earning hooks, the account links); their owner reads them.
+const ownerReadOnly = { listRule: owner, viewRule: owner, createRule: null, updateRule: null, deleteRule: null };
 
 // Fields no user may set on their own record; superusers pass every rule.
 const guardedUserFields = ["balance", "balance_store_cashback", "role", "verified", "reward_credited"];
@@ -69,11 +71,7 @@ migrate(
       new Collection({
         type: "base",
         name: "desktop_reward_grants",
-        listRule: owner,
-        viewRule: owner,
-        createRule: null,
-        updateRule: null,
-        deleteRule: null,
+        ...ownerReadOnly,
         fields: [
           ownerRelation(true),
           { type: "number", name: "amount" },
@@ -93,11 +91,7 @@ migrate(
       new Collection({
         type: "base",
         name: "discord_accounts",
-        listRule: owner,
-        viewRule: owner,
-        createRule: null,
-        updateRule: null,
-        deleteRule: null,
+        ...ownerReadOnly,
         fields: [
           ownerRelation(true),
           { type: "text", name: "discord_id", max: 64 },
