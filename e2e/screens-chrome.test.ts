@@ -113,8 +113,6 @@ async function mainAt1024(theme: string): Promise<RunningApp> {
 }
 
 // The pointer through WebDriver: it reaches the page as the engine's own events, so no system
-// tooltip or window-manager timing stands between the move and the hover state.
-// The pointer through WebDriver: it reaches the page as the engine's own events, so no system
 // tooltip or window-manager timing stands between the move and the hover state. A busy
 // machine sometimes drops a move: step off and on again until the element is hovered.
 async function hover(a: RunningApp, selector: string): Promise<void> {
