@@ -82,6 +82,9 @@ class GtkShell final : public Shell {
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     // Before the toolkit and the engine start; a choice made in the environment is kept.
     if (shared_memory_) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
+    // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
+    g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
     g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
