@@ -60,6 +60,29 @@ describe("visibility", () => {
   });
 });
 
+const hasRenderNode = () => {
+  try {
+    return fs.readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
+  } catch {
+    return false;
+  }
+};
+
+describe("memory", () => {
+  // Mesa's software driver brings LLVM with it; only the page's process may need it. (The
+  // GL dispatch libraries are linked by the engine and stay; they load no driver.)
+  it.skipIf(hasRenderNode())("without a GPU render node the window's process maps no GL driver", async () => {
+    app = await startApp();
+    expect(await visibility(app)).toBe("visible");
+    const libraries = fs
+      .readFileSync(`/proc/${app.pid}/maps`, "utf8")
+      .split("\n")
+      .map((line) => line.split(/\s+/)[5] ?? "")
+      .filter((file) => /^lib(LLVM|GLX_mesa|EGL_mesa)|_dri\.so$/.test(path.basename(file)));
+    expect([...new Set(libraries)]).toEqual([]);
+  });
+});
+
 describe("one instance per data directory", () => {
   it("a second launch with the same data directory shows the hidden window and ends at once", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-twice-"));

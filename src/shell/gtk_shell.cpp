@@ -81,7 +81,15 @@ class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     // Before the toolkit and the engine start; a choice made in the environment is kept.
-    if (shared_memory_) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    if (shared_memory_) {
+      g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+      // Without a render node GL is Mesa's software driver, which maps about 20 MB of LLVM.
+      // The window draws no GL of its own, and the engine's window side opened a GL display
+      // only to ask it for the render node; naming a device that is none skips the question.
+      // The page's process still needs its GL display: the engine stops without one.
+      g_setenv("GDK_GL", "disable", FALSE);
+      g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
+    }
     // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
     // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
     g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
