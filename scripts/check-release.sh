@@ -6,11 +6,14 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 RESULTS=${1:?the results folder}
 log=$RESULTS/release.log
+failure=""
+rc=0
 if bash scripts/package.sh >"$log" 2>&1; then
   tail -n 8 "$log"
-  printf '<?xml version="1.0"?>\n<testsuite name="release"><testcase classname="release" name="release build and packages"/></testsuite>\n' >"$RESULTS/release.xml"
-  exit 0
+else
+  rc=1
+  tail -n 40 "$log"
+  failure="<failure message=\"scripts/package.sh failed (see $log)\"/>"
 fi
-tail -n 40 "$log"
-printf '<?xml version="1.0"?>\n<testsuite name="release"><testcase classname="release" name="release build and packages"><failure message="scripts/package.sh failed (see %s)"/></testcase></testsuite>\n' "$log" >"$RESULTS/release.xml"
-exit 1
+printf '<?xml version="1.0"?>\n<testsuite name="release"><testcase classname="release" name="release build and packages">%s</testcase></testsuite>\n' "$failure" >"$RESULTS/release.xml"
+exit $rc

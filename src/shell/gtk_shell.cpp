@@ -40,6 +40,23 @@ struct MemoryPressureFree {
 };
 using MemoryPressurePtr = std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureFree>;
 
+// Read by the toolkit and the engine when they start, so it runs before either; a choice
+// already made in the environment is kept.
+void set_engine_environment(bool shared_memory) {
+  if (shared_memory) {
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Without a render node GL is Mesa's software driver, which maps about 20 MB of LLVM.
+    // The window draws no GL of its own, and the engine's window side opened a GL display
+    // only to ask it for the render node; naming a device that is none skips the question.
+    // The page's process still needs its GL display: the engine stops without one.
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
+  }
+  // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
+  // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
+  g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
+}
+
 std::string random_token() {
   std::random_device rd;
   std::string out;
@@ -80,19 +97,7 @@ class PendingReply {
 class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
-    // Before the toolkit and the engine start; a choice made in the environment is kept.
-    if (shared_memory_) {
-      g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-      // Without a render node GL is Mesa's software driver, which maps about 20 MB of LLVM.
-      // The window draws no GL of its own, and the engine's window side opened a GL display
-      // only to ask it for the render node; naming a device that is none skips the question.
-      // The page's process still needs its GL display: the engine stops without one.
-      g_setenv("GDK_GL", "disable", FALSE);
-      g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
-    }
-    // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
-    // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
-    g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
+    set_engine_environment(shared_memory_);
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
     g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
