@@ -31,17 +31,18 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The backend (PocketBase, backend/go.mod) needs Go 1.25 or newer, which Debian 12 does not ship
-# (golang-go is 1.19): the build takes the toolchain in /usr/local/go or on PATH, and the
-# modules from the Go module proxy, pinned by backend/go.sum.
+# The backend (PocketBase, backend/go.mod) needs Go 1.27, which Debian 12 does not ship (golang-go
+# is 1.19): the go command in /usr/local/go or on PATH (1.21 or newer, which can switch
+# toolchains) fetches the pinned go1.27.3 toolchain from the Go module proxy with
+# GOTOOLCHAIN=go1.27.3, and the modules from the same proxy, pinned by backend/go.sum.
 GO=$(command -v /usr/local/go/bin/go || command -v go || true)
 if [ -z "$GO" ]; then
-  echo "install-deps: Go 1.25 or newer is needed for the backend (expected /usr/local/go/bin/go)" >&2
+  echo "install-deps: Go 1.21 or newer is needed for the backend (expected /usr/local/go/bin/go)" >&2
   exit 1
 fi
 go_minor=$("$GO" env GOVERSION | sed -E 's/^go1\.([0-9]+).*/\1/')
-if [ "${go_minor:-0}" -lt 25 ]; then
-  echo "install-deps: $("$GO" env GOVERSION) is too old for the backend (Go 1.25 or newer)" >&2
+if [ "${go_minor:-0}" -lt 21 ]; then
+  echo "install-deps: $("$GO" env GOVERSION) cannot fetch the backend's toolchain (Go 1.21 or newer)" >&2
   exit 1
 fi
-(cd "$(dirname "$0")/../backend" && GOFLAGS=-mod=readonly GOTOOLCHAIN=local "$GO" mod download)
+(cd "$(dirname "$0")/../backend" && GOFLAGS=-mod=readonly GOTOOLCHAIN=go1.27.3 "$GO" mod download)
