@@ -26,6 +26,12 @@ export interface StartServiceOptions {
    * account; the rest reaches the server process (ZEPHION_CODE_TTL, ...).
    */
   env?: Record<string, string>;
+  /**
+   * Keeps the rate limits for requests from 127.0.0.1 as a fresh server has them. Otherwise
+   * start-up excludes loopback from them (an operator's setting), since every suite signs in and
+   * signs up from there far more often than any one player would.
+   */
+  rateLimits?: boolean;
 }
 
 // Not `new URL("..", import.meta.url)`: Vite rewrites that form against the page under jsdom.
@@ -214,6 +220,12 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   const url = `http://127.0.0.1:${port}`;
   await waitHealthy(url);
 
+  if (!opts.rateLimits) {
+    await superuserRequest(url, admin, "/api/settings", {
+      method: "PATCH",
+      body: JSON.stringify({ rateLimits: { excludedIPs: ["127.0.0.1", "::1"] } }),
+    });
+  }
   const ttl = opts.env?.ZEPHION_TOKEN_TTL;
   if (ttl !== undefined) {
     await superuserRequest(url, admin, "/api/collections/users", {

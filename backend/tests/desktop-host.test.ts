@@ -52,7 +52,7 @@ function exchange(base: string, code: string, verifier: string) {
 }
 
 beforeAll(async () => {
-  service = await start();
+  service = await start({ env: { ZEPHION_TEST_TOKEN_RESPONSE: "1" } });
   user = await newUser(service);
 });
 afterAll(() => service?.stop());

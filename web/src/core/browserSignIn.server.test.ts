@@ -12,7 +12,7 @@ const acct = uniqueAccount();
 let userId: string;
 
 beforeAll(async () => {
-  service = await startCoreService();
+  service = await startCoreService({ env: { ZEPHION_TEST_TOKEN_RESPONSE: "1" } });
   userId = (await registerAccount(acct.username, acct.email, acct.password)).id;
 });
 afterAll(async () => {
