@@ -16,10 +16,14 @@ import (
 const smallBodyLimit int64 = 32 << 10
 
 // recordBodyLimit is the most a create or update of the collection may send: the small-body
-// allowance plus what its file and JSON fields may hold. PocketBase alone allows 32 MB more.
-func recordBodyLimit(collection *core.Collection) int64 {
+// allowance plus what its JSON fields and, in a multipart form, its file fields may hold.
+// PocketBase alone allows 32 MB more.
+func recordBodyLimit(collection *core.Collection, multipart bool) int64 {
 	limit := smallBodyLimit
 	for _, f := range collection.Fields {
+		if _, isFile := f.(*core.FileField); isFile && !multipart {
+			continue
+		}
 		if calc, ok := f.(core.MaxBodySizeCalculator); ok {
 			limit += calc.CalculateMaxBodySize()
 		}
@@ -48,7 +52,7 @@ func bodyLimitFor(app core.App, r *http.Request) int64 {
 		if err != nil {
 			return smallBodyLimit
 		}
-		return recordBodyLimit(collection)
+		return recordBodyLimit(collection, strings.HasPrefix(r.Header.Get("Content-Type"), "multipart/"))
 	}
 	return 0
 }

@@ -36,11 +36,7 @@ var forbiddenInUsername = []*unicode.RangeTable{
 
 // usernameProblem is why a normalised name is refused, or "".
 func usernameProblem(name string) string {
-	n := utf8.RuneCountInString(name)
-	if n == 0 {
-		return "Cannot be blank."
-	}
-	if n > maxUsernameLength {
+	if utf8.RuneCountInString(name) > maxUsernameLength {
 		return "Must be no more than 150 characters."
 	}
 	latin, lookAlike := false, false
@@ -78,6 +74,9 @@ func prepareUsername(app core.App, record *core.Record) error {
 		return nil
 	}
 	name = normaliseUsername(name)
+	if name == "" {
+		return usernameError("validation_required", "Cannot be blank.")
+	}
 	if problem := usernameProblem(name); problem != "" {
 		return usernameError("validation_invalid_username", problem)
 	}

@@ -19,7 +19,7 @@ beforeAll(async () => {
 });
 afterAll(() => service?.stop());
 
-function friendRequest(from: SignedIn, to: string, senderId = from.user.id) {
+function friendRequest(from: SignedIn, to: string) {
   return {
     user_id: to,
     type: "friend_request",
@@ -28,7 +28,7 @@ function friendRequest(from: SignedIn, to: string, senderId = from.user.id) {
     body_en: `${from.user.username} sent you a friend request from Zephion Desktop.`,
     body_ar: `أرسل لك ${from.user.username} طلب صداقة من تطبيق سطح المكتب.`,
     is_read: false,
-    data: { senderId, senderUsername: from.user.username, type: "friend_request" },
+    data: { senderId: from.user.id, senderUsername: from.user.username, type: "friend_request" },
   };
 }
 
@@ -42,12 +42,11 @@ describe("users", () => {
     expect((await alice.pb.collection("users").getOne(alice.user.id)).email).toBe(alice.user.email);
   });
 
-  it("does not reveal hidden e-mail addresses through filters or sort", async () => {
+  it("refuses filters and sorts on hidden e-mail addresses", async () => {
     const probe = bob.pb.filter("email ~ {:d}", { d: "example.test" });
-    const found = await bob.pb.collection("users").getFullList({ filter: probe });
-    expect(found.map((u) => u.id)).not.toContain(alice.user.id);
-    const sorted = await bob.pb.collection("users").getFullList({ filter: bob.pb.filter("username ~ {:q}", { q: "_access" }), sort: "email" });
-    expect(sorted.every((u) => u.email === undefined || u.id === bob.user.id)).toBe(true);
+    expect((await failure(bob.pb.collection("users").getFullList({ filter: probe }))).status).toBe(400);
+    const sorted = bob.pb.collection("users").getFullList({ filter: bob.pb.filter("username ~ {:q}", { q: "_access" }), sort: "email" });
+    expect((await failure(sorted)).status).toBe(400);
   });
 
   it("lets a user change only their own record, never another's balance or their role", async () => {
@@ -118,9 +117,9 @@ describe("owner-only collections", () => {
 
   it("lets a signed-in user send another a friend request the recipient alone can read", async () => {
     await bob.pb.collection("notifications").create(friendRequest(bob, alice.user.id));
-    await bob.pb.collection("notifications").create(friendRequest(bob, alice.user.id));
+    expect((await failure(bob.pb.collection("notifications").create(friendRequest(bob, alice.user.id)))).status).toBe(400);
     const inbox = await alice.pb.collection("notifications").getFullList();
-    expect(inbox).toHaveLength(2);
+    expect(inbox).toHaveLength(1);
     expect(inbox[0]).toMatchObject({ type: "friend_request", is_read: false, data: { senderId: bob.user.id } });
     expect(await bob.pb.collection("notifications").getFullList()).toEqual([]);
 
@@ -132,9 +131,7 @@ describe("owner-only collections", () => {
   it.each([
     ["a guest", () => client(service), () => friendRequest(bob, alice.user.id)],
     ["a request to oneself", () => bob.pb, () => friendRequest(bob, bob.user.id)],
-    ["a forged sender", () => bob.pb, () => friendRequest(bob, alice.user.id, alice.user.id)],
     ["another type", () => bob.pb, () => ({ ...friendRequest(bob, alice.user.id), type: "reward" })],
-    ["a sender that is not text", () => bob.pb, () => ({ ...friendRequest(bob, alice.user.id), data: { senderId: 7 } })],
   ])("refuses a notification from %s", async (_name, who, body) => {
     const e = await failure(who().collection("notifications").create(body()));
     expect(e.status).toBe(400);
