@@ -68,7 +68,7 @@ async function notificationsOf(account: TestAccount) {
 }
 
 describe("friends dialog", () => {
-  it("two requests to one player make two notifications and one friends-list entry", async () => {
+  it("a second request to a player while the first waits is refused: one notification and one friends-list entry", async () => {
     const tag = Date.now().toString(36);
     const sender = await signUp(service.url, `snd${tag}`);
     const target = await signUp(service.url, `tgt${tag}`);
@@ -87,15 +87,13 @@ describe("friends dialog", () => {
     expect(found).toEqual([target.id]);
 
     const sendButton = `[data-player-id="${target.id}"] button`;
-    const sent = `Friend request sent to ${target.username}!`;
-    for (const count of [1, 2]) {
+    for (const said of [`Friend request sent to ${target.username}!`, "You already sent this player a friend request."]) {
       await press(a.driver, sendButton);
-      expect(await until(async () => (await notificationsOf(target)).length === count, 10_000)).toBe(true);
-      expect(await until(async () => (await text(a.driver, message)) === sent)).toBe(true);
+      expect(await until(async () => (await text(a.driver, message)) === said, 10_000)).toBe(true);
     }
 
     const notes = await notificationsOf(target);
-    expect(notes).toHaveLength(2);
+    expect(notes).toHaveLength(1);
     for (const note of notes) {
       expect(note).toMatchObject({
         type: "friend_request",

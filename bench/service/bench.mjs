@@ -38,6 +38,8 @@ const pb = () => {
 };
 const su = pb();
 await su.collection("_superusers").authWithPassword(admin.email, admin.password);
+// The clients all speak from 127.0.0.1, far more often than any one player.
+await su.settings.update({ rateLimits: { excludedIPs: ["127.0.0.1", "::1"] } });
 
 let made = 0;
 async function newUser() {

@@ -55,14 +55,14 @@ describe("search", () => {
 });
 
 describe("friend requests", () => {
-  it("two requests to one player make two notifications and one list entry", async () => {
+  it("a second request while the first waits is refused: one notification and one list entry", async () => {
     const target = (await searchUsers(`fr${tag}bob`, alice.id))[0];
     const sender = getCurrentUser();
     expect(await sendFriendRequest(sender, target)).toEqual({ success: true, message: `Friend request sent to ${bob.username}!` });
-    await sendFriendRequest(sender, target);
+    expect(await sendFriendRequest(sender, target)).toEqual({ success: false, message: "You already sent this player a friend request." });
     expect(loadFriends(alice.id).map((p) => p.id)).toEqual([bob.id]);
     const notes = await notificationsOf(bob.email);
-    expect(notes).toHaveLength(2);
+    expect(notes).toHaveLength(1);
     expect(notes[0]).toMatchObject({
       user_id: bob.id,
       type: "friend_request",
