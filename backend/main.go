@@ -39,6 +39,7 @@ func main() {
 		HooksWatch: false,
 	})
 
+	registerEconomy(app)
 	app.RootCmd.AddCommand(seedDemoCommand(app))
 
 	if err := app.Start(); err != nil {
