@@ -210,7 +210,7 @@ func readDays(tx core.App, userId string, day time.Time) (current, previous dayT
 		Day string `db:"day"`
 		dayTotals
 	}{}
-	err = tx.DB().NewQuery("SELECT day, "+dayColumns+" FROM reward_days WHERE user_id = {:u} AND day IN ({:d}, {:p})").
+	err = tx.DB().NewQuery("SELECT day, " + dayColumns + " FROM reward_days WHERE user_id = {:u} AND day IN ({:d}, {:p})").
 		Bind(dbx.Params{"u": userId, "d": day.Format(dayLayout), "p": day.Add(-24 * time.Hour).Format(dayLayout)}).
 		All(&rows)
 	for _, r := range rows {
@@ -227,11 +227,11 @@ const nowText = "strftime('%Y-%m-%d %H:%M:%fZ', 'now')"
 
 func writeDay(tx core.App, userId string, day time.Time, d *dayTotals) error {
 	_, err := tx.DB().NewQuery(
-		"INSERT INTO reward_days (id, user_id, day, "+dayColumns+", created, updated) "+
-			"VALUES ({:id}, {:u}, {:d}, {:gm}, {:gf}, {:qm}, {:q}, {:ac}, {:am}, {:sm}, {:sd}, "+nowText+", "+nowText+") "+
-			"ON CONFLICT (user_id, day) DO UPDATE SET gameplay_milli = excluded.gameplay_milli, "+
-			"gameplay_first = excluded.gameplay_first, quest_milli = excluded.quest_milli, quests = excluded.quests, "+
-			"ad_count = excluded.ad_count, ad_milli = excluded.ad_milli, starter_milli = excluded.starter_milli, "+
+		"INSERT INTO reward_days (id, user_id, day, " + dayColumns + ", created, updated) " +
+			"VALUES ({:id}, {:u}, {:d}, {:gm}, {:gf}, {:qm}, {:q}, {:ac}, {:am}, {:sm}, {:sd}, " + nowText + ", " + nowText + ") " +
+			"ON CONFLICT (user_id, day) DO UPDATE SET gameplay_milli = excluded.gameplay_milli, " +
+			"gameplay_first = excluded.gameplay_first, quest_milli = excluded.quest_milli, quests = excluded.quests, " +
+			"ad_count = excluded.ad_count, ad_milli = excluded.ad_milli, starter_milli = excluded.starter_milli, " +
 			"starter_day = excluded.starter_day, updated = excluded.updated").
 		Bind(dbx.Params{
 			"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout),

@@ -81,7 +81,8 @@ var rewardRules = map[string]rewardRule{
 		spent:    func(d *dayTotals) (int64, int64) { return d.GameplayMilli, 0 },
 		check:    gameplayPace,
 		add: func(d *dayTotals, c *claim) {
-			if d.GameplayFirst == 0 {
+			// Only an arrival within the day starts its pace.
+			if d.GameplayFirst == 0 && c.now.Before(c.dayStart.Add(24*time.Hour)) {
 				d.GameplayFirst = c.now.UnixMilli()
 			}
 			d.GameplayMilli += c.amount
@@ -191,16 +192,14 @@ func decide(c *claim) string {
 }
 
 // Accepted gameplay never runs ahead of the time since the day's first gameplay grant arrived;
-// a day that has ended is measured over the part of it the account existed.
+// a day that ended before any arrived is measured over the part of it the account existed.
 func gameplayPace(c *claim) string {
 	dayEnd := c.dayStart.Add(24 * time.Hour)
-	var from time.Time
+	from := c.now
 	switch {
 	case c.day.GameplayFirst > 0:
 		from = time.UnixMilli(c.day.GameplayFirst)
-	case c.now.Before(dayEnd):
-		from = c.now
-	default:
+	case !c.now.Before(dayEnd):
 		from = c.dayStart
 		if c.created.After(from) {
 			from = c.created
