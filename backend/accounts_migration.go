@@ -67,7 +67,7 @@ func registerAccountsMigration() {
 		rule := notificationsClientCreateRule
 		notifications.CreateRule = &rule
 		return app.Save(notifications)
-	}, "1767000000_accounts.go")
+	}, "1767000100_accounts.go")
 }
 
 func withoutStockRules(rules []core.RateLimitRule) []core.RateLimitRule {

@@ -1,8 +1,8 @@
-// zephion-backend: PocketBase with Zephion's migrations and hooks (pb_migrations, pb_hooks).
+// zephion-backend: PocketBase with Zephion's migrations (pb_migrations) and hooks (Go).
 //
 // It takes PocketBase's own command line (serve, superuser, migrate, ...) and adds seed-demo.
-// The script folders are found without flags: next to the executable, or in
-// ../share/zephion-backend beside it (the installed layout); --migrationsDir and --hooksDir win.
+// The migrations folder is found without flags: next to the executable, or in
+// ../share/zephion-backend beside it (the installed layout); --migrationsDir wins.
 package main
 
 import (
@@ -17,28 +17,27 @@ import (
 func main() {
 	app := pocketbase.New()
 
-	var hooksDir, migrationsDir string
-	app.RootCmd.PersistentFlags().StringVar(&hooksDir, "hooksDir", "", "the folder of the JS hooks (default: found beside the executable)")
+	var migrationsDir string
 	app.RootCmd.PersistentFlags().StringVar(&migrationsDir, "migrationsDir", "", "the folder of the JS migrations (default: found beside the executable)")
 	app.RootCmd.ParseFlags(os.Args[1:])
 
-	if hooksDir == "" {
-		hooksDir = scriptFolder("pb_hooks")
-	}
 	if migrationsDir == "" {
 		migrationsDir = scriptFolder("pb_migrations")
 	}
-	if hooksDir == "" || migrationsDir == "" {
-		log.Fatal("zephion-backend: pb_hooks or pb_migrations not found beside the executable (use --hooksDir / --migrationsDir)")
+	if migrationsDir == "" {
+		log.Fatal("zephion-backend: pb_migrations not found beside the executable (use --migrationsDir)")
 	}
 
+	// The JS VM runs the migrations only: every hook is Go, and no folder's scripts become hooks
+	// (a JS middleware would cost every request).
 	jsvm.MustRegister(app, jsvm.Config{
-		HooksDir:      hooksDir,
-		MigrationsDir: migrationsDir,
-		// Hooks change with a release, never on a running server.
-		HooksWatch: false,
+		MigrationsDir:     migrationsDir,
+		HooksDir:          migrationsDir,
+		HooksFilesPattern: `^$`,
+		HooksWatch:        false,
 	})
 
+	registerEconomy(app)
 	registerAccounts(app)
 	app.RootCmd.AddCommand(seedDemoCommand(app))
 

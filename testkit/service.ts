@@ -24,6 +24,8 @@ export interface StartServiceOptions {
    * Environment of the server. ZEPHION_ADMIN_EMAIL / ZEPHION_ADMIN_PASSWORD choose the
    * superuser, ZEPHION_TOKEN_TTL the users' token lifetime in seconds, ZEPHION_DEMO_* the demo
    * account; the rest reaches the server process (ZEPHION_CODE_TTL, ...).
+   * ZEPHION_REWARD_PLAY_CHECKS is "off" unless given: the client's suites compress a day of play
+   * into seconds, which the server's pacing would refuse; the backend's own suite turns it on.
    */
   env?: Record<string, string>;
   /**
@@ -199,7 +201,7 @@ export async function startService(opts: StartServiceOptions = {}): Promise<Runn
   writeFileSync(join(dataDir, ownerFile), String(process.pid));
   folders.add(dataDir);
 
-  const env: NodeJS.ProcessEnv = { ...process.env, ...opts.env };
+  const env: NodeJS.ProcessEnv = { ZEPHION_REWARD_PLAY_CHECKS: "off", ...process.env, ...opts.env };
   const admin = {
     email: opts.env?.ZEPHION_ADMIN_EMAIL ?? testAdmin.email,
     password: opts.env?.ZEPHION_ADMIN_PASSWORD ?? testAdmin.password,

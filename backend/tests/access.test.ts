@@ -89,14 +89,14 @@ describe("wallet transactions", () => {
     expect((await failure(alice.pb.collection("desktop_reward_grants").create({ user_id: alice.user.id, amount: 99 }))).status).toBe(403);
   });
 
-  it("refuse a desktop reward whose details are not text, keeping it as a grant without a type", async () => {
+  it("refuse a desktop reward whose details are not text, storing nothing", async () => {
     const who = await newUser(service);
     const details = { grantType: 5, reason: ["x"], platform: "desktop" };
     const e = await failure(who.pb.collection("wallet_transactions").create({ user_id: who.user.id, type: "desktop_reward", amount: 0.01, details }));
     expect(e.status).toBe(400);
-    const grants = await who.pb.collection("desktop_reward_grants").getFullList();
-    expect(grants).toHaveLength(1);
-    expect(grants[0]).toMatchObject({ amount: 0, status: "rejected", grant_type: "", decision_reason: "Refused: unknown grant type.", details });
+    expect(e.message).toBe("Refused: unknown grant type.");
+    expect(await who.pb.collection("desktop_reward_grants").getFullList()).toEqual([]);
+    expect(await who.pb.collection("wallet_transactions").getFullList()).toEqual([]);
   });
 });
 

@@ -1,31 +1,20 @@
-// The earning rules: desktop rewards within their daily budgets, every decision kept as a grant,
-// and a user's `balance+` only up to their accepted rewards.
+// The earning rules on budgets alone (a day's play in seconds): desktop rewards within their
+// daily budgets, accepted ones kept as grants, and a user's `balance+` only up to them. The
+// play checks (pace, quest conditions, streak, days) are in economy.test.ts.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import PocketBase, { type RecordModel } from "pocketbase";
-import { client, failure, newUser, start, waitFor, type SignedIn } from "./helpers";
+import { client, failure, newUser, reward, start, waitFor, type SignedIn } from "./helpers";
 import { giveBalance, type RunningService } from "../../testkit/service";
 
 let service: RunningService;
 let admin: PocketBase;
 
 beforeAll(async () => {
-  service = await start();
+  service = await start({ env: { ZEPHION_REWARD_PLAY_CHECKS: "off" } });
   admin = client(service);
   await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
 });
 afterAll(() => service?.stop());
-
-// What the desktop client sends for one credit (see web/src/core/backend.ts).
-function reward(who: SignedIn, grantType: string, amount: number, reason = `${grantType} reward`, id?: string) {
-  const body: Record<string, unknown> = {
-    user_id: who.user.id,
-    type: "desktop_reward",
-    amount,
-    details: { grantType, reason, platform: "desktop" },
-  };
-  if (id !== undefined) body.id = id;
-  return who.pb.collection("wallet_transactions").create(body);
-}
 
 const increment = (who: SignedIn, amount: number) => who.pb.collection("users").update(who.user.id, { "balance+": amount });
 
@@ -135,7 +124,7 @@ describe("balance", () => {
 });
 
 describe("desktop rewards", () => {
-  it("refuses the 61st gameplay hundredth of a UTC day and keeps the refusal as a grant", async () => {
+  it("refuses the 61st gameplay hundredth of a UTC day and stores no grant for the refusal", async () => {
     const who = await newUser(service);
     for (let i = 0; i < 60; i++) await reward(who, "gameplay", 0.01, "Minecraft Active Playtime");
     const e = await failure(reward(who, "gameplay", 0.01, "Minecraft Active Playtime"));
@@ -143,10 +132,9 @@ describe("desktop rewards", () => {
     expect(e.message).toBe("Refused: this reward's daily budget is used up.");
 
     const grants = await grantsOf(who);
-    expect(grants).toHaveLength(61);
-    expect(grants.slice(0, 60).every((g) => g.status === "approved" && g.amount === 0.01)).toBe(true);
+    expect(grants).toHaveLength(60);
+    expect(grants.every((g) => g.status === "approved" && g.amount === 0.01)).toBe(true);
     expect(grants[0]).toMatchObject({ grant_type: "gameplay", decision_reason: "Minecraft Active Playtime" });
-    expect(grants[60]).toMatchObject({ status: "rejected", amount: 0, grant_type: "gameplay", decision_reason: e.message, transaction_id: "" });
     expect(await who.pb.collection("wallet_transactions").getFullList()).toHaveLength(60);
     // Another type has its own budget.
     await reward(who, "quest", 0.08);
@@ -169,7 +157,7 @@ describe("desktop rewards", () => {
       const e = await failure(reward(who, type, amount));
       expect(e.status).toBe(400);
       expect(e.message).toBe(why);
-      expect((await grantsOf(who)).at(-1)).toMatchObject({ status: "rejected", amount: 0, decision_reason: why });
+      expect((await grantsOf(who)).every((g) => g.status === "approved")).toBe(true);
     },
   );
 

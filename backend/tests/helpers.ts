@@ -41,6 +41,19 @@ export async function newUser(service: RunningService, name?: string): Promise<S
   return { pb, user: auth.record, password };
 }
 
+// What the desktop client sends for one credit (see web/src/core/backend.ts); `day` is the UTC
+// day it was earned.
+export function reward(who: SignedIn, grantType: string, amount: number, reason = `${grantType} reward`, id?: string, day?: string) {
+  const body: Record<string, unknown> = {
+    user_id: who.user.id,
+    type: "desktop_reward",
+    amount,
+    details: { grantType, reason, platform: "desktop", ...(day === undefined ? {} : { day }) },
+  };
+  if (id !== undefined) body.id = id;
+  return who.pb.collection("wallet_transactions").create(body);
+}
+
 // The thrown ClientResponseError of `p`, failing the test when `p` succeeds.
 export async function failure(p: Promise<unknown>): Promise<ClientResponseError> {
   try {

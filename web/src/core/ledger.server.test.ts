@@ -146,8 +146,11 @@ describe("history and lifetime from the server", () => {
     ["takes a larger server sum and stores it", [2, 3], "4.25", 5, "5"],
     ["ignores debits", [3, -2], "1", 3, "3"],
   ])("%s", async (_label, amounts, stored, expected, storedAfter) => {
+    // Only the server (here a superuser) writes transactions of other types.
+    const admin = new PocketBase(service.url, new BaseAuthStore());
+    await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
     for (const amount of amounts) {
-      await view.collection("wallet_transactions").create({ user_id: user.id, type: "manual", amount });
+      await admin.collection("wallet_transactions").create({ user_id: user.id, type: "manual", amount });
     }
     localStorage.setItem(LIFETIME_PREFIX + user.id, stored);
     expect(await fetchLifetimeEarned(user.id)).toBe(expected);

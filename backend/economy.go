@@ -1,0 +1,257 @@
+package main
+
+// The economy on the server: desktop rewards judged by the table in economy_rules.go, each in
+// one write transaction with the user's day totals (reward_days) and running totals
+// (users.reward_accepted, users.reward_credited), so that a decision reads a few rows by
+// index whatever the history holds. Refusals are counted in the day's row, not stored.
+
+import (
+	"encoding/json"
+	"math"
+	"os"
+	"strings"
+	"time"
+
+	"github.com/pocketbase/dbx"
+	validation "github.com/pocketbase/ozzo-validation/v4"
+	"github.com/pocketbase/pocketbase/core"
+	"github.com/pocketbase/pocketbase/tools/security"
+)
+
+const (
+	rewardType   = "desktop_reward"
+	dayLayout    = "2006-01-02"
+	idAlphabet   = "abcdefghijklmnopqrstuvwxyz0123456789"
+	failedCreate = "Failed to create record."
+)
+
+// registerEconomy binds the earning rules to the app.
+func registerEconomy(app core.App) {
+	settings := economySettings{
+		verifiedOnly: settingOn(os.Getenv("ZEPHION_REWARDS_NEED_VERIFIED_EMAIL"), false),
+		playChecks:   settingOn(os.Getenv("ZEPHION_REWARD_PLAY_CHECKS"), true),
+	}
+	app.OnRecordCreateRequest("wallet_transactions").BindFunc(func(e *core.RecordRequestEvent) error {
+		return walletCreate(e, settings)
+	})
+	app.OnRecordUpdateRequest("users").BindFunc(userUpdate)
+	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
+		se.Router.BindFunc(balanceIncrement)
+		return se.Next()
+	})
+}
+
+func settingOn(value string, fallback bool) bool {
+	switch strings.ToLower(strings.TrimSpace(value)) {
+	case "1", "on", "true", "yes":
+		return true
+	case "0", "off", "false", "no":
+		return false
+	}
+	return fallback
+}
+
+func toMilli(zc float64) int64 {
+	return int64(math.Round(zc * 1000))
+}
+
+func fromMilli(milli int64) float64 {
+	return float64(milli) / 1000
+}
+
+type rewardDetails struct {
+	GrantType string `json:"grantType"`
+	Reason    string `json:"reason"`
+	Day       any    `json:"day"`
+}
+
+// rewardDay is the UTC day a grant counts against: the day it says it was earned (today or
+// yesterday), today when it says none.
+func rewardDay(sent any, now, created time.Time) (time.Time, string) {
+	today := now.UTC().Truncate(24 * time.Hour)
+	if sent == nil {
+		return today, ""
+	}
+	text, ok := sent.(string)
+	if !ok {
+		return today, refusedDay
+	}
+	day, err := time.Parse(dayLayout, text)
+	if err != nil || (!day.Equal(today) && !day.Equal(today.Add(-24*time.Hour))) {
+		return today, refusedDay
+	}
+	if !created.Before(day.Add(24 * time.Hour)) {
+		return day, refusedBeforeAccount
+	}
+	return day, ""
+}
+
+func notUnique() error {
+	return validation.Errors{"id": validation.NewError("validation_not_unique", "Value must be unique.")}
+}
+
+// walletCreate: onRecordCreateRequest of wallet_transactions.
+func walletCreate(e *core.RecordRequestEvent, settings economySettings) error {
+	if e.HasSuperuserAuth() {
+		return superuserCreate(e)
+	}
+	// Every other type is the server's or a superuser's.
+	if e.Record.GetString("type") != rewardType {
+		return e.BadRequestError(failedCreate, nil)
+	}
+	var details rewardDetails
+	_ = json.Unmarshal([]byte(e.Record.GetString("details")), &details)
+	userId := e.Record.GetString("user_id")
+	amount := toMilli(e.Record.GetFloat("amount"))
+
+	var refused string
+	err := e.App.RunInTransaction(func(tx core.App) error {
+		// A resend is recognised before any budget is read.
+		if id := e.Record.Id; id != "" {
+			if _, err := tx.FindRecordById(e.Collection, id); err == nil {
+				return e.BadRequestError(failedCreate, notUnique())
+			}
+		}
+		user, err := tx.FindRecordById("users", userId)
+		if err != nil {
+			return e.BadRequestError(failedCreate, nil)
+		}
+		now := time.Now().UTC()
+		c := claim{
+			grantType: details.GrantType,
+			amount:    amount,
+			reason:    details.Reason,
+			now:       now,
+			created:   user.GetDateTime("created").Time(),
+			verified:  user.Verified(),
+			settings:  settings,
+		}
+		var why string
+		c.dayStart, why = rewardDay(details.Day, now, c.created)
+		if why == "" {
+			if c.day, c.previous, err = readDays(tx, userId, c.dayStart); err != nil {
+				return err
+			}
+			why = decide(&c)
+		}
+		if why != "" {
+			refused = why
+			return countRefusal(tx, userId, c.dayStart, details.GrantType)
+		}
+
+		// The transaction is saved (and its reply written) inside this transaction, so the
+		// totals read above still hold when it lands.
+		e.Record.Set("amount", fromMilli(amount))
+		e.App = tx
+		if err := e.Next(); err != nil {
+			return err
+		}
+		grant := core.NewRecord(mustCollection(tx, "desktop_reward_grants"))
+		grant.Set("user_id", userId)
+		grant.Set("grant_type", details.GrantType)
+		grant.Set("details", e.Record.Get("details"))
+		grant.Set("amount", fromMilli(amount))
+		grant.Set("status", "approved")
+		grant.Set("decision_reason", details.Reason)
+		grant.Set("transaction_id", e.Record.Id)
+		if err := tx.SaveNoValidate(grant); err != nil {
+			return err
+		}
+		rewardRules[c.grantType].add(&c.day, &c)
+		if err := writeDay(tx, userId, c.dayStart, &c.day); err != nil {
+			return err
+		}
+		return addAccepted(tx, userId, amount)
+	})
+	if err != nil {
+		return err
+	}
+	if refused != "" {
+		return e.BadRequestError(refused, nil)
+	}
+	return nil
+}
+
+// A superuser's transaction is taken as it is; a positive desktop reward still counts as
+// accepted, so that its user may add it to the balance.
+func superuserCreate(e *core.RecordRequestEvent) error {
+	amount := toMilli(e.Record.GetFloat("amount"))
+	if e.Record.GetString("type") != rewardType || amount <= 0 {
+		return e.Next()
+	}
+	return e.App.RunInTransaction(func(tx core.App) error {
+		e.App = tx
+		if err := e.Next(); err != nil {
+			return err
+		}
+		return addAccepted(tx, e.Record.GetString("user_id"), amount)
+	})
+}
+
+func mustCollection(app core.App, name string) *core.Collection {
+	c, err := app.FindCachedCollectionByNameOrId(name)
+	if err != nil {
+		panic(err) // the schema's migrations made it
+	}
+	return c
+}
+
+func addAccepted(tx core.App, userId string, amount int64) error {
+	_, err := tx.DB().NewQuery("UPDATE users SET reward_accepted = ROUND(reward_accepted * 1000 + {:a}) / 1000.0 WHERE id = {:u}").
+		Bind(dbx.Params{"a": amount, "u": userId}).Execute()
+	return err
+}
+
+const dayColumns = "gameplay_milli, gameplay_first, quest_milli, quests, ad_count, ad_milli, starter_milli, starter_day"
+
+// readDays reads the claim's day and the day before it (both by the unique index).
+func readDays(tx core.App, userId string, day time.Time) (current, previous dayTotals, err error) {
+	rows := []struct {
+		Day string `db:"day"`
+		dayTotals
+	}{}
+	err = tx.DB().NewQuery("SELECT day, " + dayColumns + " FROM reward_days WHERE user_id = {:u} AND day IN ({:d}, {:p})").
+		Bind(dbx.Params{"u": userId, "d": day.Format(dayLayout), "p": day.Add(-24 * time.Hour).Format(dayLayout)}).
+		All(&rows)
+	for _, r := range rows {
+		if r.Day == day.Format(dayLayout) {
+			current = r.dayTotals
+		} else {
+			previous = r.dayTotals
+		}
+	}
+	return current, previous, err
+}
+
+const nowText = "strftime('%Y-%m-%d %H:%M:%fZ', 'now')"
+
+func writeDay(tx core.App, userId string, day time.Time, d *dayTotals) error {
+	_, err := tx.DB().NewQuery(
+		"INSERT INTO reward_days (id, user_id, day, " + dayColumns + ", created, updated) " +
+			"VALUES ({:id}, {:u}, {:d}, {:gm}, {:gf}, {:qm}, {:q}, {:ac}, {:am}, {:sm}, {:sd}, " + nowText + ", " + nowText + ") " +
+			"ON CONFLICT (user_id, day) DO UPDATE SET gameplay_milli = excluded.gameplay_milli, " +
+			"gameplay_first = excluded.gameplay_first, quest_milli = excluded.quest_milli, quests = excluded.quests, " +
+			"ad_count = excluded.ad_count, ad_milli = excluded.ad_milli, starter_milli = excluded.starter_milli, " +
+			"starter_day = excluded.starter_day, updated = excluded.updated").
+		Bind(dbx.Params{
+			"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout),
+			"gm": d.GameplayMilli, "gf": d.GameplayFirst, "qm": d.QuestMilli, "q": d.Quests,
+			"ac": d.AdCount, "am": d.AdMilli, "sm": d.StarterMilli, "sd": d.StarterDay,
+		}).Execute()
+	return err
+}
+
+// The refusal counter of the grant's type on its day.
+func countRefusal(tx core.App, userId string, day time.Time, grantType string) error {
+	column := "refused_other"
+	if _, known := rewardRules[grantType]; known {
+		column = "refused_" + grantType
+	}
+	_, err := tx.DB().NewQuery(
+		"INSERT INTO reward_days (id, user_id, day, " + column + ", created, updated) " +
+			"VALUES ({:id}, {:u}, {:d}, 1, " + nowText + ", " + nowText + ") " +
+			"ON CONFLICT (user_id, day) DO UPDATE SET " + column + " = " + column + " + 1, updated = excluded.updated").
+		Bind(dbx.Params{"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout)}).
+		Execute()
+	return err
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The economy's cost on the backend, each figure beside its reference (bench.mjs says which).
+# BENCH_QUICK=1 for a short run; a first argument (throughput, fullday, load, engine) runs one part.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export GOTOOLCHAIN=go1.27.3
+exec node bench/backend/bench.mjs "$@"
