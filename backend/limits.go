@@ -30,7 +30,7 @@ type keyedLimiter struct {
 }
 
 type limitWindow struct {
-	start time.Time
+	end   time.Time
 	count int
 }
 
@@ -42,7 +42,7 @@ func (l *keyedLimiter) window(key string, rule core.RateLimitRule, now time.Time
 	if now.After(l.sweepAt) {
 		// Drop finished windows now and then, so idle keys do not pile up.
 		for k, w := range l.windows {
-			if now.Sub(w.start) > 24*time.Hour {
+			if now.After(w.end) {
 				delete(l.windows, k)
 			}
 		}
@@ -51,8 +51,8 @@ func (l *keyedLimiter) window(key string, rule core.RateLimitRule, now time.Time
 	// The rule is part of the key: a changed rule starts afresh.
 	full := rule.Label + "|" + rule.String() + "|" + key
 	w, ok := l.windows[full]
-	if !ok || now.Sub(w.start) >= rule.DurationTime() {
-		w = &limitWindow{start: now}
+	if !ok || !now.Before(w.end) {
+		w = &limitWindow{end: now.Add(rule.DurationTime())}
 		l.windows[full] = w
 	}
 	return w

@@ -91,6 +91,8 @@ describe("friends dialog", () => {
       await press(a.driver, sendButton);
       expect(await until(async () => (await text(a.driver, message)) === said, 10_000)).toBe(true);
     }
+    await sleep(300);
+    await a.screenshot(path.join(screenshotDir(), "friends-request-waiting.png"));
 
     const notes = await notificationsOf(target);
     expect(notes).toHaveLength(1);
