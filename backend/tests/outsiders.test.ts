@@ -252,6 +252,25 @@ describe("sizes", () => {
     expect(Date.now() - started).toBeLessThan(2000);
   });
 
+  it("a reward streamed without a length is cut at the limit", async () => {
+    const chunk = new TextEncoder().encode("x".repeat(64 << 10));
+    let sent = 0;
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (sent === 0) controller.enqueue(new TextEncoder().encode('{"type":"desktop_reward","details":{"reason":"'));
+        if (sent++ < 480) controller.enqueue(chunk);
+        else controller.close();
+      },
+    });
+    const res = await fetch(`${service.url}/api/collections/wallet_transactions/records`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", Authorization: alice.pb.authStore.token },
+      body,
+      duplex: "half",
+    } as RequestInit);
+    expect(res.status).toBe(413);
+  });
+
   it("an ordinary reward still fits", async () => {
     const tx = await alice.pb.collection("wallet_transactions").create({
       user_id: alice.user.id,
