@@ -211,6 +211,9 @@ export function getCurrentUser(): UserRecord {
         if (!hasLocalTransactions()) {
           user.zephiCoins = 0;
           user.lifetimeEarned = 0;
+        } else {
+          // The ledger's total is the guest's own, whoever used the app in between.
+          user.lifetimeEarned = Math.max(toNumber(user.lifetimeEarned), storedLifetime(GUEST_ID));
         }
         const avatar = typeof user.avatar === "string" ? user.avatar : "";
         if (avatar.trim() === "" || avatar === "/logo.png" || avatar.includes("seed=guest")) user.avatar = GUEST_AVATAR;
