@@ -2,14 +2,13 @@
 // password is changed elsewhere, the next reward is refused for the session, "Sign in again"
 // appears in the title bar and on home while the reward waits on this PC, and signing in again
 // from that line sends it to the server.
-import path from "node:path";
 import PocketBase, { BaseAuthStore } from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
 import { newUser, signInAndOpen, type TestUser } from "./games-support";
-import { fillInput } from "./onboarding-support";
-import { exists, press, screenshotDir, sleep, text, until } from "./screens-support";
+import { fillInput, shootThemes } from "./onboarding-support";
+import { exists, press, text, until } from "./screens-support";
 
 let service: RunningService;
 let app: RunningApp | undefined;
@@ -65,8 +64,7 @@ describe("a session the server no longer accepts", () => {
     expect(await text(a.driver, "[data-profile-name]")).toBe(user.username);
     expect(await text(a.driver, "[data-coin-text]")).toContain("0.05 ZC");
     expect(await serverBalance(user, password)).toEqual({ balance: 0, rows: 0 });
-    await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "session-lapsed.png"));
+    await shootThemes(a, "session-lapsed");
 
     await press(a.driver, `${titleLine} [data-signin-again-button]`);
     expect(await until(() => exists(a.driver, dialog))).toBe(true);
