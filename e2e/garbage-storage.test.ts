@@ -39,6 +39,12 @@ const keys = [
     `zephi_streak_count_${id}`,
     `zephi_gameplay_carry_milli_${id}`,
     `zephi_friends_${id}`,
+    `zephi_local_transactions_${id}`,
+    `zephi_daily_quests_state_${id}`,
+    `zephi_gameplay_cap_date_${id}`,
+    `zephi_today_gameplay_earned_${id}`,
+    `zephi_today_credited_${id}`,
+    `zephi_favorite_games_${id}`,
   ]),
   ...[
     "close_behavior",

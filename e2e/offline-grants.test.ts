@@ -50,7 +50,7 @@ interface PageTotals {
 async function pageTotals(a: RunningApp, userId: string): Promise<PageTotals> {
   return a.driver.executeScript<PageTotals>(
     `return {
-       todayGameplay: Number(localStorage.getItem("zephi_today_gameplay_earned") || 0),
+       todayGameplay: Number(localStorage.getItem("zephi_today_gameplay_earned_" + arguments[0]) || 0),
        lifetime: Number(localStorage.getItem("zephi_lifetime_earned_" + arguments[0]) || 0),
        outbox: localStorage.getItem("zephi_grant_outbox"),
      };`,

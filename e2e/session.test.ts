@@ -220,11 +220,9 @@ describe("session across a restart", () => {
     try {
       const a = await launch(dataDir);
       await until(() => exists(a.driver, "[data-main-view]"), 15_000);
-      // The refresh, then the fallback read of the record: both fail.
-      const bothTried = () =>
-        tried.some((p) => p.startsWith("/api/collections/users/auth-refresh")) &&
-        tried.some((p) => p.startsWith(`/api/collections/users/records/${userId}`));
-      expect(await until(bothTried, 10_000)).toBe(true);
+      // The refresh fails; no read without the session stands in for it.
+      const refreshTried = () => tried.some((p) => p.startsWith("/api/collections/users/auth-refresh"));
+      expect(await until(refreshTried, 10_000)).toBe(true);
       await sleep(500);
 
       expect(await exists(a.driver, avatarButton)).toBe(true);
@@ -272,7 +270,7 @@ describe("an expired session", () => {
     await shortLived?.stop();
   });
 
-  it("comes back as a guest after a restart once its token has run out", async () => {
+  it("comes back as the same user, asked to sign in again, after a restart once its token has run out", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
     let a = (app = await startApp({ args: ["--api-url", shortLived.url], dataDir }));
     const record = await signInFromPage(a, DEMO.email, DEMO.password);
@@ -286,8 +284,9 @@ describe("an expired session", () => {
 
     a = app = await startApp({ args: ["--api-url", shortLived.url], dataDir });
     await until(() => exists(a.driver, "[data-main-view]"), 15_000);
-    expect(await exists(a.driver, signInButton)).toBe(true);
-    expect(await exists(a.driver, avatarButton)).toBe(false);
-    expect(await pillShows(a, 0)).toBe(pillText(0));
+    expect(await until(() => exists(a.driver, "[data-signin-again=titlebar]"), 10_000)).toBe(true);
+    expect(await exists(a.driver, avatarButton)).toBe(true);
+    expect(await exists(a.driver, signInButton)).toBe(false);
+    expect(await pillShows(a, Number(record.balance))).toBe(pillText(Number(record.balance)));
   });
 });

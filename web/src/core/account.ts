@@ -1,30 +1,38 @@
 // The account state the app shell holds: the live user record, its boot sequence, the
 // realtime subscription to the signed-in user's record and the handlers the screens call.
-import { subscribeToUser } from "./backend";
-import { flushOutbox, startOutboxRetries } from "./grantOutbox";
+import { adoptAuthRecord, authRecord, subscribeToUser } from "./backend";
+import { startDayClock } from "./dayClock";
+import { flushOutbox, sendsSettled, startOutboxRetries } from "./grantOutbox";
 import { fetchLifetimeEarned as ledgerLifetime } from "./ledger";
 import { logger } from "./logger";
+import { loadQuestState } from "./quests";
 import {
   getCurrentUser,
   getDeviceId,
   isSignedIn,
   refreshSession,
   saveSession,
+  sessionLapsed,
   signOut,
   toUserRecord,
   type UserRecord,
 } from "./session";
-import { listen } from "./events";
+import { startSessionKeeper } from "./sessionKeeper";
+import { emit, listen } from "./events";
 import { STORAGE_KEYS } from "./storageKeys";
 import { applyTheme, readThemePreference } from "./theme";
 
 export interface AccountSnapshot {
   user: UserRecord;
   isOnboardingOpen: boolean;
+  /** Signed in, but the server no longer accepts the session: "Sign in again". */
+  sessionLapsed: boolean;
 }
 
 export interface AccountOptions {
   fetchLifetimeEarned?: (userId: string) => Promise<number>;
+  /** How often the session keeper looks at the token (tests make it short). */
+  sessionCheckMs?: number;
   /** The page address whose query may ask for the onboarding; defaults to the window's. */
   location?: string;
 }
@@ -34,6 +42,7 @@ export interface AccountState {
   subscribe(listener: () => void): () => void;
   readonly user: UserRecord;
   readonly isOnboardingOpen: boolean;
+  readonly sessionLapsed: boolean;
   setUser(next: UserRecord | ((current: UserRecord) => UserRecord)): void;
   handleRewardClaimed(amount: number): void;
   handleOnboardingComplete(user: UserRecord): void;
@@ -59,7 +68,8 @@ function wantsOnboarding(location: string | undefined): boolean {
 
 export function createAccountState(options: AccountOptions = {}): AccountState {
   const fetchLifetime = options.fetchLifetimeEarned ?? ledgerLifetime;
-  let snapshot: AccountSnapshot = { user: getCurrentUser(), isOnboardingOpen: false };
+  const initial = getCurrentUser();
+  let snapshot: AccountSnapshot = { user: initial, isOnboardingOpen: false, sessionLapsed: sessionLapsed(initial) };
   const listeners = new Set<() => void>();
 
   // The realtime subscription follows the current user: key = the id it was made for.
@@ -69,9 +79,19 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
   let stopped = false;
 
   const publish = (next: Partial<AccountSnapshot>) => {
+    const previousId = snapshot.user.id;
     snapshot = { ...snapshot, ...next };
+    snapshot.sessionLapsed = sessionLapsed(snapshot.user);
     syncSubscription();
     for (const listener of [...listeners]) listener();
+    // Quests and clip counts are per user: every quest view takes the new user's day.
+    if (snapshot.user.id !== previousId) {
+      try {
+        emit("zephi_quests_updated", loadQuestState(snapshot.user.id));
+      } catch {
+        // unreadable storage: the views keep what they show
+      }
+    }
   };
 
   const dropSubscription = () => {
@@ -93,13 +113,22 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
     const mine = generation;
     subscribeToUser(wanted, (event) => {
       if (mine !== generation || event.action !== "update" || !event.record) return;
-      const next = toUserRecord(event.record);
-      publish({ user: next });
-      try {
-        saveSession(next);
-      } catch {
-        // the live copy stays current even when storage refuses it
-      }
+      const record = event.record;
+      // While a grant of this user is on its way nobody knows whether this balance holds it:
+      // counted with the outbox it could show twice and then fall. Taken once they are back.
+      void sendsSettled(wanted).then(() => {
+        if (mine !== generation) return;
+        adoptAuthRecord(record);
+        const held = authRecord();
+        const next = held && held.id === record.id ? getCurrentUser() : toUserRecord(record);
+        if (next.id !== wanted) return;
+        publish({ user: next });
+        try {
+          saveSession(next);
+        } catch {
+          // the live copy stays current even when storage refuses it
+        }
+      });
     })
       .then((unsubscribe) => {
         if (mine === generation) release = unsubscribe;
@@ -135,6 +164,9 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
     },
     get isOnboardingOpen() {
       return snapshot.isOnboardingOpen;
+    },
+    get sessionLapsed() {
+      return snapshot.sessionLapsed;
     },
     setUser(next) {
       publish({ user: typeof next === "function" ? next(snapshot.user) : next });
@@ -176,6 +208,17 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
       });
       syncSubscription();
       const stopRetries = startOutboxRetries(() => (isSignedIn(snapshot.user) ? snapshot.user.id : null));
+      const stopKeeper = startSessionKeeper({
+        checkMs: options.sessionCheckMs,
+        onRenewed: () => {
+          const user = getCurrentUser();
+          if (!isSignedIn(user) || user.id !== snapshot.user.id) return;
+          publish({ user });
+          flushOutbox(user.id).catch(() => {});
+        },
+      });
+      const stopSessionChanges = listen("zephi_session_changed", () => publish({}));
+      const stopDayClock = startDayClock();
       let ended = false;
       return () => {
         if (ended) return;
@@ -183,6 +226,9 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
         stopped = true;
         stopGrants();
         stopRetries();
+        stopKeeper();
+        stopSessionChanges();
+        stopDayClock();
         dropSubscription();
       };
     },

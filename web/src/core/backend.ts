@@ -1,5 +1,5 @@
 // The one PocketBase client of the web UI and the server operations it relies on.
-import PocketBase, { ClientResponseError, type RecordModel } from "pocketbase";
+import PocketBase, { ClientResponseError, getTokenPayload, type RecordModel } from "pocketbase";
 import { hostConfig } from "./host";
 
 export const USERS = "users";
@@ -65,9 +65,32 @@ export function toBackendError(err: unknown): BackendError {
   return new BackendError(0, message);
 }
 
-async function call<T>(op: () => Promise<T>): Promise<T> {
+/** How long a read that a screen waits on may take before the caller falls back. */
+export const READ_TIMEOUT_MS = 5000;
+/** Writes get longer: a reward's write that times out is sent again, and the server knows it by its id. */
+export const WRITE_TIMEOUT_MS = 10_000;
+
+// A server that accepts the connection and never answers would hold its callers for good;
+// the request may still finish in the background, nobody waits for it.
+function within<T>(op: Promise<T>, ms: number): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new BackendError(0, "The server did not answer in time.")), ms);
+    op.then(
+      (value) => {
+        clearTimeout(timer);
+        resolve(value);
+      },
+      (err: unknown) => {
+        clearTimeout(timer);
+        reject(err as Error);
+      },
+    );
+  });
+}
+
+async function call<T>(op: () => Promise<T>, timeoutMs: number | null = READ_TIMEOUT_MS): Promise<T> {
   try {
-    return await op();
+    return await (timeoutMs === null ? op() : within(op(), timeoutMs));
   } catch (err) {
     throw toBackendError(err);
   }
@@ -113,6 +136,29 @@ export function clearAuth(): void {
   backendClient().authStore.clear();
 }
 
+/** Forgets a token the server no longer accepts, keeping the last record it sent. */
+export function dropToken(): void {
+  const store = backendClient().authStore;
+  store.save("", store.record);
+}
+
+/** When the held token expires (ms since the epoch), or null without one. */
+export function tokenExpiry(): number | null {
+  const payload = getTokenPayload(authToken());
+  const exp = typeof payload.exp === "number" ? payload.exp : Number.NaN;
+  return Number.isFinite(exp) ? exp * 1000 : null;
+}
+
+/** Takes a newer copy of the signed-in user's record (a realtime update) into the auth store. */
+export function adoptAuthRecord(record: ServerUser): void {
+  const store = backendClient().authStore;
+  const held = store.record as ServerUser | null;
+  if (!held || held.id !== record.id) return;
+  // "YYYY-MM-DD HH:MM:SS.mmmZ" compares as text; an event that overtook a later reply is older.
+  if (typeof held.updated === "string" && typeof record.updated === "string" && record.updated < held.updated) return;
+  store.save(store.token, { ...held, ...record } as RecordModel);
+}
+
 // ---- users ----
 
 export interface AuthResult {
@@ -124,7 +170,7 @@ export function authWithPassword(identity: string, password: string): Promise<Au
   return call(async () => {
     const res = await backendClient().collection(USERS).authWithPassword(identity, password);
     return { token: res.token, record: res.record as ServerUser };
-  });
+  }, WRITE_TIMEOUT_MS);
 }
 
 export function authRefresh(): Promise<AuthResult> {
@@ -147,12 +193,15 @@ export interface NewUser {
 }
 
 export function createUser(fields: NewUser): Promise<ServerUser> {
-  return call(async () => (await backendClient().collection(USERS).create(fields)) as ServerUser);
+  return call(async () => (await backendClient().collection(USERS).create(fields)) as ServerUser, WRITE_TIMEOUT_MS);
 }
 
 /** The server adds the amount; the reply also refreshes the client's auth record. */
 export function incrementBalance(userId: string, amount: number): Promise<ServerUser> {
-  return call(async () => (await backendClient().collection(USERS).update(userId, { "balance+": amount })) as ServerUser);
+  return call(
+    async () => (await backendClient().collection(USERS).update(userId, { "balance+": amount })) as ServerUser,
+    WRITE_TIMEOUT_MS,
+  );
 }
 
 /** Newest 8 accounts whose username contains the query, without `excludeId`. */
@@ -178,6 +227,8 @@ export function subscribeToUser(id: string, handler: (event: UserEvent) => void)
     backendClient()
       .collection(USERS)
       .subscribe(id, (e) => handler({ action: e.action, record: e.record as ServerUser | undefined })),
+    // A subscription given up on would still be made, and never released.
+    null,
   );
 }
 
@@ -224,6 +275,8 @@ export interface WalletTransactionInput {
   amount: number;
   grantType: string;
   reason: string;
+  /** The UTC day (YYYY-MM-DD) the reward was earned; the server charges that day's budget. */
+  day?: string;
 }
 
 export function createWalletTransaction(tx: WalletTransactionInput): Promise<RecordModel> {
@@ -235,8 +288,14 @@ export function createWalletTransaction(tx: WalletTransactionInput): Promise<Rec
         user_id: tx.userId,
         type: "desktop_reward",
         amount: tx.amount,
-        details: { grantType: tx.grantType, reason: tx.reason, platform: "desktop" },
+        details: {
+          grantType: tx.grantType,
+          reason: tx.reason,
+          platform: "desktop",
+          ...(tx.day === undefined ? {} : { day: tx.day }),
+        },
       }),
+    WRITE_TIMEOUT_MS,
   );
 }
 
@@ -275,7 +334,7 @@ export interface NotificationInput {
 }
 
 export function createNotification(fields: NotificationInput): Promise<RecordModel> {
-  return call(() => backendClient().collection("notifications").create(fields));
+  return call(() => backendClient().collection("notifications").create(fields), WRITE_TIMEOUT_MS);
 }
 
 /** Where the server serves a stored avatar file of a `users` record. */

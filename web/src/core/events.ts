@@ -19,6 +19,10 @@ export interface UiEvents {
   zephi_sessions_history_updated: SessionHistoryEntry[];
   zephi_league_victory: LeagueLiveGame;
   zephi_toggle_overlay: undefined;
+  /** The server started or stopped accepting the signed-in user's session. */
+  zephi_session_changed: undefined;
+  /** 00:00 UTC passed; the detail is the new day (YYYY-MM-DD). */
+  zephi_day_changed: string;
 }
 
 export type UiEventName = keyof UiEvents;
@@ -36,6 +40,8 @@ export const UI_EVENT_NAMES: readonly UiEventName[] = [
   "zephi_sessions_history_updated",
   "zephi_league_victory",
   "zephi_toggle_overlay",
+  "zephi_session_changed",
+  "zephi_day_changed",
 ];
 
 type DetailArgs<K extends UiEventName> = UiEvents[K] extends undefined ? [] : [detail: UiEvents[K]];

@@ -3,8 +3,11 @@
 // reach the server balance. The transaction id is made here, so a create the server already
 // holds is recognised ("not unique") instead of repeated; the increment follows only once the
 // transaction is known to exist. The server's refusals (daily budgets, nothing left to add)
-// end an entry for good.
-import { BackendError, createWalletTransaction, incrementBalance, toBackendError } from "./backend";
+// end an entry for good; a refusal of the session instead (its token lapsed or was revoked)
+// keeps the entry waiting for that user to sign in again. Each grant carries the UTC day it was
+// earned, so one sent after midnight is charged to the day it belongs to.
+import { authRecord, BackendError, createWalletTransaction, incrementBalance, toBackendError } from "./backend";
+import { checkSession, sessionActiveFor } from "./sessionKeeper";
 import { STORAGE_KEYS } from "./storageKeys";
 
 export const GRANT_OUTBOX_KEY = STORAGE_KEYS.grantOutbox;
@@ -18,10 +21,15 @@ export interface OutboxGrant {
   reason: string;
   /** The server holds the wallet transaction; only the increment is left. */
   created: boolean;
+  /** The UTC day it was earned (YYYY-MM-DD); absent on entries kept before days were sent. */
+  day?: string;
 }
 
-/** What became of one attempt: sent (or settled by the server for good), or to be sent again. */
-export type DeliveryResult = "settled" | "retry";
+/**
+ * What became of one attempt: sent (or settled by the server for good), to be sent again, or
+ * waiting for its user to sign in again (the server no longer accepts the session).
+ */
+export type DeliveryResult = "settled" | "retry" | "auth";
 
 const ID_ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -52,7 +60,8 @@ function isOutboxGrant(value: unknown): value is OutboxGrant {
     g.amount > 0 &&
     typeof g.grantType === "string" &&
     typeof g.reason === "string" &&
-    typeof g.created === "boolean"
+    typeof g.created === "boolean" &&
+    (g.day === undefined || (typeof g.day === "string" && /^\d{4}-\d{2}-\d{2}$/.test(g.day)))
   );
 }
 
@@ -86,10 +95,27 @@ function drop(txId: string): void {
   writeOutbox(readOutbox().filter((g) => g.txId !== txId));
 }
 
-// Unreachable, a server fault or an expired sign-in may pass; anything else the server
-// said about this request will not change by sending it again.
+/** What the outbox holds for `userId`: earned, not yet in the server's balance. */
+export function pendingFor(userId: string): number {
+  const milli = readOutbox()
+    .filter((g) => g.userId === userId)
+    .reduce((sum, g) => sum + Math.round(g.amount * 1000), 0);
+  return milli / 1000;
+}
+
+// Unreachable or a server fault may pass.
 function passing(err: BackendError): boolean {
-  return err.status === 0 || err.status === 401 || err.status === 408 || err.status === 429 || err.status >= 500;
+  return err.status === 0 || err.status === 408 || err.status === 429 || err.status >= 500;
+}
+
+// PocketBase answers a request with a token it no longer accepts as if no one had signed in
+// (400 on a create, 404 on the increment), so the status alone cannot tell a refused session
+// from a refused reward: renewing the session can.
+async function judgeRefusal(err: BackendError): Promise<DeliveryResult> {
+  if (passing(err)) return "retry";
+  const session = await checkSession();
+  if (session === "refused") return "auth";
+  return session === "unreachable" ? "retry" : "settled";
 }
 
 function alreadyCreated(err: BackendError): boolean {
@@ -98,6 +124,11 @@ function alreadyCreated(err: BackendError): boolean {
 
 /** One attempt at the server write of a grant; updates `grant.created` as it goes. */
 export async function deliverGrant(grant: OutboxGrant): Promise<DeliveryResult> {
+  if (!sessionActiveFor(grant.userId)) {
+    // An expired token of this very user: say so now rather than at the next check.
+    if (authRecord()?.id === grant.userId) await checkSession();
+    return "auth";
+  }
   if (!grant.created) {
     try {
       await createWalletTransaction({
@@ -106,27 +137,41 @@ export async function deliverGrant(grant: OutboxGrant): Promise<DeliveryResult> 
         amount: grant.amount,
         grantType: grant.grantType,
         reason: grant.reason,
+        day: grant.day,
       });
       grant.created = true;
     } catch (e) {
       const err = toBackendError(e);
       if (alreadyCreated(err)) grant.created = true;
-      else return passing(err) ? "retry" : "settled";
+      else return judgeRefusal(err);
     }
   }
   try {
     await incrementBalance(grant.userId, grant.amount);
   } catch (e) {
-    return passing(toBackendError(e)) ? "retry" : "settled";
+    return judgeRefusal(toBackendError(e));
   }
   return "settled";
 }
 
-// Entries on their way to the server right now; a flush leaves them to their sender.
-const inFlight = new Set<string>();
+// Entries on their way to the server right now (id -> user); a flush leaves them to their
+// sender. Until one is back nobody knows whether a balance the server reports holds it.
+const inFlight = new Map<string, string>();
+let idleWaiters: { userId: string; resolve: () => void }[] = [];
+
+function inFlightFor(userId: string): boolean {
+  for (const owner of inFlight.values()) if (owner === userId) return true;
+  return false;
+}
+
+/** Resolves once no grant of `userId` is on its way (each one back has left the outbox or stayed). */
+export function sendsSettled(userId: string): Promise<void> {
+  if (!inFlightFor(userId)) return Promise.resolve();
+  return new Promise((resolve) => idleWaiters.push({ userId, resolve }));
+}
 
 async function attempt(grant: OutboxGrant): Promise<DeliveryResult> {
-  inFlight.add(grant.txId);
+  inFlight.set(grant.txId, grant.userId);
   try {
     const result = await deliverGrant(grant);
     if (result === "settled") drop(grant.txId);
@@ -134,11 +179,16 @@ async function attempt(grant: OutboxGrant): Promise<DeliveryResult> {
     return result;
   } finally {
     inFlight.delete(grant.txId);
+    if (!inFlightFor(grant.userId)) {
+      const ready = idleWaiters.filter((w) => w.userId === grant.userId);
+      idleWaiters = idleWaiters.filter((w) => w.userId !== grant.userId);
+      ready.forEach((w) => w.resolve());
+    }
   }
 }
 
 /** Sends a new grant's server write; keeps it in the outbox when it must be sent again. */
-export async function recordGrant(grant: Omit<OutboxGrant, "txId" | "created">): Promise<DeliveryResult> {
+export async function recordGrant(grant: Omit<OutboxGrant, "txId" | "created"> & { day: string }): Promise<DeliveryResult> {
   const entry: OutboxGrant = { ...grant, txId: newTransactionId(), created: false };
   // Kept first: a page closed while the request is on its way still has it.
   keep(entry);
@@ -152,8 +202,8 @@ export function flushOutbox(userId: string): Promise<void> {
   const run = async () => {
     for (const grant of readOutbox()) {
       if (grant.userId !== userId || inFlight.has(grant.txId)) continue;
-      // Still unreachable: the rest waits for the next try.
-      if ((await attempt(grant)) === "retry") return;
+      // Still unreachable, or the session is refused: the rest waits for the next try.
+      if ((await attempt(grant)) !== "settled") return;
     }
   };
   flushing = flushing.then(run, run);

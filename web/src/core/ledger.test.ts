@@ -9,6 +9,7 @@ import {
   LIFETIME_PREFIX,
   loadRewardHistory,
   LOCAL_TRANSACTIONS_KEY,
+  localTransactionsKey,
   roundTo,
 } from "./ledger";
 import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
@@ -112,17 +113,19 @@ describe("grantReward", () => {
     const recorder = recordEvents(["zephi_history_updated"]);
     addLocalTransaction("x", "earn", 1);
     recorder.stop();
-    expect(localStorage.getItem(LOCAL_TRANSACTIONS_KEY)).toBe("{broken");
+    expect(localStorage.getItem(localTransactionsKey("guest"))).toBe("{broken");
     expect(recorder.events).toEqual([]);
   });
 });
 
 describe("history and lifetime without a server", () => {
-  it("falls back to the local list and the stored lifetime", async () => {
-    addLocalTransaction("Rewarded Sponsor Stream", "earn", 0.08);
+  it("falls back to the user's own local list and the stored lifetime", async () => {
+    addLocalTransaction("Rewarded Sponsor Stream", "earn", 0.08, "someone");
+    addLocalTransaction("Daily Streak Bonus (Day 1)", "earn", 0.05);
     localStorage.setItem(LIFETIME_PREFIX + "someone", "4.25");
     expect((await loadRewardHistory("someone")).map((e) => e.title)).toEqual(["Rewarded Sponsor Stream"]);
-    expect((await loadRewardHistory("")).map((e) => e.title)).toEqual(["Rewarded Sponsor Stream"]);
+    expect((await loadRewardHistory("")).map((e) => e.title)).toEqual(["Daily Streak Bonus (Day 1)"]);
+    expect((await loadRewardHistory("guest")).map((e) => e.title)).toEqual(["Daily Streak Bonus (Day 1)"]);
     expect(await fetchLifetimeEarned("someone")).toBe(4.25);
     expect(await fetchLifetimeEarned("guest")).toBe(0);
   });

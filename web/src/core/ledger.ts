@@ -1,9 +1,10 @@
 // The reward ledger: every ZC credit goes through grantReward.
-import { listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
+import { authRecord, listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
+import { todayUtc } from "./days";
 import { flushOutbox, recordGrant } from "./grantOutbox";
-import { getCurrentUser, saveSession } from "./session";
+import { getCurrentUser, isSignedIn, saveSession, type UserRecord } from "./session";
 import { emit } from "./events";
-import { STORAGE_KEYS } from "./storageKeys";
+import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
 export interface RewardGrantedDetail {
   userId: string;
@@ -37,7 +38,13 @@ export const STREAK_REWARDS: Readonly<Record<number, number>> = {
 
 export type GrantType = "ad" | "quest" | "starter" | "gameplay" | (string & {});
 
+/** Where the installation kept one local list before each user had their own. */
 export const LOCAL_TRANSACTIONS_KEY = STORAGE_KEYS.localTransactions;
+
+/** The local list of one user ("guest" for the guest). */
+export function localTransactionsKey(userId: string): string {
+  return STORAGE_KEYS.localTransactionsPrefix + keyOwner(userId);
+}
 export const LIFETIME_PREFIX = STORAGE_KEYS.lifetimeEarnedPrefix;
 const HISTORY_LIMIT = 30;
 
@@ -104,17 +111,18 @@ function toTransactionEntry(value: unknown): TransactionEntry | null {
   return { id: text(v.id), title: text(v.title), date: text(v.date), type: text(v.type), zcAmount: toNumber(v.zcAmount) };
 }
 
-function readLocalTransactions(): TransactionEntry[] {
-  const text = localStorage.getItem(LOCAL_TRANSACTIONS_KEY);
+function readLocalTransactions(userId: string): TransactionEntry[] {
+  adoptLegacy(LOCAL_TRANSACTIONS_KEY, localTransactionsKey(userId));
+  const text = localStorage.getItem(localTransactionsKey(userId));
   if (text === null) return [];
   const parsed: unknown = JSON.parse(text);
   if (!Array.isArray(parsed)) throw new Error("local transactions are not a list");
   return parsed.map(toTransactionEntry).filter((e): e is TransactionEntry => e !== null);
 }
 
-function safeLocalTransactions(): TransactionEntry[] {
+function safeLocalTransactions(userId: string): TransactionEntry[] {
   try {
-    return readLocalTransactions();
+    return readLocalTransactions(userId);
   } catch {
     return [];
   }
@@ -128,9 +136,10 @@ function nextEntryId(list: readonly TransactionEntry[]): string {
   return `tx_${Math.max(Date.now(), after)}`;
 }
 
-export function addLocalTransaction(title: string, type: string, amount: number): void {
+/** Prepends an entry to the list of `userId` (the current user when absent). */
+export function addLocalTransaction(title: string, type: string, amount: number, userId = getCurrentUser().id): void {
   try {
-    const list = readLocalTransactions();
+    const list = readLocalTransactions(userId);
     const entry: TransactionEntry = {
       id: nextEntryId(list),
       title,
@@ -138,11 +147,42 @@ export function addLocalTransaction(title: string, type: string, amount: number)
       type,
       zcAmount: amount,
     };
-    localStorage.setItem(LOCAL_TRANSACTIONS_KEY, JSON.stringify([entry, ...list].slice(0, HISTORY_LIMIT)));
+    localStorage.setItem(localTransactionsKey(userId), JSON.stringify([entry, ...list].slice(0, HISTORY_LIMIT)));
   } catch {
     return;
   }
   emit("zephi_history_updated");
+}
+
+// Every ZC credited to a user on one UTC day, for the dashboard's "Today".
+function todayCreditedKey(userId: string): string {
+  return STORAGE_KEYS.todayCreditedPrefix + keyOwner(userId);
+}
+
+/** What was credited to `userId` today (UTC), 2 decimals. */
+export function creditedToday(userId: string): number {
+  try {
+    const parsed: unknown = JSON.parse(localStorage.getItem(todayCreditedKey(userId)) ?? "null");
+    if (!parsed || typeof parsed !== "object") return 0;
+    const { date, total } = parsed as { date?: unknown; total?: unknown };
+    return date === todayUtc() ? round2(toNumber(total)) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+function addCreditedToday(userId: string, amount: number, day: string): void {
+  const total = day === todayUtc() ? creditedToday(userId) : 0;
+  localStorage.setItem(todayCreditedKey(userId), JSON.stringify({ date: day, total: round2(total + amount) }));
+}
+
+// The balance a signed-in user sees is the server's plus what waits in the outbox; anyone else's
+// is the stored figure.
+function shownCoins(before: UserRecord, userId: string, amount: number): number {
+  if (isSignedIn(before) && before.id === userId && authRecord()?.id === userId) {
+    return round2(toNumber(getCurrentUser().zephiCoins));
+  }
+  return round2(toNumber(before.zephiCoins) + amount);
 }
 
 export async function grantReward(
@@ -152,22 +192,30 @@ export async function grantReward(
   reason?: string,
 ): Promise<GrantResult> {
   const rounded = round2(amount);
+  // The day is fixed now: a grant sent after midnight still belongs to the day it was earned.
+  const day = todayUtc();
   const user = getCurrentUser();
   const nextLifetime = round2(readLifetime(userId) + rounded);
-  const nextCoins = round2(toNumber(user.zephiCoins) + rounded);
   localStorage.setItem(lifetimeKey(userId), String(nextLifetime));
-  saveSession({ ...user, zephiCoins: nextCoins, lifetimeEarned: nextLifetime });
+  addCreditedToday(userId, rounded, day);
 
   const text = reason ?? `${grantType} reward`;
+  let sent: Promise<unknown> = Promise.resolve();
   if (isServerUser(userId)) {
-    // A write that cannot be made now stays in the outbox and is sent again; the local
-    // credit stands meanwhile.
-    const result = await recordGrant({ userId, amount: rounded, grantType, reason: text }).catch(() => "retry");
-    // Grants kept from earlier go after this one, without holding up its events.
-    if (result === "settled") flushOutbox(userId).catch(() => {});
+    // The outbox holds the grant from this call on (its first step is synchronous): a write that
+    // cannot be made now is sent again, and the shown balance counts it meanwhile.
+    sent = recordGrant({ userId, amount: rounded, grantType, reason: text, day })
+      .catch(() => "retry")
+      .then((result) => {
+        // Grants kept from earlier go after this one, without holding up its events.
+        if (result === "settled") flushOutbox(userId).catch(() => {});
+      });
   }
+  saveSession({ ...user, zephiCoins: shownCoins(user, userId, rounded), lifetimeEarned: nextLifetime });
+  await sent;
+  const nextCoins = shownCoins(user, userId, rounded);
 
-  addLocalTransaction(text, "earn", rounded);
+  addLocalTransaction(text, "earn", rounded, userId);
   emit("zephi_balance_updated", nextCoins);
   const detail: RewardGrantedDetail = { userId, amount: rounded, grantType, nextCoins, nextLifetime };
   if (reason !== undefined) detail.reason = reason;
@@ -196,7 +244,7 @@ export function formatActivityDate(timestamp?: string | number | Date | null): s
 }
 
 export async function loadRewardHistory(userId: string): Promise<TransactionEntry[]> {
-  const local = safeLocalTransactions();
+  const local = safeLocalTransactions(userId);
   if (!isServerUser(userId)) return local;
   let grants: RewardGrant[] = [];
   try {

@@ -4,6 +4,7 @@ import { resetBackend } from "./backend";
 import { gameplayCarryKey, splitCarry } from "./gameplayCarry";
 import {
   CAP_DATE_KEY,
+  capDateKey,
   dashboardStats,
   gameTotals,
   getActiveSession,
@@ -17,10 +18,11 @@ import {
   timeUntilMidnight,
   todayGameplayEarned,
   TODAY_EARNED_KEY,
+  todayEarnedKey,
   type PlaySessionRecord,
 } from "./play";
 import { loadQuestState } from "./quests";
-import { installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "../testing/rewardsTestSupport";
+import { holdSession, installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "../testing/rewardsTestSupport";
 
 const TICK = 3000;
 
@@ -62,8 +64,8 @@ describe("today's gameplay total", () => {
     localStorage.setItem(CAP_DATE_KEY, "2026-12-17");
     localStorage.setItem(TODAY_EARNED_KEY, "0.45");
     expect(todayGameplayEarned()).toBe(0);
-    expect(localStorage.getItem(CAP_DATE_KEY)).toBe("2026-12-18");
-    expect(localStorage.getItem(TODAY_EARNED_KEY)).toBe("0");
+    expect(localStorage.getItem(capDateKey("guest"))).toBe("2026-12-18");
+    expect(localStorage.getItem(todayEarnedKey("guest"))).toBe("0");
     setTodayTotal("0.45");
     expect(todayGameplayEarned()).toBe(0.45);
   });
@@ -153,6 +155,7 @@ describe("session ticks", () => {
     resetBackend();
     try {
       localStorage.setItem(gameplayCarryKey("player1"), "7");
+      holdSession("player1");
       const recorder = recordEvents(["zephi_session_tick", "zephi_reward_granted"]);
       const granted = nextEvent("zephi_reward_granted");
       startSession("lol", "League of Legends", "player1");

@@ -1,12 +1,12 @@
 // Play sessions: the session timer, the daily gameplay cap, the session history and the
 // watchers that start and stop sessions from what the native host reports.
 import { checkLeagueLiveGame, detectRunningGames, isNativeHost, SUPPORTED_GAMES } from "./games";
-import { grantReward, roundTo } from "./ledger";
+import { creditedToday, grantReward, roundTo } from "./ledger";
 import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
 import { emit } from "./events";
-import { STORAGE_KEYS } from "./storageKeys";
+import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
 export interface PlaySessionRecord {
   gameId: string;
@@ -35,14 +35,26 @@ export const GAME_WATCHER_MS = 5000;
 export const LEAGUE_WATCHER_MS = 4000;
 
 export const SESSIONS_KEY = STORAGE_KEYS.gameplaySessions;
+/** The installation-wide keys the cap was kept under before each user had their own. */
 export const CAP_DATE_KEY = STORAGE_KEYS.gameplayCapDate;
 export const TODAY_EARNED_KEY = STORAGE_KEYS.todayGameplayEarned;
+
+export function capDateKey(userId: string): string {
+  return STORAGE_KEYS.gameplayCapDatePrefix + keyOwner(userId);
+}
+
+export function todayEarnedKey(userId: string): string {
+  return STORAGE_KEYS.todayGameplayEarnedPrefix + keyOwner(userId);
+}
 const HISTORY_LIMIT = 30;
 
 export type NewSessionEntry = Omit<SessionHistoryEntry, "id">;
 
 export interface DashboardStats {
+  /** Today's gameplay as credited: whole hundredths of the day's gameplay total. */
   todayEarned: number;
+  /** Every ZC credited to the user today: gameplay, quests, clips and the streak. */
+  todayCredited: number;
   dailyCap: number;
   resetsIn: string;
   matchesTrackedWeek: number;
@@ -61,14 +73,21 @@ interface LiveSession {
 
 let live: LiveSession | null = null;
 
-export function todayGameplayEarned(): number {
+/** The gameplay total of `userId` (the current user when absent) for today. */
+export function todayGameplayEarned(userId = getCurrentUser().id): number {
   const today = todayUtc();
-  if (localStorage.getItem(CAP_DATE_KEY) === today) {
-    const total = Number(localStorage.getItem(TODAY_EARNED_KEY) ?? "0");
+  const dateKey = capDateKey(userId);
+  const totalKey = todayEarnedKey(userId);
+  if (localStorage.getItem(CAP_DATE_KEY) !== null) {
+    adoptLegacy(CAP_DATE_KEY, dateKey);
+    adoptLegacy(TODAY_EARNED_KEY, totalKey);
+  }
+  if (localStorage.getItem(dateKey) === today) {
+    const total = Number(localStorage.getItem(totalKey) ?? "0");
     return Number.isFinite(total) ? total : 0;
   }
-  localStorage.setItem(CAP_DATE_KEY, today);
-  localStorage.setItem(TODAY_EARNED_KEY, "0");
+  localStorage.setItem(dateKey, today);
+  localStorage.setItem(totalKey, "0");
   return 0;
 }
 
@@ -84,11 +103,11 @@ async function tick(session: LiveSession): Promise<void> {
 
   // The cap total and the carry are read and written before any wait, so overlapping
   // ticks can never together pass the cap.
-  const earned = todayGameplayEarned();
+  const earned = todayGameplayEarned(session.userId);
   if (earned < DAILY_GAMEPLAY_CAP) {
     const reward = roundTo(Math.min(GAMEPLAY_REWARD_PER_TICK, DAILY_GAMEPLAY_CAP - earned), 4);
     record.coinsEarned = roundTo(record.coinsEarned + reward, 4);
-    localStorage.setItem(TODAY_EARNED_KEY, String(roundTo(earned + reward, 4)));
+    localStorage.setItem(todayEarnedKey(session.userId), String(roundTo(earned + reward, 4)));
     const due = takeDueCredit(session.userId, reward);
     if (due > 0) {
       await grantReward(session.userId, "gameplay", due, `${record.gameName} Active Playtime`);
@@ -194,19 +213,22 @@ export function timeUntilMidnight(): string {
 }
 
 export function dashboardStats(): DashboardStats {
-  const todayEarned = todayGameplayEarned();
+  const user = getCurrentUser();
+  const gameplay = todayGameplayEarned(user.id);
   const history = loadSessionHistory();
   const minutes = history.reduce((sum, entry) => sum + numberOr0(entry.minutes), 0);
-  const user = getCurrentUser();
   const lifetime = numberOr0(user.lifetimeEarned);
+  // Thousandths not yet credited are not shown: no figure may run ahead of the lifetime total.
+  const todayEarned = Math.floor(roundTo(gameplay * 100, 6)) / 100;
   return {
     todayEarned,
+    todayCredited: creditedToday(user.id),
     dailyCap: DAILY_GAMEPLAY_CAP,
     resetsIn: timeUntilMidnight(),
     matchesTrackedWeek: history.length,
     hoursPlayedWeek: roundTo(minutes / 60, 1),
     totalEarned: roundTo(lifetime !== 0 ? lifetime : numberOr0(user.zephiCoins), 2),
-    capReached: todayEarned >= DAILY_GAMEPLAY_CAP,
+    capReached: gameplay >= DAILY_GAMEPLAY_CAP,
     activeSession: null,
     lastScannedText: "Just now",
   };

@@ -7,6 +7,7 @@ import {
   loadStreak,
   markWinReady,
   QUEST_STATE_KEY,
+  questStateKey,
   questsCompletedCount,
   saveQuestState,
   STREAK_COUNT_PREFIX,
@@ -15,11 +16,12 @@ import {
   type QuestState,
 } from "./quests";
 import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
+import { getCurrentUser } from "./session";
 
 const DAY = 24 * 60 * 60 * 1000;
 
 function storedState(): QuestState {
-  return JSON.parse(localStorage.getItem(QUEST_STATE_KEY) ?? "null") as QuestState;
+  return JSON.parse(localStorage.getItem(questStateKey(getCurrentUser().id)) ?? "null") as QuestState;
 }
 
 function questState(overrides: Partial<QuestState>): QuestState {
@@ -152,7 +154,7 @@ describe("streak", () => {
     expect(result.nextLifetime).toBe(0.12);
     expect(recorder.events[0]?.detail).toEqual({ nextStreak: 4, reward: 0.12 });
     expect(localStorage.getItem(STREAK_COUNT_PREFIX + "u1")).toBe("4");
-    expect(localTransactions()[0]).toMatchObject({ title: "Daily Streak Bonus (Day 3)", zcAmount: 0.12 });
+    expect(localTransactions("u1")[0]).toMatchObject({ title: "Daily Streak Bonus (Day 3)", zcAmount: 0.12 });
 
     expect(await loadStreak("u1")).toMatchObject({ streakCount: 4, canClaimToday: false });
     expect(await states("u1")).toBe("xxxx---");

@@ -1,7 +1,9 @@
 // Daily quests (one record per UTC day) and the seven-day streak, all in local storage.
 import { grantReward, QUEST_REWARDS, STREAK_REWARDS, type GrantResult } from "./ledger";
+import { todayUtc, utcDateOf } from "./days";
 import { emit } from "./events";
-import { STORAGE_KEYS } from "./storageKeys";
+import { getCurrentUser } from "./session";
+import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
 export interface QuestState {
   date: string;
@@ -14,7 +16,17 @@ export interface QuestState {
   adsWatchedToday: number;
 }
 
+/** Where the installation kept one quest state before each user had their own. */
 export const QUEST_STATE_KEY = STORAGE_KEYS.dailyQuests;
+
+/** The quest state of one user ("guest" for the guest): one account's day is not another's. */
+export function questStateKey(userId: string): string {
+  return STORAGE_KEYS.dailyQuestsPrefix + keyOwner(userId);
+}
+
+function currentUserId(): string {
+  return getCurrentUser().id;
+}
 export const STREAK_DATE_PREFIX = STORAGE_KEYS.streakDatePrefix;
 export const STREAK_COUNT_PREFIX = STORAGE_KEYS.streakCountPrefix;
 
@@ -47,13 +59,7 @@ export interface StreakStatus {
   days: StreakDay[];
 }
 
-function utcDateOf(moment: Date): string {
-  return moment.toISOString().slice(0, 10);
-}
-
-export function todayUtc(): string {
-  return utcDateOf(new Date());
-}
+export { todayUtc } from "./days";
 
 function freshQuestState(): QuestState {
   return {
@@ -67,9 +73,10 @@ function freshQuestState(): QuestState {
   };
 }
 
-function readStoredQuestState(): QuestState | null {
+function readStoredQuestState(userId: string): QuestState | null {
   try {
-    const text = localStorage.getItem(QUEST_STATE_KEY);
+    adoptLegacy(QUEST_STATE_KEY, questStateKey(userId));
+    const text = localStorage.getItem(questStateKey(userId));
     if (text === null) return null;
     const parsed: unknown = JSON.parse(text);
     if (typeof parsed !== "object" || parsed === null) return null;
@@ -79,16 +86,18 @@ function readStoredQuestState(): QuestState | null {
   }
 }
 
-export function saveQuestState(state: QuestState): void {
-  localStorage.setItem(QUEST_STATE_KEY, JSON.stringify(state));
+/** Saves the state of `userId` (the current user when absent). */
+export function saveQuestState(state: QuestState, userId = currentUserId()): void {
+  localStorage.setItem(questStateKey(userId), JSON.stringify(state));
   emit("zephi_quests_updated", state);
 }
 
-export function loadQuestState(): QuestState {
-  const stored = readStoredQuestState();
+/** Today's quest state of `userId` (the current user when absent). */
+export function loadQuestState(userId = currentUserId()): QuestState {
+  const stored = readStoredQuestState(userId);
   if (stored && stored.date === todayUtc()) return stored;
   const fresh = freshQuestState();
-  saveQuestState(fresh);
+  saveQuestState(fresh, userId);
   return fresh;
 }
 
@@ -104,36 +113,36 @@ function questTitle(quest: string): string {
   return (QUEST_TITLES as Record<string, string>)[quest] ?? quest;
 }
 
-export function markWinReady(quest: QuestKey): QuestState {
-  const state = loadQuestState();
+export function markWinReady(quest: QuestKey, userId = currentUserId()): QuestState {
+  const state = loadQuestState(userId);
   if (state[quest] === true || state.winMatchReady === true) return state;
   state.winMatchReady = true;
-  saveQuestState(state);
+  saveQuestState(state, userId);
   return state;
 }
 
 export async function completeQuest(quest: QuestKey, userId: string): Promise<QuestState> {
-  const state = loadQuestState();
+  const state = loadQuestState(userId);
   if (state[quest] === true) return state;
   // Saved before the credit's wait: a second call meanwhile finds the flag and credits nothing.
   state[quest] = true;
   if (quest === "winMatch") state.winMatchReady = false;
-  saveQuestState(state);
+  saveQuestState(state, userId);
   await grantReward(userId, "quest", questReward(quest), questTitle(quest));
   return state;
 }
 
 export async function claimBonusPack(userId: string): Promise<QuestState> {
-  const state = loadQuestState();
+  const state = loadQuestState(userId);
   if (!(state.play15 && state.play45 && state.watchAd) || state.bonusPackClaimed) return state;
   state.bonusPackClaimed = true;
-  saveQuestState(state);
+  saveQuestState(state, userId);
   await grantReward(userId, "quest", QUEST_REWARDS.bonusPack, BONUS_PACK_TITLE);
   return state;
 }
 
 function streakOwner(userId: string): string {
-  return userId === "" ? "guest" : userId;
+  return keyOwner(userId);
 }
 
 function streakReward(day: number): number {

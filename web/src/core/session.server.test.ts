@@ -3,7 +3,7 @@ import PocketBase, { BaseAuthStore } from "pocketbase";
 import { giveBalance, type RunningService } from "../../../testkit/service";
 import { createAccountState } from "./account";
 import { authRecord, authToken, isAuthValid, saveAuth } from "./backend";
-import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, signOut } from "./session";
+import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, sessionLapsed, signOut } from "./session";
 import { freshPage, startCoreService, uniqueAccount } from "../testing/serverSupport";
 
 let service: RunningService;
@@ -89,25 +89,31 @@ describe("refresh", () => {
     expect(authToken()).not.toBe("");
   });
 
-  it("an expired token reads as the guest without asking the server", async () => {
+  it("an expired token keeps the user, lapsed, without asking the server", async () => {
     const acct = uniqueAccount();
     const user = await registerAccount(acct.username, acct.email, acct.password);
     const [head, , sig] = authToken().split(".");
     const payload = btoa(JSON.stringify({ collectionId: "_pb_users_auth_", exp: 1, id: user.id, refreshable: true, type: "auth" })).replace(/=+$/, "");
     saveAuth(`${head}.${payload}.${sig}`, authRecord());
     const fetchSpy = vi.spyOn(globalThis, "fetch");
-    expect((await refreshSession()).id).toBe("guest");
+    const refreshed = await refreshSession();
+    expect(refreshed.id).toBe(user.id);
+    expect(sessionLapsed(refreshed)).toBe(true);
     expect(fetchSpy).not.toHaveBeenCalled();
     fetchSpy.mockRestore();
+    expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).id).toBe(user.id);
   });
 
-  it("a token the server refuses falls back to the record by id", async () => {
+  it("a token the server refuses keeps the user, lapsed, and is not read as signed in", async () => {
     const acct = uniqueAccount();
     const user = await registerAccount(acct.username, acct.email, acct.password);
     const [head, payload] = authToken().split(".");
     saveAuth(`${head}.${payload}.forged`, authRecord());
     const refreshed = await refreshSession();
     expect(refreshed).toMatchObject({ id: user.id, username: acct.username, isPlatformAuth: true });
+    expect(sessionLapsed(refreshed)).toBe(true);
+    expect(isAuthValid()).toBe(false);
+    expect(getCurrentUser().id).toBe(user.id);
   });
 });
 

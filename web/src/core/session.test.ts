@@ -13,6 +13,7 @@ import {
   registerAccount,
   loginWithPassword,
   saveSession,
+  sessionLapsed,
   signOut,
   toggleFavoriteGame,
   toUserRecord,
@@ -65,11 +66,15 @@ describe("device id and guest", () => {
     expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).zephiCoins).toBe(0);
   });
 
-  it("ignores a signed-in copy without a valid token, and keeps a local non-guest record", () => {
+  it("keeps a signed-in user whose token lapsed as that user, and keeps a local non-guest record", () => {
     saveSession({ ...guestUser(), id: "abc", isPlatformAuth: true, zephiCoins: 9 });
-    expect(getCurrentUser().id).toBe("guest");
-    saveAuth(unsignedToken(Math.floor(Date.now() / 1000) - 10), { id: "abc" });
-    expect(getCurrentUser().id).toBe("guest");
+    expect(getCurrentUser()).toMatchObject({ id: "abc", zephiCoins: 9 });
+    expect(sessionLapsed(getCurrentUser())).toBe(true);
+    saveAuth(unsignedToken(Math.floor(Date.now() / 1000) - 10), { id: "abc", balance: 7 });
+    // The server's last record is still the better copy of the balance.
+    expect(getCurrentUser()).toMatchObject({ id: "abc", zephiCoins: 7, isPlatformAuth: true });
+    expect(sessionLapsed(getCurrentUser())).toBe(true);
+    expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).id).toBe("abc");
     const local = { ...guestUser(), id: "local-1", zephiCoins: 4, avatar: "/logo.png" };
     saveSession(local);
     expect(getCurrentUser()).toEqual(local);
@@ -85,13 +90,21 @@ describe("device id and guest", () => {
     expect(typeof (added[0].data as { err: unknown }).err).toBe("string");
   });
 
-  it("a signed-in user always comes from the auth record, favourites empty", () => {
+  it("a signed-in user comes from the auth record, with the favourites pinned on this PC", () => {
     saveAuth(unsignedToken(inOneHour()), { id: "u1", username: "neo", email: "neo@zephion.test", balance: 3 });
     const user = getCurrentUser();
     expect(user).toMatchObject({ id: "u1", username: "neo", zephiCoins: 3, isPlatformAuth: true });
+    expect(sessionLapsed(user)).toBe(false);
     const toggled = toggleFavoriteGame(user, "valorant");
     expect(toggled.favoriteGames).toEqual(["valorant"]);
-    expect(getCurrentUser().favoriteGames).toEqual([]);
+    // Every mapping of the server record keeps them; another user and the guest have their own.
+    expect(getCurrentUser().favoriteGames).toEqual(["valorant"]);
+    expect(toUserRecord({ id: "u1", username: "neo" }).favoriteGames).toEqual(["valorant"]);
+    expect(toUserRecord({ id: "u2", username: "trinity" }).favoriteGames).toEqual([]);
+    expect(signOut().favoriteGames).toEqual([]);
+    toggleFavoriteGame(getCurrentUser(), "cs2");
+    expect(getCurrentUser().favoriteGames).toEqual(["cs2"]);
+    expect(toUserRecord({ id: "u1" }).favoriteGames).toEqual(["valorant"]);
   });
 });
 

@@ -1,19 +1,19 @@
 // The account session: the user record, the guest user, sign-in, registration and refresh.
 import {
   authRecord,
-  authRefresh,
   authWithPassword,
   BackendError,
   clearAuth,
   createUser,
-  getUser,
   isAuthValid,
   userFileUrl,
   type ServerUser,
 } from "./backend";
+import { pendingFor } from "./grantOutbox";
 import { buildSetting } from "./host";
 import { logger } from "./logger";
-import { STORAGE_KEYS } from "./storageKeys";
+import { checkSession, sessionActiveFor } from "./sessionKeeper";
+import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
 export { logger, Logger, type LogEntry, type LogLevel } from "./logger";
 
@@ -97,7 +97,7 @@ export function guestUser(): UserRecord {
     isPlatformAuth: false,
     isDesktopRegistered: false,
     desktopHwid: getDeviceId(),
-    favoriteGames: [],
+    favoriteGames: storedFavorites(GUEST_ID) ?? [],
     roles: ["buyer"],
   };
 }
@@ -125,6 +125,34 @@ function storedLifetime(userId: string): number {
   }
 }
 
+function favoritesKey(userId: string): string {
+  return STORAGE_KEYS.favoriteGamesPrefix + keyOwner(userId);
+}
+
+/** The games the user pinned on this PC; null when none were ever stored for them. */
+function storedFavorites(userId: string): string[] | null {
+  try {
+    const text = localStorage.getItem(favoritesKey(userId));
+    if (text === null) return null;
+    const list: unknown = JSON.parse(text);
+    return Array.isArray(list) ? list.filter((g): g is string => typeof g === "string") : [];
+  } catch {
+    return null;
+  }
+}
+
+function writeFavorites(userId: string, list: readonly string[]): void {
+  try {
+    localStorage.setItem(favoritesKey(userId), JSON.stringify(list));
+  } catch {
+    // the session copy still holds them for now
+  }
+}
+
+function roundMilli(value: number): number {
+  return Math.round(value * 1000) / 1000;
+}
+
 export function toUserRecord(record: ServerUser, provider?: string): UserRecord {
   const id = nonEmpty(record.id) ?? GUEST_ID;
   const email = typeof record.email === "string" ? record.email : "";
@@ -134,14 +162,16 @@ export function toUserRecord(record: ServerUser, provider?: string): UserRecord 
     id,
     username: nonEmpty(record.username) ?? nonEmpty(record.name) ?? "Player",
     email,
-    zephiCoins: toNumber(record.balance),
+    // What the server holds plus what this PC earned that has not reached it yet.
+    zephiCoins: roundMilli(toNumber(record.balance) + pendingFor(id)),
     lifetimeEarned: storedLifetime(id),
     cashbackCoins: toNumber(record.balance_store_cashback),
     avatar: avatarUrlFor(record),
     isPlatformAuth: true,
     isDesktopRegistered: true,
     desktopHwid: getDeviceId(),
-    favoriteGames: [],
+    // The server record has no pins: they are kept per user on this PC.
+    favoriteGames: storedFavorites(id) ?? [],
     roles,
     authProvider: provider ?? (email.includes("gmail") ? "google" : "email"),
   };
@@ -149,7 +179,9 @@ export function toUserRecord(record: ServerUser, provider?: string): UserRecord 
 
 function hasLocalTransactions(): boolean {
   try {
-    const list: unknown = JSON.parse(localStorage.getItem(STORAGE_KEYS.localTransactions) ?? "[]");
+    const key = STORAGE_KEYS.localTransactionsPrefix + GUEST_ID;
+    adoptLegacy(STORAGE_KEYS.localTransactions, key);
+    const list: unknown = JSON.parse(localStorage.getItem(key) ?? "[]");
     return Array.isArray(list) && list.length > 0;
   } catch {
     return false;
@@ -165,15 +197,28 @@ export function getCurrentUser(): UserRecord {
       const stored: unknown = JSON.parse(raw);
       if (!stored || typeof stored !== "object") throw new Error("stored session is not a record");
       const user = stored as UserRecord;
+      if (isSignedIn(user)) {
+        // The server no longer takes this session (expired or revoked): the user stays who they
+        // were until they sign in again or out, with the server's last record where it is held.
+        const held = authRecord();
+        if (held && held.id === user.id) return toUserRecord(held, user.authProvider);
+        const favoriteGames = storedFavorites(user.id);
+        return favoriteGames ? { ...user, favoriteGames } : user;
+      }
       if (!user.isPlatformAuth) {
         if (user.id !== GUEST_ID) return user;
         // A guest keeps a balance only while the local history shows how it was earned.
         if (!hasLocalTransactions()) {
           user.zephiCoins = 0;
           user.lifetimeEarned = 0;
+        } else {
+          // The ledger's total is the guest's own, whoever used the app in between.
+          user.lifetimeEarned = Math.max(toNumber(user.lifetimeEarned), storedLifetime(GUEST_ID));
         }
         const avatar = typeof user.avatar === "string" ? user.avatar : "";
         if (avatar.trim() === "" || avatar === "/logo.png" || avatar.includes("seed=guest")) user.avatar = GUEST_AVATAR;
+        const favoriteGames = storedFavorites(GUEST_ID);
+        if (favoriteGames) user.favoriteGames = favoriteGames;
         saveSession(user);
         return user;
       }
@@ -191,24 +236,24 @@ export function signOut(): UserRecord {
   return guest;
 }
 
+/** Signed in, but the server no longer accepts the session: earnings wait for a new sign-in. */
+export function sessionLapsed(user: UserRecord): boolean {
+  return isSignedIn(user) && !sessionActiveFor(user.id);
+}
+
 export async function refreshSession(): Promise<UserRecord> {
-  const stored = authRecord();
-  if (!isAuthValid() || !stored) return getCurrentUser();
-  try {
-    const { record } = await authRefresh();
-    const user = toUserRecord(record);
-    saveSession(user);
-    return user;
-  } catch {
-    // the token may be refused while the record is still readable
+  if (!authRecord()) return getCurrentUser();
+  // A refused token is never answered with a record anyone may read: that would look signed in
+  // while every grant is turned down.
+  if ((await checkSession()) === "valid") {
+    const record = authRecord();
+    if (record) {
+      const user = toUserRecord(record);
+      saveSession(user);
+      return user;
+    }
   }
-  try {
-    const user = toUserRecord(await getUser(String(stored.id ?? "")));
-    saveSession(user);
-    return user;
-  } catch {
-    return getCurrentUser();
-  }
+  return getCurrentUser();
 }
 
 export async function loginWithPassword(identity: string, password: string): Promise<UserRecord> {
@@ -242,6 +287,7 @@ export function toggleFavoriteGame(user: UserRecord, gameId: string): UserRecord
   const current = Array.isArray(user.favoriteGames) ? user.favoriteGames : [];
   const favoriteGames = current.includes(gameId) ? current.filter((g) => g !== gameId) : [...current, gameId];
   const next = { ...user, favoriteGames };
+  writeFavorites(user.id, favoriteGames);
   saveSession(next);
   return next;
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadQuestState, QUEST_STATE_KEY, saveQuestState } from "./quests";
+import { loadQuestState, questStateKey, saveQuestState } from "./quests";
 import { localTransactions } from "../testing/rewardsTestSupport";
 import {
   claimSponsorClip,
@@ -53,7 +53,7 @@ describe("claimSponsorClip", () => {
 
   it("counts again from one on a new UTC day", async () => {
     saveQuestState({ ...loadQuestState(), date: "2026-12-17", adsWatchedToday: 5, watchAd: true });
-    expect(JSON.parse(localStorage.getItem(QUEST_STATE_KEY) ?? "{}").date).toBe("2026-12-17");
+    expect(JSON.parse(localStorage.getItem(questStateKey("guest")) ?? "{}").date).toBe("2026-12-17");
     expect(await claimSponsorClip("guest")).toEqual({ granted: 0.08, count: 1, capReached: false });
   });
 

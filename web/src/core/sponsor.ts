@@ -18,14 +18,14 @@ export function sponsorCapped(state: QuestState = loadQuestState()): boolean {
 }
 
 export async function claimSponsorClip(userId: string): Promise<SponsorClaimResult> {
-  const state = loadQuestState();
+  const state = loadQuestState(userId);
   if (state.adsWatchedToday >= SPONSOR_DAILY_LIMIT) {
     return { granted: 0, count: state.adsWatchedToday, capReached: true };
   }
   const hadWatchAd = state.watchAd;
   // Counted and saved before the credit's wait, so a second press sees the new count.
   state.adsWatchedToday += 1;
-  saveQuestState(state);
+  saveQuestState(state, userId);
   const count = state.adsWatchedToday;
   await grantReward(userId, "ad", SPONSOR_CLIP_REWARD, "Rewarded Sponsor Stream");
   if (!hadWatchAd) await completeQuest("watchAd", userId);

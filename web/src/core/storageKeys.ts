@@ -7,6 +7,7 @@ export const STORAGE_KEYS = {
   onboarded: "zephi_onboarded_v4",
   preferences: "zephi_desktop_preferences",
   lifetimeEarnedPrefix: "zephi_lifetime_earned_",
+  /** One installation-wide copy before day state was kept per user; the first reader adopts it. */
   localTransactions: "zephi_local_transactions",
   dailyQuests: "zephi_daily_quests_state",
   streakDatePrefix: "zephi_streak_date_",
@@ -21,7 +22,36 @@ export const STORAGE_KEYS = {
   settingPrefix: "zephi_setting_",
   theme: "zephi_theme",
   friendsPrefix: "zephi_friends_",
+  // Per user id ("guest" for the guest): what one account earns or pins on this PC is its own.
+  localTransactionsPrefix: "zephi_local_transactions_",
+  dailyQuestsPrefix: "zephi_daily_quests_state_",
+  gameplayCapDatePrefix: "zephi_gameplay_cap_date_",
+  todayGameplayEarnedPrefix: "zephi_today_gameplay_earned_",
+  /** {date, total}: every ZC credited to the user on that UTC day. */
+  todayCreditedPrefix: "zephi_today_credited_",
+  favoriteGamesPrefix: "zephi_favorite_games_",
 } as const;
+
+/** The owner part of a per-user key: an empty id is the guest's. */
+export function keyOwner(userId: string): string {
+  return userId === "" ? "guest" : userId;
+}
+
+/**
+ * Moves a value kept under an installation-wide key (before day state was per user) to the
+ * reader's own key. Nothing writes the old key any more, so it is found at most once after an
+ * upgrade, and the one using the app then is the one who earned it.
+ */
+export function adoptLegacy(legacyKey: string, ownKey: string): void {
+  try {
+    const legacy = localStorage.getItem(legacyKey);
+    if (legacy === null) return;
+    localStorage.setItem(ownKey, legacy);
+    localStorage.removeItem(legacyKey);
+  } catch {
+    // unreadable storage: the reader falls back as for any unreadable value
+  }
+}
 
 /** Local storage, or undefined where it is missing or refused. */
 export function storage(): Storage | undefined {

@@ -12,6 +12,7 @@ export function useAccountState(options?: AccountOptions) {
   return {
     user: snapshot.user,
     isOnboardingOpen: snapshot.isOnboardingOpen,
+    sessionLapsed: snapshot.sessionLapsed,
     setUser: state.setUser,
     handleRewardClaimed: state.handleRewardClaimed,
     handleOnboardingComplete: state.handleOnboardingComplete,

@@ -1,6 +1,8 @@
 // Helpers shared by the ledger, quests, play and sponsor tests (not part of the app bundle).
+import { saveAuth } from "../core/backend";
 import type { HostBridge } from "../core/host";
-import { LOCAL_TRANSACTIONS_KEY, type TransactionEntry } from "../core/ledger";
+import { localTransactionsKey, type TransactionEntry } from "../core/ledger";
+import { getCurrentUser } from "../core/session";
 
 export interface RecordedEvent {
   name: string;
@@ -23,8 +25,19 @@ export function recordEvents(names: readonly string[]): { events: RecordedEvent[
   };
 }
 
-export function localTransactions(): TransactionEntry[] {
-  return JSON.parse(localStorage.getItem(LOCAL_TRANSACTIONS_KEY) ?? "[]") as TransactionEntry[];
+/** The local list of `userId` (the current user when absent). */
+export function localTransactions(userId = getCurrentUser().id): TransactionEntry[] {
+  return JSON.parse(localStorage.getItem(localTransactionsKey(userId)) ?? "[]") as TransactionEntry[];
+}
+
+/** The client holds an unexpired token for `userId` (unsigned: the client only decodes it). */
+export function holdSession(userId: string, record: Record<string, unknown> = {}): void {
+  const b64 = (o: object) => btoa(JSON.stringify(o)).replace(/=+$/, "");
+  const exp = Math.floor(Date.now() / 1000) + 3600;
+  saveAuth(`${b64({ alg: "HS256", typ: "JWT" })}.${b64({ collectionId: "_pb_users_auth_", exp, id: userId, type: "auth" })}.sig`, {
+    id: userId,
+    ...record,
+  });
 }
 
 export type CommandHandler = (args: unknown) => unknown;

@@ -3,6 +3,7 @@ import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
 import { getActiveSession } from "../../core/play";
 import { listen } from "../../core/events";
 import { CoinIcon } from "../shared/CoinIcon";
+import { SignInAgain } from "../shared/SignInAgain";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { tabLabel } from "../shell/navigationHistory";
 import { statusPill, type SessionLike } from "./statusPill";
@@ -11,7 +12,10 @@ import { startDragging, toggleMaximize } from "./windowOps";
 import { WindowControls } from "./WindowControls";
 
 export interface TitleBarProps {
-  user?: { zephiCoins?: number } | null;
+  user?: { id?: string; zephiCoins?: number } | null;
+  /** The server no longer accepts the session: the line with "Sign in again". */
+  sessionLapsed?: boolean;
+  onSignIn?: () => void;
   activeTab?: string;
   canGoBack?: boolean;
   canGoForward?: boolean;
@@ -98,6 +102,8 @@ export function TitleBar({
   onForward,
   onOpenQuests,
   onboarding = false,
+  sessionLapsed = false,
+  onSignIn,
 }: TitleBarProps) {
   const onMouseDown = (e: MouseEvent<HTMLElement>) => {
     const action = titleBarPressAction(e.nativeEvent);
@@ -139,6 +145,9 @@ export function TitleBar({
       </div>
       <div className="zc-titlebar-center">{showUserParts && <StatusPill />}</div>
       <div className="zc-titlebar-right">
+        {showUserParts && sessionLapsed && onSignIn && (
+          <SignInAgain userId={user?.id ?? ""} onSignIn={onSignIn} variant="titlebar" />
+        )}
         {showUserParts && onOpenQuests && (
           <button type="button" className="zc-coin-pill" data-coin-pill onClick={onOpenQuests}>
             <CoinIcon size={16} />

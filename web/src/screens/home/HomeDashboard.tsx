@@ -2,6 +2,7 @@ import { useCallback } from "react";
 import { toggleFavoriteGame, type UserRecord } from "../../core/session";
 import { MyGames } from "../games/MyGames";
 import { VerifiedSessions } from "../games/VerifiedSessions";
+import { SignInAgain } from "../shared/SignInAgain";
 import { TabCanvas } from "../tabs/TabCanvas";
 import { FavoriteGames } from "./FavoriteGames";
 import { SponsorCard } from "./SponsorCard";
@@ -16,10 +17,17 @@ export interface HomeDashboardProps {
   onUserChange: (next: (current: UserRecord) => UserRecord) => void;
   onSponsorRequest: () => void;
   onSignInRequest: () => void;
+  sessionLapsed?: boolean;
 }
 
 /** The home tab: sponsor card, tracker strip, favourites, My Games and Verified Sessions. */
-export function HomeDashboard({ user, onUserChange, onSponsorRequest, onSignInRequest }: HomeDashboardProps) {
+export function HomeDashboard({
+  user,
+  onUserChange,
+  onSponsorRequest,
+  onSignInRequest,
+  sessionLapsed = false,
+}: HomeDashboardProps) {
   const stats = useDashboardStats(user.id);
   const favoriteIds = Array.isArray(user.favoriteGames) ? user.favoriteGames : [];
   // Applied to the shell's record of the moment, so two quick toggles never undo each other.
@@ -31,6 +39,7 @@ export function HomeDashboard({ user, onUserChange, onSponsorRequest, onSignInRe
   return (
     <TabCanvas tab="home">
       <div className="zc-home" data-home>
+        {sessionLapsed && <SignInAgain userId={user.id} onSignIn={onSignInRequest} variant="home" />}
         <SponsorCard onSponsorRequest={onSponsorRequest} />
         <TrackerStrip
           user={user}

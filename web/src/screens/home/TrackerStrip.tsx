@@ -162,7 +162,7 @@ function StatTiles({ stats }: { stats: DashboardStats }) {
     {
       title: "Earned today from gaming and quests",
       icon: <Wallet size={14} aria-hidden="true" />,
-      value: `${formatZcAmount(stats.todayEarned)} ZC`,
+      value: `${formatZcAmount(stats.todayCredited)} ZC`,
       label: "Today",
       tint: "var(--color-success)",
     },

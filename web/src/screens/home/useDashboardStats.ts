@@ -19,6 +19,7 @@ export function useDashboardStats(userKey: string): DashboardStats {
       listen("zephi_session_tick", refresh),
       listen("zephi_session_stopped", refresh),
       listen("zephi_reward_granted", refresh),
+      listen("zephi_day_changed", refresh),
     ];
     return () => offs.forEach((off) => off());
   }, [userKey]);

@@ -31,10 +31,12 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
     const again = () => reload.current();
     const offClaimed = listen("zephi_streak_claimed", again);
     const offBalance = listen("zephi_balance_updated", again);
+    const offDay = listen("zephi_day_changed", again);
     return () => {
       alive.current = false;
       offClaimed();
       offBalance();
+      offDay();
     };
   }, [userId, balance]);
 

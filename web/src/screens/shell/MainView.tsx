@@ -44,6 +44,8 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
         onBack={() => setHistory(stepBack)}
         onForward={() => setHistory(stepForward)}
         onOpenQuests={openQuests}
+        sessionLapsed={account.sessionLapsed}
+        onSignIn={openSignIn}
       />
       <div className="zc-main-row">
         <SideNav
@@ -63,6 +65,7 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
             onSponsorRequest={openSponsor}
             onSignInRequest={openSignIn}
             onUserChange={account.setUser}
+            sessionLapsed={account.sessionLapsed}
           />
         </main>
         <RightPanel user={user} onSponsorRequest={openSponsor} onOpenQuests={openQuests} />

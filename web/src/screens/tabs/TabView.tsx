@@ -13,12 +13,14 @@ export interface TabViewProps {
   onSignInRequest: () => void;
   /** Replaces the shell's current user record (favourites). */
   onUserChange?: (next: (current: UserRecord) => UserRecord) => void;
+  /** The server no longer accepts the session (home shows "Sign in again"). */
+  sessionLapsed?: boolean;
 }
 
 const ignoreUserChange = () => undefined;
 
 /** Exactly one main tab at a time; each screen takes its place here as it is built. */
-export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserChange }: TabViewProps) {
+export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserChange, sessionLapsed }: TabViewProps) {
   if (tab === "home") {
     return (
       <HomeDashboard
@@ -27,6 +29,7 @@ export function TabView({ tab, user, onSponsorRequest, onSignInRequest, onUserCh
         onUserChange={onUserChange ?? ignoreUserChange}
         onSponsorRequest={onSponsorRequest}
         onSignInRequest={onSignInRequest}
+        sessionLapsed={sessionLapsed}
       />
     );
   }

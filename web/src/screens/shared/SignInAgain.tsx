@@ -1,0 +1,32 @@
+// The line shown while the server no longer accepts the signed-in session: earnings keep
+// collecting on this PC, and "Sign in again" opens the sign-in dialog to send them.
+import { pendingFor } from "../../core/grantOutbox";
+import { formatZcAmount } from "./money";
+import "./signInAgain.css";
+
+export interface SignInAgainProps {
+  userId: string;
+  onSignIn: () => void;
+  /** The title bar's compact form, or the home screen's full line. */
+  variant: "titlebar" | "home";
+}
+
+export function SignInAgain({ userId, onSignIn, variant }: SignInAgainProps) {
+  const waiting = pendingFor(userId);
+  const text =
+    variant === "titlebar"
+      ? "Session expired"
+      : waiting > 0
+        ? `Session expired · ${formatZcAmount(waiting)} ZC saved on this PC until you sign in`
+        : "Session expired · new earnings are saved on this PC until you sign in";
+  return (
+    <div className={`zc-signin-again zc-signin-again-${variant}`} role="status" data-signin-again={variant}>
+      <span className="zc-signin-again-text" data-signin-again-text>
+        {text}
+      </span>
+      <button type="button" className="zc-signin-again-btn" data-signin-again-button onClick={onSignIn}>
+        Sign in again
+      </button>
+    </div>
+  );
+}
