@@ -13,7 +13,7 @@ namespace {
 
 // A scan stops itself when its budget runs out; this much later it is abandoned, since a
 // file system call that never returns (a dead network mount) would hold it for ever.
-constexpr std::chrono::milliseconds kStalledScanGrace{300};
+constexpr std::chrono::milliseconds kStalledScanGrace{200};
 
 std::chrono::steady_clock::time_point scan_deadline(const platform::ScanLimits& limits) {
   return std::chrono::steady_clock::now() + limits.time + kStalledScanGrace;

@@ -10,8 +10,9 @@
 namespace zephion::platform {
 
 struct ScanLimits {
-  // A thousand used prefixes (registry files of megabytes each) take about a second here.
-  std::chrono::milliseconds time{1500};
+  // A thousand used prefixes (registry files of megabytes each, 2 GB read) take about 1.2 s;
+  // whatever is on the disk, a scan answers within about 2 s.
+  std::chrono::milliseconds time{1700};
   std::size_t files = 50000;                 // files opened for reading
   std::size_t bytes = std::size_t{4} << 30;  // bytes read from them
   std::size_t entries = 2000000;             // folder entries listed, paths probed

@@ -7,6 +7,7 @@ namespace zephion::platform {
 // Wine prefixes and the Linux launchers' folders exist only outside Windows.
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&, ScanBudget&) { return {}; }
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&) { return {}; }
+std::vector<std::string> lutris_database_folders(const std::string&, ScanBudget&) { return {}; }
 std::vector<std::string> heroic_config_folders(const Environment&) { return {}; }
 std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 
@@ -147,34 +148,8 @@ std::string sqlite_file_uri(const std::string& path) {
 
 // Lutris keeps a wine game's folder in its database; for most it is the game's prefix.
 void add_lutris_database(Collector& c, const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || c.budget().spent()) return;
-  sqlite3* raw = nullptr;
-  // Read-only and immutable: the scan never writes, takes no lock on a database in use by
-  // Lutris, and never replays or creates a journal.
-  int rc = sqlite3_open_v2(sqlite_file_uri(path).c_str(), &raw,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
-  if (rc != SQLITE_OK) return;
-  sqlite3_busy_timeout(db.get(), 0);
-  // Every thousand steps of the query are charged to the scan: a hostile schema (a
-  // recursive view named `games`) is interrupted when the budget runs out.
-  sqlite3_progress_handler(
-      db.get(), 1000,
-      [](void* budget) { return static_cast<ScanBudget*>(budget)->take_database_steps(1) ? 0 : 1; },
-      &c.budget());
-  sqlite3_stmt* raw_stmt = nullptr;
-  const char* sql =
-      "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
-  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return;
-  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
-  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    int bytes = sqlite3_column_bytes(stmt.get(), 0);
-    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
-    c.add(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)), "lutris",
-          path);
+  for (auto& folder : lutris_database_folders(path, c.budget())) {
+    c.add(std::move(folder), "lutris", path);
   }
 }
 
@@ -261,6 +236,39 @@ void add_steam(Collector& c, const Environment& env) {
 }
 
 }  // namespace
+
+std::vector<std::string> lutris_database_folders(const std::string& path, ScanBudget& budget) {
+  std::vector<std::string> out;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || budget.spent()) return out;
+  sqlite3* raw = nullptr;
+  // Read-only and immutable: the scan never writes, takes no lock on a database in use by
+  // Lutris, and never replays or creates a journal.
+  int rc = sqlite3_open_v2(sqlite_file_uri(path).c_str(), &raw,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+  if (rc != SQLITE_OK) return out;
+  sqlite3_busy_timeout(db.get(), 0);
+  // Every thousand steps of the query are charged to the scan: a hostile schema (a
+  // recursive view named `games`) is interrupted when the budget runs out.
+  sqlite3_progress_handler(
+      db.get(), 1000,
+      [](void* budget) { return static_cast<ScanBudget*>(budget)->take_database_steps(1) ? 0 : 1; },
+      &budget);
+  sqlite3_stmt* raw_stmt = nullptr;
+  const char* sql =
+      "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
+  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return out;
+  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
+  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
+  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+    int bytes = sqlite3_column_bytes(stmt.get(), 0);
+    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
+    out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+  }
+  return out;
+}
 
 std::vector<std::string> heroic_config_folders(const Environment& env) {
   auto h = home_of(env);

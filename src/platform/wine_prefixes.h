@@ -31,6 +31,10 @@ inline constexpr std::size_t kMaxLauncherEntries = 4096;
 std::vector<WinePrefix> discover_wine_prefixes(const Environment& env, ScanBudget& budget);
 std::vector<WinePrefix> discover_wine_prefixes(const Environment& env);  // a budget of its own
 
+// The folders of the wine games in a Lutris database (pga.db), at most kMaxLauncherEntries,
+// read-only and immutable, every thousand query steps charged to `budget`.
+std::vector<std::string> lutris_database_folders(const std::string& path, ScanBudget& budget);
+
 // Heroic's config folders (native, Flatpak).
 std::vector<std::string> heroic_config_folders(const Environment& env);
 

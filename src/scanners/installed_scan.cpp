@@ -21,29 +21,38 @@ namespace scanners {
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         const std::vector<ScanRoot>& roots,
                                         const platform::Environment& env,
-                                        const ScanProgress& progress) {
+                                        const ScanProgress& progress,
+                                        platform::ScanBudget* budget) {
   GameIdList result;
   auto step_done = [&] {
     if (progress) progress(result.ids());
   };
-  for (size_t i = 0; i < roots.size(); ++i) {
+  // Past the budget every root reads as empty; skipping them saves walking each one.
+  auto spent = [budget] { return budget && budget->spent(); };
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
     platform::FileSystem& fs = *roots[i].fs;
     std::optional<std::string> registry;
     if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
     result.add_all(find_steam_games(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
   }
   step_done();
-  for (const auto& root : roots) result.add_all(find_riot_games(*root.fs));
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    result.add_all(find_riot_games(*roots[i].fs));
+  }
   step_done();
   // Heroic's lists are one more source of Epic games, after the launcher's own manifests.
   GameIdList epic;
-  for (const auto& root : roots) epic.add_all(find_epic_games(*root.fs));
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) epic.add_all(find_epic_games(*roots[i].fs));
   if (!roots.empty()) epic.add_all(find_heroic_games(*roots.front().fs, env));
   result.add_all(epic.ids());
   step_done();
-  for (const auto& root : roots) result.add_all(find_minecraft_and_wow(*root.fs, env));
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    result.add_all(find_minecraft_and_wow(*roots[i].fs, env));
+  }
   step_done();
-  for (const auto& root : roots) add_install_hints(targets, *root.fs, result);
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    add_install_hints(targets, *roots[i].fs, result);
+  }
   return result.take();
 }
 
@@ -89,7 +98,7 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
     }
     if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
   }
-  return scan_installed(targets, roots, env, progress);
+  return scan_installed(targets, roots, env, progress, &budget);
 #endif
 }
 

@@ -26,12 +26,14 @@ struct ScanRoot {
 // Steam, Riot Games client, Epic Games launcher (and Heroic's lists), Minecraft / World of
 // Warcraft, install hints: each step over every root in turn, each id once, in order of
 // discovery. The native Steam folders and Heroic's lists are read once, through the first
-// root. Never fails. `progress`, when given, hears the ids found so far after each step.
+// root. Never fails. `progress`, when given, hears the ids found so far after each step; once
+// `budget` (the one the roots' file systems charge) is spent, the roots left are skipped.
 using ScanProgress = std::function<void(const std::vector<std::string>&)>;
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         const std::vector<ScanRoot>& roots,
                                         const platform::Environment& env,
-                                        const ScanProgress& progress = {});
+                                        const ScanProgress& progress = {},
+                                        platform::ScanBudget* budget = nullptr);
 
 // The same over one root without a registry.
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
