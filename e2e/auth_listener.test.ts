@@ -136,7 +136,7 @@ describe("zephion --invoke start_auth_listener", () => {
     expect(await accepts(port)).toBe(false);
   });
 
-  it("answers a wrong state with the failure page, prints no event and exits", async () => {
+  it("answers a wrong state with the failure page, prints no event and waits on for the right one", async () => {
     const p = invoke(["start_auth_listener", JSON.stringify({ expectedState: "S" })]);
     const port = parsePort(await p.nextLine());
 
@@ -144,7 +144,13 @@ describe("zephion --invoke start_auth_listener", () => {
     const body = await res.text();
     expect(body).toContain("Security Check Failed");
     expect(Buffer.byteLength(body)).toBe(239);
+    expect(p.pendingLines()).toEqual([]);
+    // A connection that sends nothing is no redirect either.
+    expect(await accepts(port)).toBe(true);
 
+    const ok = await fetch(`http://127.0.0.1:${port}/callback?state=S&token=T`);
+    expect(await ok.text()).toContain("Authentication Successful");
+    expect(parseEventLine(await p.nextLine()).payload.state).toBe("S");
     expect(await p.exitCode(10_000)).toBe(0);
     expect(p.pendingLines()).toEqual([]);
   });

@@ -12,17 +12,17 @@
 
 namespace {
 
-void decode_all(const nlohmann::json& value) {
+void decode_all(const nlohmann::json& value, const zephion::RepeatedKeys* repeats = nullptr) {
   try {
     (void)zephion::decode_string(value);
   } catch (const zephion::DecodeError&) {
   }
   try {
-    (void)zephion::decode_game_targets(value);
+    (void)zephion::decode_game_targets(value, repeats);
   } catch (const zephion::DecodeError&) {
   }
   try {
-    (void)zephion::decode_install_targets(value);
+    (void)zephion::decode_install_targets(value, repeats);
   } catch (const zephion::DecodeError&) {
   }
   (void)zephion::describe_json_value(value);
@@ -37,18 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json copy = call->args;
     decode_all(copy);
   }
-  nlohmann::json parsed;
+  zephion::ParsedArguments parsed;
   try {
     parsed = zephion::parse_json_keeping_repeats(text);
   } catch (const nlohmann::json::exception&) {
     return 0;
   }
-  const nlohmann::json copy = parsed;  // as the bridge hands arguments on
+  const nlohmann::json copy = parsed.value;  // a copy has no repeats of its own
   decode_all(copy);
-  if (parsed.is_object()) {
-    for (const auto& [key, member] : parsed.items()) decode_all(member);
-  } else if (parsed.is_array() && parsed.size() == 2) {
-    decode_all(parsed[1]);  // a `--invoke -` line: [NAME, ARGS]
+  const nlohmann::json& value = parsed.value;
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) decode_all(member, &parsed.repeats);
+  } else if (value.is_array() && value.size() == 2) {
+    decode_all(value[1], &parsed.repeats);  // a `--invoke -` line: [NAME, ARGS]
   }
   return 0;
 }

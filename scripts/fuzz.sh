@@ -6,8 +6,11 @@
 #                                   share one corpus
 #   scripts/fuzz.sh --smoke DIR     `make test`: the kept regression inputs, then a short run;
 #                                   writes DIR/fuzz.xml (JUnit) for the test summary
-# Prints executions, seconds and executions per second per target. A crash fails the run and
-# leaves its input in build-fuzz/findings/<target>/; fixed findings go to fuzz/regressions/.
+# Prints executions, seconds and executions per second per target. A crash, an input that runs
+# past FUZZ_TIMEOUT seconds (default 5) or one slower than FUZZ_SLOW seconds (default 2) fails
+# the run and leaves the input in build-fuzz/findings/<target>/ (slow ones as slow-unit-*);
+# fixed findings go to fuzz/regressions/. File parsers get inputs up to 1 MiB, as large as the
+# scanner reads.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -28,6 +31,18 @@ if [ "$MODE" = smoke ]; then
   WORKERS=1
 fi
 [ "$WORKERS" -ge 1 ] 2>/dev/null || WORKERS=1
+TIMEOUT=${FUZZ_TIMEOUT:-5}
+SLOW=${FUZZ_SLOW:-2}
+
+# The largest input worth trying per target: what the program reads of such a file at most.
+max_len() {
+  case "$1" in
+    callback_request) echo 8192 ;;                        # the listener reads 4,096 bytes
+    command_args) echo 65536 ;;
+    league_reply) echo 1048576 ;;
+    *) echo 1048576 ;;                                    # launcher files: 1 MiB each
+  esac
+}
 
 CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEPHION_FUZZ=ON -DZEPHION_WERROR=ON >"$OUT.configure.log" 2>&1 ||
@@ -43,13 +58,15 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
   name=$(basename "$bin" _fuzz)
   work=$OUT/work/$name findings=$OUT/findings/$name
   rm -rf "$work" && mkdir -p "$work" "$findings"
+  rm -f "$findings"/slow-unit-*  # judged afresh each run
   seeds=$ROOT/fuzz/corpus/$name regressions=$ROOT/fuzz/regressions/$name
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   log=$OUT/$name.log
   result=ok
   # Every kept finding first: a regression must stay fixed.
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions" 2>/dev/null)" ]; then
-    "$bin" -runs=1 "$regressions"/* >"$log.regressions" 2>&1 || result="regression failed (see $log.regressions)"
+    "$bin" -runs=1 -timeout="$TIMEOUT" "$regressions"/* >"$log.regressions" 2>&1 ||
+      result="regression failed (see $log.regressions)"
   fi
   start=$(date +%s.%N)
   execs=0
@@ -58,7 +75,8 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
     pids=()
     for ((w = 0; w < WORKERS; w++)); do
       "$bin" -runs="$share" -print_final_stats=1 -reload=1 -max_total_time="$SECONDS_EACH" \
-        -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$work" >"$log.$w" 2>&1 &
+        -max_len="$(max_len "$name")" -timeout="$TIMEOUT" -report_slow_units="$SLOW" \
+        -rss_limit_mb=4096 -artifact_prefix="$findings/" "$work" >"$log.$w" 2>&1 &
       pids+=($!)
     done
     for ((w = 0; w < WORKERS; w++)); do
@@ -66,6 +84,10 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
       n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log.$w" | tail -n 1)
       execs=$((execs + ${n:-0}))
     done
+    # A slow input is a finding like a crash: a hostile file must not cost seconds.
+    if [ "$result" = ok ] && ls "$findings"/slow-unit-* >/dev/null 2>&1; then
+      result="slow input (over ${SLOW} s, kept in $findings)"
+    fi
   fi
   end=$(date +%s.%N)
   awk -v n="$name" -v e="$execs" -v s="$start" -v t="$end" -v r="$result" \

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "auth_server/callback_request.h"
 #include "auth_server/callback_response.h"
@@ -27,30 +28,13 @@ struct Listener {
   EventSink emit;
 };
 
-// Waits for the single connection. Empty when cancelled, idle too long or broken.
-Socket accept_one(const Listener& listener) {
-  const auto started = Clock::now();
-  while (!cancel_requested()) {
-    const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-    if (elapsed > listener.idle_limit) return {};
-    const auto wait =
-        std::min(kCancelCheckInterval, listener.idle_limit - elapsed + milliseconds(1));
-    const WaitResult ready = wait_readable(listener.socket, wait);
-    if (ready == WaitResult::kFailed) return {};
-    if (ready == WaitResult::kTimedOut) continue;
-    bool retry = false;
-    Socket conn = accept_connection(listener.socket, retry);
-    if (conn) return conn;
-    // The peer may have gone before we took it; keep waiting for a real one.
-    if (!retry) return {};
-  }
-  return {};
-}
-
-std::string receive_request(const Socket& conn) {
-  if (wait_readable(conn, kRequestWait) != WaitResult::kReady) return {};
-  return receive_available(conn, kMaxRequestBytes);
-}
+// A connection whose request is still arriving.
+struct Pending {
+  Socket conn;
+  Clock::time_point deadline;
+  std::string request;
+  bool complete = false;
+};
 
 // Ends our side first, then reads off what the client still sends (bounded), so
 // closing does not turn into a reset that could discard the response.
@@ -65,23 +49,90 @@ void linger_close(Socket conn) {
   }
 }
 
-void serve(Listener listener) {
-  Socket conn = accept_one(listener);
-  // One connection only: stop taking new ones at once.
-  listener.socket.reset();
-  if (!conn) return;
+// Reads what has arrived; the request is complete with its first line, when the buffer is
+// full, or when the peer has stopped sending.
+void take_bytes(Pending& p) {
+  std::string chunk = receive_available(p.conn, kMaxRequestBytes - p.request.size());
+  if (chunk.empty()) {
+    p.complete = true;
+    return;
+  }
+  p.request += chunk;
+  p.complete = p.request.find('\n') != std::string::npos || p.request.size() >= kMaxRequestBytes;
+}
 
-  const CallbackValues values = parse_callback_request(receive_request(conn));
-  const bool matched = state_matches(values, listener.expected_state);
-  send_all(conn, http_response(matched ? success_page(listener.site_url) : failure_page()));
-  if (matched && listener.emit) {
+// Answers a complete request. True when it carried the expected state: the listener's work
+// is done then.
+bool answer(Listener& listener, Pending& p) {
+  const CallbackValues values = parse_callback_request(p.request);
+  if (!state_matches(values, listener.expected_state)) {
+    // Anyone on this machine can connect: a wrong or empty request is refused and the
+    // listener goes on waiting for the browser.
+    send_all(p.conn, http_response(failure_page()));
+    shutdown_sending(p.conn);
+    receive_available(p.conn, kMaxRequestBytes);
+    return false;
+  }
+  listener.socket.reset();  // the one redirect has come: no one else gets in
+  send_all(p.conn, http_response(success_page(listener.site_url)));
+  if (listener.emit) {
     try {
       listener.emit("zephi_auth_callback", callback_payload(values));
     } catch (...) {
       // The page may be gone; the browser has its answer either way.
     }
   }
-  linger_close(std::move(conn));
+  linger_close(std::move(p.conn));
+  return true;
+}
+
+// Serves connections side by side until one brings the expected state, the idle limit
+// passes or the listeners are cancelled.
+void serve(Listener listener) {
+  const auto started = Clock::now();
+  std::vector<Pending> pending;
+  std::vector<bool> ready;
+  while (!cancel_requested()) {
+    auto now = Clock::now();
+    const auto elapsed = std::chrono::duration_cast<milliseconds>(now - started);
+    if (elapsed > listener.idle_limit) return;
+    auto wait = std::min(kCancelCheckInterval, listener.idle_limit - elapsed + milliseconds(1));
+    std::vector<const Socket*> sockets{&listener.socket};
+    for (const auto& p : pending) {
+      sockets.push_back(&p.conn);
+      const auto left = std::chrono::duration_cast<milliseconds>(p.deadline - now);
+      wait = std::max(milliseconds(0), std::min(wait, left + milliseconds(1)));
+    }
+    if (wait_any_readable(sockets, wait, ready) == WaitResult::kFailed) return;
+    now = Clock::now();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (ready[i + 1]) take_bytes(pending[i]);
+      // A client that stays silent gets its answer from what it sent.
+      if (now >= pending[i].deadline) pending[i].complete = true;
+    }
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (!it->complete) {
+        ++it;
+        continue;
+      }
+      if (answer(listener, *it)) return;
+      it = pending.erase(it);
+    }
+    if (ready[0]) {
+      bool retry = false;
+      Socket conn = accept_connection(listener.socket, retry);
+      // The peer may have gone before we took it; keep waiting for a real one.
+      if (!conn && !retry) return;
+      if (conn) {
+        if (pending.size() >= kMaxPendingConnections) {
+          pending.front().complete = true;
+          if (answer(listener, pending.front())) return;
+          pending.erase(pending.begin());
+        }
+        pending.push_back({std::move(conn), now + kRequestWait, {}, false});
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// One sign-in listener: a loopback socket that answers exactly one browser redirect.
+// One sign-in listener: a loopback socket that waits for the one browser redirect carrying
+// its state. Other connections get the failure page and the listener keeps waiting.
 
 #include <chrono>
 #include <cstddef>
@@ -12,10 +13,14 @@ namespace zephion::auth {
 // How often a waiting listener looks at the cancel flag and its idle limit.
 inline constexpr std::chrono::milliseconds kCancelCheckInterval{150};
 
-// How long an accepted connection may take to send its first bytes. Browsers often
-// write the request a moment after connecting; a client that stays silent longer
-// gets the failure page, so nobody can hold a listener open.
+// How long an accepted connection may take to send its request line. Browsers often
+// write the request a moment after connecting, sometimes in pieces; a client that stays
+// silent longer gets the failure page. Connections are served side by side, so a silent one
+// holds back no other.
 inline constexpr std::chrono::milliseconds kRequestWait{2000};
+
+// Connections waiting for their request at once; a newer one pushes out the oldest.
+inline constexpr std::size_t kMaxPendingConnections = 32;
 
 // After answering, how long unread request bytes are drained before closing, so the
 // kernel does not reset the connection under a response the browser is still reading.

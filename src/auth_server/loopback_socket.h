@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zephion::auth {
 
@@ -46,6 +47,11 @@ enum class WaitResult { kReady, kTimedOut, kFailed };
 
 // Waits until `socket` can be read (or, for a listener, accepted on).
 WaitResult wait_readable(const Socket& socket, std::chrono::milliseconds limit);
+
+// Waits until any of `sockets` can be read; `ready[i]` tells which (readable, closed or
+// failed: a receive will not block).
+WaitResult wait_any_readable(const std::vector<const Socket*>& sockets,
+                             std::chrono::milliseconds limit, std::vector<bool>& ready);
 
 // One pending connection, as a blocking socket. Empty with `retry` set when the peer
 // went away before it was taken, empty without it when the listener is broken.

@@ -56,6 +56,20 @@ WaitResult wait_readable(const Socket& socket, std::chrono::milliseconds limit) 
   return ready == 0 ? WaitResult::kTimedOut : WaitResult::kReady;
 }
 
+WaitResult wait_any_readable(const std::vector<const Socket*>& sockets,
+                             std::chrono::milliseconds limit, std::vector<bool>& ready) {
+  std::vector<pollfd> fds;
+  for (const Socket* s : sockets) fds.push_back({fd_of(*s), POLLIN, 0});
+  int count;
+  do {
+    count = ::poll(fds.data(), fds.size(), static_cast<int>(limit.count()));
+  } while (count < 0 && errno == EINTR);
+  ready.assign(sockets.size(), false);
+  if (count < 0) return WaitResult::kFailed;
+  for (std::size_t i = 0; i < fds.size(); ++i) ready[i] = fds[i].revents != 0;
+  return count == 0 ? WaitResult::kTimedOut : WaitResult::kReady;
+}
+
 Socket accept_connection(const Socket& listener, bool& retry) {
   Socket conn(::accept4(fd_of(listener), nullptr, nullptr, SOCK_CLOEXEC));
   retry =

@@ -92,6 +92,21 @@ WaitResult wait_readable(const Socket& socket, std::chrono::milliseconds limit) 
   return ready == 0 ? WaitResult::kTimedOut : WaitResult::kReady;
 }
 
+WaitResult wait_any_readable(const std::vector<const Socket*>& sockets,
+                             std::chrono::milliseconds limit, std::vector<bool>& ready) {
+  std::vector<WSAPOLLFD> fds(sockets.size());
+  for (std::size_t i = 0; i < sockets.size(); ++i) {
+    fds[i].fd = sock_of(*sockets[i]);
+    fds[i].events = POLLRDNORM;
+  }
+  const int count =
+      ::WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), static_cast<INT>(limit.count()));
+  ready.assign(sockets.size(), false);
+  if (count == SOCKET_ERROR) return WaitResult::kFailed;
+  for (std::size_t i = 0; i < fds.size(); ++i) ready[i] = fds[i].revents != 0;
+  return count == 0 ? WaitResult::kTimedOut : WaitResult::kReady;
+}
+
 Socket accept_connection(const Socket& listener, bool& retry) {
   Socket conn = adopt(::accept(sock_of(listener), nullptr, nullptr));
   if (!conn) {

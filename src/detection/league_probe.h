@@ -14,6 +14,8 @@ struct LeagueProbeOptions {
   std::string base_url = "https://127.0.0.1:2999";
   std::string root_pem;  // the interface's root certificate
   std::chrono::milliseconds request_timeout{1500};
+  // The whole check, reading the replies included: its three requests' limits.
+  std::chrono::milliseconds check_timeout{4500};
   std::size_t max_body_bytes = 4 * 1024 * 1024;
 };
 
@@ -25,7 +27,8 @@ nlohmann::ordered_json probe_league(const LeagueProbeOptions& options);
 const std::string& embedded_riot_root_pem();
 
 // The probe with the root from `ca_file` (PEM), or the built-in Riot root when there is
-// none. Throws std::runtime_error when the file cannot be read or no client can be made.
+// none. Throws std::runtime_error when the file cannot be read (it must be a regular file; it
+// is opened without blocking, so a FIFO or device fails at once) or no client can be made.
 nlohmann::ordered_json check_league_live_game(const std::optional<std::filesystem::path>& ca_file);
 
 }  // namespace zephion::detection

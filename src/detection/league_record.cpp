@@ -1,14 +1,20 @@
 #include "detection/league_record.h"
 
+#include "platform/shallow_json.h"
+
 namespace zephion::detection {
 namespace {
+
+// The record looks three levels down (Events, an event, its name); replies nest little more.
+constexpr std::size_t kMaxReplyDepth = 16;
 
 // A body as JSON, or nullopt when there is none or it is not JSON.
 std::optional<nlohmann::json> fetch_json(const LeagueBodyFetcher& fetch, std::string_view path) {
   auto body = fetch(path);
   if (!body) return std::nullopt;
   // The status is not looked at: an error page in JSON still means the game answered.
-  auto json = nlohmann::json::parse(*body, nullptr, /*allow_exceptions=*/false);
+  // Only the first levels are read, so a deeply nested body costs one quick pass.
+  auto json = platform::parse_json_shallow(*body, kMaxReplyDepth);
   if (json.is_discarded()) return std::nullopt;
   return json;
 }

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "host/json_text.h"
-
 namespace zephion {
 
 namespace {
@@ -35,7 +33,7 @@ struct RecordShape<GameInstallTarget> {
 };
 
 template <typename Record>
-Record decode_record(const json& value) {
+Record decode_record(const json& value, const RepeatedKeys* repeats) {
   using Shape = RecordShape<Record>;
   if (value.is_array()) {
     const std::string with_two = std::string(Shape::name) + " with 2 elements";
@@ -50,11 +48,10 @@ Record decode_record(const json& value) {
     return Shape::make(decode_string(value[0]), decode_string(value[1]));
   }
   if (!value.is_object()) invalid_type(value, Shape::name);
-  if (auto rep = value.find(kRepeatedKeysMarker); rep != value.end()) {
-    for (const auto& k : *rep) {
-      for (const char* f : Shape::fields) {
-        if (k == f) throw DecodeError(std::string("duplicate field `") + f + "`");
-      }
+  if (repeats) {
+    for (const char* f : Shape::fields) {
+      if (repeats->repeated(value, f))
+        throw DecodeError(std::string("duplicate field `") + f + "`");
     }
   }
   std::array<std::string, 2> got;
@@ -72,11 +69,11 @@ Record decode_record(const json& value) {
 }
 
 template <typename Record>
-std::vector<Record> decode_records(const json& value) {
+std::vector<Record> decode_records(const json& value, const RepeatedKeys* repeats) {
   if (!value.is_array()) invalid_type(value, "a sequence");
   std::vector<Record> out;
   out.reserve(value.size());
-  for (const auto& element : value) out.push_back(decode_record<Record>(element));
+  for (const auto& element : value) out.push_back(decode_record<Record>(element, repeats));
   return out;
 }
 
@@ -87,12 +84,13 @@ std::string decode_string(const json& value) {
   return value.get<std::string>();
 }
 
-std::vector<GameTarget> decode_game_targets(const json& value) {
-  return decode_records<GameTarget>(value);
+std::vector<GameTarget> decode_game_targets(const json& value, const RepeatedKeys* repeats) {
+  return decode_records<GameTarget>(value, repeats);
 }
 
-std::vector<GameInstallTarget> decode_install_targets(const json& value) {
-  return decode_records<GameInstallTarget>(value);
+std::vector<GameInstallTarget> decode_install_targets(const json& value,
+                                                      const RepeatedKeys* repeats) {
+  return decode_records<GameInstallTarget>(value, repeats);
 }
 
 }  // namespace zephion

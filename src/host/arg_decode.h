@@ -8,6 +8,7 @@
 
 #include "host/command_api.h"
 #include "shell/json_args.h"
+#include "shell/json_parse.h"
 
 namespace zephion {
 
@@ -16,8 +17,12 @@ class DecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// `repeats`, when known, names the keys the text repeated: a record that repeats one of its
+// fields is refused.
 std::string decode_string(const nlohmann::json& value);
-std::vector<GameTarget> decode_game_targets(const nlohmann::json& value);
-std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value);
+std::vector<GameTarget> decode_game_targets(const nlohmann::json& value,
+                                            const RepeatedKeys* repeats = nullptr);
+std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value,
+                                                      const RepeatedKeys* repeats = nullptr);
 
 }  // namespace zephion

@@ -75,13 +75,16 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
       return CommandReply::success(greeting_for(argument(args, name, "name", decode_string)));
     }
     if (name == "scan_installed_games") {
-      auto targets = argument(args, name, "targets", decode_install_targets);
+      auto targets = argument(args, name, "targets", [&ctx](const json& v) {
+        return decode_install_targets(v, ctx.repeats);
+      });
       return CommandReply::success(to_json(scan_installed_games(targets, ctx.settings)));
     }
     if (name == "list_game_prefixes")
       return CommandReply::success(list_game_prefixes(ctx.settings));
     if (name == "detect_running_games") {
-      auto games = argument(args, name, "games", decode_game_targets);
+      auto games = argument(args, name, "games",
+                            [&ctx](const json& v) { return decode_game_targets(v, ctx.repeats); });
       return CommandReply::success(to_json(detect_running_games(games)));
     }
     if (name == "check_league_live_game") {

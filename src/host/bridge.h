@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/command_api.h"
+#include "shell/json_parse.h"
 
 namespace zephion {
 
@@ -24,6 +25,8 @@ struct CommandContext {
   // Called when a sign-in listener is about to start; returns what the listener runs when it
   // has ended. Lets `--invoke` wait for its listeners. May be empty.
   std::function<std::function<void()>()> track_listener;
+  // The keys the arguments' text repeated, when it was parsed by the host. May be null.
+  const RepeatedKeys* repeats = nullptr;
 };
 
 // `args` is the arguments object of the call (anything else counts as an empty object).

@@ -11,6 +11,13 @@ CommandLanes::~CommandLanes() {
   lanes.clear();  // joins outside the lock: a finishing call may still post
 }
 
+bool CommandLanes::stop(std::chrono::steady_clock::time_point deadline) {
+  std::lock_guard lock(mutex_);
+  bool all = true;
+  for (auto& [name, worker] : lanes_) all = worker->stop(deadline) && all;
+  return all;
+}
+
 void CommandLanes::post(const std::string& lane, std::function<void()> task) {
   std::lock_guard lock(mutex_);
   auto& worker = lanes_[lane];

@@ -4,19 +4,44 @@
 #include "detection/running_games.h"
 #include "host/command_api.h"
 #include "platform/environment.h"
+#include "platform/stall_guard.h"
 #include "scanners/installed_scan.h"
 
 namespace zephion {
 
+namespace {
+
+// A scan stops itself when its budget runs out; this much later it is abandoned, since a
+// file system call that never returns (a dead network mount) would hold it for ever.
+constexpr std::chrono::milliseconds kStalledScanGrace{200};
+
+std::chrono::steady_clock::time_point scan_deadline(const platform::ScanLimits& limits) {
+  return std::chrono::steady_clock::now() + limits.time + kStalledScanGrace;
+}
+
+}  // namespace
+
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const HostSettings& settings) {
-  return scanners::scan_installed_games(targets, settings.drive_overrides,
-                                        platform::ProcessEnvironment());
+  const platform::ScanLimits limits;
+  using Ids = std::vector<std::string>;
+  return platform::run_until<Ids>(
+      scan_deadline(limits),
+      [targets, drives = settings.drive_overrides, limits](const auto& publish) {
+        return scanners::scan_installed_games(targets, drives, platform::ProcessEnvironment(),
+                                              limits, publish);
+      });
 }
 
 nlohmann::ordered_json list_game_prefixes(const HostSettings&) {
   // The prefixes do not depend on the drive overrides.
-  return scanners::list_game_prefixes(platform::ProcessEnvironment());
+  const platform::ScanLimits limits;
+  auto found =
+      platform::run_until<nlohmann::ordered_json>(scan_deadline(limits), [limits](const auto&) {
+        return scanners::list_game_prefixes(platform::ProcessEnvironment(), limits);
+      });
+  if (found.is_null()) return nlohmann::ordered_json::array();
+  return found;
 }
 
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {

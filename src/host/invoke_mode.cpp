@@ -60,11 +60,41 @@ class InvokeSession {
   int live_listeners_ = 0;
 };
 
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// One line without its "\n". A line longer than kMaxCallTextBytes is read off and dropped as
+// it comes, so it never has to fit in memory.
+LineRead read_call_line(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  bool too_long = false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      if (!any) return LineRead::kEnd;
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < kMaxCallTextBytes) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;
+      line.clear();
+      line.shrink_to_fit();
+    }
+  }
+  if (too_long) return LineRead::kTooLong;
+  return LineRead::kLine;
+}
+
 }  // namespace
 
 int invoke_one(const std::string& command, const std::string& args_json,
                const HostSettings& settings, std::ostream& out, std::ostream& err) {
-  json args;
+  ParsedArguments args;
   try {
     args = parse_json_keeping_repeats(args_json);
   } catch (const json::exception& e) {
@@ -72,7 +102,9 @@ int invoke_one(const std::string& command, const std::string& args_json,
     return 2;
   }
   InvokeSession session(out);
-  const CommandReply reply = run_command(command, args, session.context(settings));
+  CommandContext ctx = session.context(settings);
+  ctx.repeats = &args.repeats;
+  const CommandReply reply = run_command(command, args.value, ctx);
   session.print(reply.value);
   session.wait_for_listeners();
   return reply.ok ? 0 : 1;
@@ -80,23 +112,30 @@ int invoke_one(const std::string& command, const std::string& args_json,
 
 int invoke_lines(std::istream& in, const HostSettings& settings, std::ostream& out) {
   InvokeSession session(out);
-  const CommandContext ctx = session.context(settings);
+  const CommandContext base = session.context(settings);
   std::string line;
-  while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    json call;
+  for (LineRead read; (read = read_call_line(in, line)) != LineRead::kEnd;) {
+    if (read == LineRead::kTooLong) {
+      session.print(json{{"err", "the line is longer than 16 MiB; it was not read"}});
+      continue;
+    }
+    ParsedArguments call;
     try {
       call = parse_json_keeping_repeats(line, /*wrapper_levels=*/1);
     } catch (const json::exception& e) {
       session.print(json{{"err", std::string("not valid JSON: ") + e.what()}});
       continue;
     }
-    if (!call.is_array() || call.empty() || call.size() > 2 || !call[0].is_string()) {
+    json& value = call.value;
+    if (!value.is_array() || value.empty() || value.size() > 2 || !value[0].is_string()) {
       session.print(json{{"err", "expected a line [NAME, ARGS]"}});
       continue;
     }
-    const json args = call.size() == 2 ? call[1] : json::object();
-    const CommandReply reply = run_command(call[0].get<std::string>(), args, ctx);
+    // Moved, not copied: the repeated keys are known by where the objects are.
+    const json args = value.size() == 2 ? std::move(value[1]) : json::object();
+    CommandContext ctx = base;
+    ctx.repeats = &call.repeats;
+    const CommandReply reply = run_command(value[0].get<std::string>(), args, ctx);
     session.print(nlohmann::ordered_json{{reply.ok ? "ok" : "err", reply.value}});
   }
   session.wait_for_listeners();

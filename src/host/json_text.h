@@ -1,19 +1,23 @@
 #pragma once
-// JSON text parsing that remembers repeated object keys, which a plain parse would fold into
-// one. An object that repeated a key carries the repeated names under `kRepeatedKeysMarker`.
+// JSON text of command arguments, parsed with the nesting limit; the object keys it repeated
+// come beside the value (a plain parse would fold them into one silently).
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "shell/json_args.h"
+#include "shell/json_parse.h"
 
 namespace zephion {
 
-inline constexpr const char* kRepeatedKeysMarker = "\x01repeated";
+struct ParsedArguments {
+  nlohmann::json value;
+  RepeatedKeys repeats;  // about `value` and what is moved out of it
+};
 
 // Throws nlohmann::json::parse_error on malformed text and on arguments nested more than
 // kMaxArgumentNesting levels deep; `wrapper_levels` is how far below the top of the text the
 // arguments sit (1 for a `--invoke -` line [NAME, ARGS]).
-nlohmann::json parse_json_keeping_repeats(std::string_view text, std::size_t wrapper_levels = 0);
+ParsedArguments parse_json_keeping_repeats(std::string_view text, std::size_t wrapper_levels = 0);
 
 }  // namespace zephion

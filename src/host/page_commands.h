@@ -18,6 +18,9 @@ class PageCommands {
 
   void call(const std::string& name, nlohmann::json args, PageReply reply);
 
+  // At close: queued calls are dropped; true when the running ones ended by `deadline`.
+  bool stop(std::chrono::steady_clock::time_point deadline) { return lanes_.stop(deadline); }
+
  private:
   const HostSettings& settings_;
   EventEmitter emit_;

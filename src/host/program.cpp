@@ -1,5 +1,7 @@
 #include "host/program.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,6 +44,8 @@ class EventSink {
   std::mutex mutex_;
   Shell* shell_ = nullptr;
 };
+
+constexpr std::chrono::milliseconds kCloseGrace{700};
 
 [[noreturn]] void fatal(const std::string& message) {
   std::cerr << "zephion: " << message << std::endl;
@@ -121,6 +125,13 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   sink->attach(shell.get());
   const int code = shell->run();
   sink->attach(nullptr);
+  // The window is closed: the process ends within a second whatever a command is doing
+  // (a scan stuck on a dead mount would otherwise keep it alive, and every later launch
+  // would find an instance that never shows a window).
+  if (!commands.stop(std::chrono::steady_clock::now() + kCloseGrace)) {
+    std::cerr << "zephion: a command was still running at close; ending without it" << std::endl;
+    std::_Exit(code);
+  }
   return code;
 }
 
@@ -145,7 +156,9 @@ int run_program(const std::vector<std::string>& args) {
   // One window per data directory: a second launch brings the first one back and ends.
   std::optional<SingleInstance> instance;
   try {
-    instance.emplace(options.settings.data_dir);
+    std::optional<std::filesystem::path> runtime_dir;
+    if (auto dir = process_env("XDG_RUNTIME_DIR"); dir && !dir->empty()) runtime_dir = *dir;
+    instance.emplace(options.settings.data_dir, runtime_dir);
   } catch (const std::exception& e) {
     fatal(e.what());
   }

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zephion {
 
@@ -25,35 +27,48 @@ constexpr const char* kLockName = "instance.lock";
 constexpr const char* kSocketName = "instance.sock";
 constexpr std::string_view kShowRequest = "show\n";
 constexpr std::string_view kShownReply = "shown\n";
-// A peer has this long to send its request once connected.
-constexpr int kPeerRequestMs = 2000;
+// Each peer has this long to send its request once connected; peers are served side by side,
+// so idle ones hold back no one.
+constexpr int kPeerRequestMs = 500;
+constexpr std::size_t kMaxPeers = 64;
 
-// The socket beside the lock when its path fits an address; otherwise a name in the
-// abstract namespace made from the data directory's path. Both sides check the peer's user.
-struct SocketAddress {
-  sockaddr_un addr{};
-  socklen_t length = 0;
-  bool in_file_system = false;
-};
+// A folder only this user can enter: ours, a real folder (not a link), mode 0700.
+bool private_folder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
 
-SocketAddress socket_address(const std::filesystem::path& data_dir) {
-  SocketAddress a;
-  a.addr.sun_family = AF_UNIX;
-  const std::string file = (data_dir / kSocketName).string();
-  if (file.size() < sizeof(a.addr.sun_path)) {
-    std::memcpy(a.addr.sun_path, file.c_str(), file.size() + 1);
-    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + file.size() + 1);
-    a.in_file_system = true;
-    return a;
-  }
+std::uint64_t path_hash(const std::string& text) {
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a: the same name in every launch
-  for (unsigned char c : data_dir.string()) hash = (hash ^ c) * 1099511628211ull;
-  char name[64];
-  const int n = std::snprintf(name, sizeof name, "zephion-instance-%016llx",
-                              static_cast<unsigned long long>(hash));
-  std::memcpy(a.addr.sun_path + 1, name, static_cast<std::size_t>(n));
-  a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return a;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// The socket lives in a private folder: $XDG_RUNTIME_DIR/zephion/ (named after the data
+// directory) when there is one, else beside the lock in the data directory. Never in the
+// abstract namespace, where any user could take the name first.
+std::optional<sockaddr_un> socket_address(const std::filesystem::path& data_dir,
+                                          const std::optional<std::filesystem::path>& runtime_dir,
+                                          bool create) {
+  std::string file;
+  if (runtime_dir && runtime_dir->is_absolute() && private_folder(runtime_dir->string())) {
+    const std::string folder = (*runtime_dir / "zephion").string();
+    if (create) ::mkdir(folder.c_str(), 0700);
+    if (private_folder(folder)) {
+      char name[48];
+      std::snprintf(name, sizeof name, "/instance-%016llx.sock",
+                    static_cast<unsigned long long>(path_hash(data_dir.string())));
+      file = folder + name;
+    }
+  }
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (file.empty() || file.size() >= sizeof(addr.sun_path))
+    file = (data_dir / kSocketName).string();
+  if (file.size() >= sizeof(addr.sun_path)) return std::nullopt;
+  std::memcpy(addr.sun_path, file.c_str(), file.size() + 1);
+  return addr;
 }
 
 bool peer_is_this_user(int fd) {
@@ -94,8 +109,9 @@ bool send_all(int fd, std::string_view text) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const std::filesystem::path& data_dir)
-    : data_dir_(std::filesystem::weakly_canonical(data_dir)) {
+SingleInstance::SingleInstance(const std::filesystem::path& data_dir,
+                               std::optional<std::filesystem::path> runtime_dir)
+    : data_dir_(std::filesystem::weakly_canonical(data_dir)), runtime_dir_(std::move(runtime_dir)) {
   const std::string lock_path = (data_dir_ / kLockName).string();
   // Close-on-exec: the engine's helper processes must not keep the lock after we are gone.
   lock_.reset(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
@@ -116,22 +132,22 @@ SingleInstance::~SingleInstance() {
     server_.join();
   }
   if (listen_) {
-    const SocketAddress a = socket_address(data_dir_);
-    if (a.in_file_system) ::unlink(a.addr.sun_path);
+    if (auto a = socket_address(data_dir_, runtime_dir_, false)) ::unlink(a->sun_path);
   }
 }
 
 bool SingleInstance::serve(std::function<void()> on_show) {
   if (!primary_ || server_.joinable()) return false;
-  const SocketAddress a = socket_address(data_dir_);
+  const auto a = socket_address(data_dir_, runtime_dir_, true);
+  if (!a) return false;
   // We hold the lock, so a socket file left here is from an instance that has ended.
-  if (a.in_file_system) ::unlink(a.addr.sun_path);
+  ::unlink(a->sun_path);
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return false;
   const mode_t old_mask = ::umask(0077);  // the socket file is for this user alone
-  const int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&a.addr), a.length);
+  const int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*a), sizeof *a);
   ::umask(old_mask);
-  if (bound < 0 || ::listen(fd.get(), 8) < 0) return false;
+  if (bound < 0 || ::listen(fd.get(), 64) < 0) return false;
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) < 0) return false;
   stop_read_.reset(pipe_fds[0]);
@@ -142,34 +158,73 @@ bool SingleInstance::serve(std::function<void()> on_show) {
 }
 
 void SingleInstance::serve_loop(std::function<void()> on_show) {
+  struct Peer {
+    UniqueFd fd;
+    Clock::time_point deadline;
+    std::string got;
+  };
+  std::vector<Peer> peers;
   for (;;) {
-    pollfd fds[2] = {{listen_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    std::vector<pollfd> fds{{listen_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
+    auto now = Clock::now();
+    int wait = -1;
+    for (const auto& p : peers) {
+      fds.push_back({p.fd.get(), POLLIN, 0});
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - now);
+      const int left = std::max(0, static_cast<int>(ms.count()) + 1);
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    if (::poll(fds.data(), fds.size(), wait) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents) return;
-    if (!(fds[0].revents & POLLIN)) continue;
-    UniqueFd peer(::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!peer || !peer_is_this_user(peer.get())) continue;
-    // One peer at a time is enough: each sends a few bytes and waits for one line.
-    if (!read_exactly(peer.get(), kShowRequest,
-                      Clock::now() + std::chrono::milliseconds(kPeerRequestMs))) {
-      continue;
+    now = Clock::now();
+    std::vector<Peer> still;
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+      Peer& p = peers[i];
+      bool keep = now < p.deadline;
+      if (keep && fds[i + 2].revents) {
+        char buf[16];
+        const ssize_t n = ::recv(p.fd.get(), buf, kShowRequest.size() - p.got.size(), 0);
+        if (n <= 0) {
+          keep = false;
+        } else {
+          p.got.append(buf, static_cast<std::size_t>(n));
+          if (kShowRequest.substr(0, p.got.size()) != p.got) {
+            keep = false;
+          } else if (p.got.size() == kShowRequest.size()) {
+            on_show();
+            send_all(p.fd.get(), kShownReply);
+            keep = false;
+          }
+        }
+      }
+      if (keep) still.push_back(std::move(p));
     }
-    on_show();
-    send_all(peer.get(), kShownReply);
+    peers = std::move(still);
+    if (fds[0].revents & POLLIN) {
+      // Everyone waiting is taken; past the cap the oldest idle peer makes room.
+      while (true) {
+        UniqueFd peer(::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!peer) break;
+        if (!peer_is_this_user(peer.get())) continue;
+        if (peers.size() >= kMaxPeers) peers.erase(peers.begin());
+        peers.push_back({std::move(peer), now + std::chrono::milliseconds(kPeerRequestMs), {}});
+      }
+    }
   }
 }
 
 bool SingleInstance::ask_to_show(std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
-  const SocketAddress a = socket_address(data_dir_);
+  const auto a = socket_address(data_dir_, runtime_dir_, false);
+  if (!a) return false;
   // The running instance may still be opening its socket: try again until the deadline.
   while (Clock::now() < deadline) {
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return false;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&a.addr), a.length) == 0) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*a), sizeof *a) == 0) {
       return peer_is_this_user(fd.get()) && send_all(fd.get(), kShowRequest) &&
              read_exactly(fd.get(), kShownReply, deadline);
     }

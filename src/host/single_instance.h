@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/unique_fd.h"
@@ -13,8 +14,11 @@ namespace zephion {
 
 class SingleInstance {
  public:
-  // Throws std::runtime_error when the lock file cannot be opened.
-  explicit SingleInstance(const std::filesystem::path& data_dir);
+  // Throws std::runtime_error when the lock file cannot be opened. The socket goes in
+  // `runtime_dir`/zephion/ when that is a private folder ($XDG_RUNTIME_DIR), else beside
+  // the lock.
+  explicit SingleInstance(const std::filesystem::path& data_dir,
+                          std::optional<std::filesystem::path> runtime_dir = std::nullopt);
   ~SingleInstance();  // stops serving; the lock goes with the process or this object
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -32,6 +36,7 @@ class SingleInstance {
 
  private:
   std::filesystem::path data_dir_;
+  std::optional<std::filesystem::path> runtime_dir_;
   platform::UniqueFd lock_;
   bool primary_ = false;
   platform::UniqueFd listen_;

@@ -20,11 +20,13 @@ struct DirCloser {
 };
 using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
-std::optional<std::vector<std::string>> list_native(const std::string& dir) {
+// Entry names in name order; with a budget, a listing that outgrows it is given up.
+std::optional<std::vector<std::string>> list_native(const std::string& dir, ScanBudget* budget) {
   UniqueDir handle(opendir(dir.c_str()));
   if (!handle) return std::nullopt;
   std::vector<std::string> names;
   while (dirent* entry = readdir(handle.get())) {
+    if (budget && !budget->take_entries(1)) return std::nullopt;
     std::string_view name(entry->d_name);
     if (name != "." && name != "..") names.emplace_back(name);
   }
@@ -47,7 +49,7 @@ const std::optional<DriveFileSystem::FoldedIndex>& DriveFileSystem::folded_listi
   auto it = listings_.find(dir);
   if (it != listings_.end()) return it->second;
   std::optional<FoldedIndex> entries;
-  if (auto names = list_native(dir)) {
+  if (auto names = list_folder(dir)) {
     entries.emplace();
     entries->reserve(names->size());
     for (auto& name : *names) {
@@ -61,6 +63,7 @@ const std::optional<DriveFileSystem::FoldedIndex>& DriveFileSystem::folded_listi
 
 std::optional<std::string> DriveFileSystem::match_component(const std::string& dir,
                                                             std::string_view name, bool last) {
+  if (!may_probe()) return std::nullopt;
   struct stat st {};
   std::string exact = child(dir, name);
   if (lstat(exact.c_str(), &st) == 0) return std::string(name);
@@ -132,7 +135,7 @@ std::optional<std::string> DriveFileSystem::resolve(std::string_view path) {
 
 bool DriveFileSystem::present(std::string_view path) {
   auto native = resolve(path);
-  if (!native) return false;
+  if (!native || !may_probe()) return false;
   struct stat st {};
   return stat(native->c_str(), &st) == 0;
 }
@@ -147,6 +150,7 @@ std::optional<std::string> DriveFileSystem::read_text(std::string_view path,
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<unsigned long long>(st.st_size) > max_bytes) return std::nullopt;
+  if (budget_ && !budget_->take_file(static_cast<std::size_t>(st.st_size))) return std::nullopt;
   std::string text;
   text.resize(static_cast<size_t>(st.st_size) + 1);
   size_t used = 0;
@@ -171,7 +175,12 @@ std::optional<std::string> DriveFileSystem::read_text(std::string_view path,
 std::optional<std::vector<std::string>> DriveFileSystem::list(std::string_view path) {
   auto native = resolve(path);
   if (!native) return std::nullopt;
-  return list_native(*native);
+  return list_folder(*native);
+}
+
+std::optional<std::vector<std::string>> DriveFileSystem::list_folder(const std::string& dir) {
+  if (budget_ && budget_->spent()) return std::nullopt;
+  return list_native(dir, budget_);
 }
 
 }  // namespace zephion::platform

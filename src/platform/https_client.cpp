@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -112,11 +113,17 @@ HttpsClient::HttpsClient(HttpsClientOptions options) : state_(std::make_unique<S
 
 HttpsClient::~HttpsClient() = default;
 
-std::optional<HttpsResponse> HttpsClient::get(const std::string& url) {
+std::optional<HttpsResponse> HttpsClient::get(const std::string& url,
+                                              std::optional<std::chrono::milliseconds> timeout) {
   CURL* c = state_->curl.get();
   Body body;
   body.limit = state_->options.max_body_bytes;
   if (curl_easy_setopt(c, CURLOPT_URL, url.c_str()) != CURLE_OK) return std::nullopt;
+  // At least 1 ms: 0 would mean no limit at all.
+  const long timeout_ms =
+      std::max(1L, static_cast<long>(timeout.value_or(state_->options.timeout).count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   CURLcode rc = curl_easy_perform(c);

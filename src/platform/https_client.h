@@ -35,7 +35,9 @@ class HttpsClient {
   HttpsClient& operator=(const HttpsClient&) = delete;
 
   // nullopt on any failure: refused, timed out, TLS or certificate failure, body too large.
-  std::optional<HttpsResponse> get(const std::string& url);
+  // `timeout`, when given, replaces the client's own for this request.
+  std::optional<HttpsResponse> get(const std::string& url,
+                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
  private:
   struct State;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/shallow_json.h"
+
 namespace zephion::platform {
 namespace {
 
@@ -63,11 +65,7 @@ struct Event {
 
 }  // namespace
 
-json parse_launcher_json(std::string_view text) {
-  return json::parse(
-      text.begin(), text.end(),
-      [](int depth, json::parse_event_t, json&) { return depth <= kMaxDepth; }, false);
-}
+json parse_launcher_json(std::string_view text) { return parse_json_shallow(text, kMaxDepth); }
 
 std::optional<std::string> lutris_game_prefix(std::string_view yml_text) {
   return yaml_text_at(yml_text, {"game", "prefix"});

@@ -179,6 +179,16 @@ std::optional<std::string> registry_string(std::string_view reg_text, std::strin
   bool in_key = false;
   size_t start = 0;
   while (start < reg_text.size()) {
+    if (!in_key) {
+      // Outside the key only section headers matter: jump from '[' to '[' (a few lines
+      // apart) instead of walking every line of a file of megabytes.
+      size_t open = reg_text.find('[', start);
+      while (open != std::string_view::npos && open > 0 && reg_text[open - 1] != '\n') {
+        open = reg_text.find('[', open + 1);
+      }
+      if (open == std::string_view::npos) break;
+      start = open;
+    }
     size_t nl = reg_text.find('\n', start);
     if (nl == std::string_view::npos) nl = reg_text.size();
     std::string_view line = reg_text.substr(start, nl - start);

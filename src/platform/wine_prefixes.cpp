@@ -5,7 +5,9 @@
 namespace zephion::platform {
 
 // Wine prefixes and the Linux launchers' folders exist only outside Windows.
+std::vector<WinePrefix> discover_wine_prefixes(const Environment&, ScanBudget&) { return {}; }
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&) { return {}; }
+std::vector<std::string> lutris_database_folders(const std::string&, ScanBudget&) { return {}; }
 std::vector<std::string> heroic_config_folders(const Environment&) { return {}; }
 std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 
@@ -19,6 +21,7 @@ std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <set>
@@ -81,13 +84,14 @@ struct StatementCloser {
 
 class Collector {
  public:
-  explicit Collector(const Home& home) : home_(home), files_(DriveMap({}, std::nullopt)) {}
+  Collector(const Home& home, ScanBudget& budget)
+      : home_(home), budget_(budget), files_(DriveMap({}, std::nullopt), &budget) {}
 
   // Adds `path` when it is a prefix not yet seen. "~/" stands for the home folder.
   void add(std::string path, const char* source, const std::string& origin) {
     if (out_.size() >= kMaxWinePrefixes || path.empty()) return;
     if (path == "~" || path.rfind("~/", 0) == 0) path = home_.home + path.substr(1);
-    if (path[0] != '/') return;
+    if (path[0] != '/' || !budget_.take_entries(2)) return;
     auto real = real_path(path);
     if (!real || !is_folder(*real + "/drive_c") || !seen_.insert(*real).second) return;
     out_.push_back({*real, source, origin});
@@ -110,10 +114,12 @@ class Collector {
   std::optional<std::string> read(const std::string& path) { return files_.read_text(path); }
 
   const Home& home() const { return home_; }
+  ScanBudget& budget() { return budget_; }
   std::vector<WinePrefix> take() { return std::move(out_); }
 
  private:
   const Home& home_;
+  ScanBudget& budget_;
   DriveFileSystem files_;
   std::set<std::string> seen_;
   std::vector<WinePrefix> out_;
@@ -124,28 +130,26 @@ bool has_suffix(const std::string& name, std::string_view suffix) {
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// "file:" URI of a path, so that SQLite can be told the file is immutable.
+std::string sqlite_file_uri(const std::string& path) {
+  std::string uri = "file:";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char ch : path) {
+    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+      uri += static_cast<char>(ch);
+    } else {
+      uri += '%';
+      uri += kHex[ch >> 4];
+      uri += kHex[ch & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 // Lutris keeps a wine game's folder in its database; for most it is the game's prefix.
 void add_lutris_database(Collector& c, const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  sqlite3* raw = nullptr;
-  // Read-only: the scan never writes, and a database in use by Lutris is left alone.
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
-  if (rc != SQLITE_OK) return;
-  sqlite3_busy_timeout(db.get(), 0);
-  sqlite3_stmt* raw_stmt = nullptr;
-  const char* sql =
-      "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
-  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return;
-  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
-  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    int bytes = sqlite3_column_bytes(stmt.get(), 0);
-    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
-    c.add(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)), "lutris",
-          path);
+  for (auto& folder : lutris_database_folders(path, c.budget())) {
+    c.add(std::move(folder), "lutris", path);
   }
 }
 
@@ -212,7 +216,10 @@ void add_steam(Collector& c, const Environment& env) {
   std::set<std::string> libraries_seen;
   std::vector<std::string> libraries;
   auto add_library = [&](const std::string& folder) {
-    if (folder.empty() || folder[0] != '/' || libraries.size() >= kMaxLauncherEntries) return;
+    if (folder.empty() || folder[0] != '/' || libraries.size() >= kMaxLauncherEntries ||
+        !c.budget().take_entries(1)) {
+      return;
+    }
     auto real = real_path(folder);
     if (real && libraries_seen.insert(*real).second) libraries.push_back(*real);
   };
@@ -229,6 +236,39 @@ void add_steam(Collector& c, const Environment& env) {
 }
 
 }  // namespace
+
+std::vector<std::string> lutris_database_folders(const std::string& path, ScanBudget& budget) {
+  std::vector<std::string> out;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || budget.spent()) return out;
+  sqlite3* raw = nullptr;
+  // Read-only and immutable: the scan never writes, takes no lock on a database in use by
+  // Lutris, and never replays or creates a journal.
+  int rc = sqlite3_open_v2(sqlite_file_uri(path).c_str(), &raw,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+  if (rc != SQLITE_OK) return out;
+  sqlite3_busy_timeout(db.get(), 0);
+  // Every thousand steps of the query are charged to the scan: a hostile schema (a
+  // recursive view named `games`) is interrupted when the budget runs out.
+  sqlite3_progress_handler(
+      db.get(), 1000,
+      [](void* budget) { return static_cast<ScanBudget*>(budget)->take_database_steps(1) ? 0 : 1; },
+      &budget);
+  sqlite3_stmt* raw_stmt = nullptr;
+  const char* sql =
+      "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
+  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return out;
+  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
+  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
+  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+    int bytes = sqlite3_column_bytes(stmt.get(), 0);
+    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
+    out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+  }
+  return out;
+}
 
 std::vector<std::string> heroic_config_folders(const Environment& env) {
   auto h = home_of(env);
@@ -247,17 +287,22 @@ std::vector<std::string> native_steam_roots(const Environment& env) {
 }
 
 std::vector<WinePrefix> discover_wine_prefixes(const Environment& env) {
+  ScanBudget budget;
+  return discover_wine_prefixes(env, budget);
+}
+
+std::vector<WinePrefix> discover_wine_prefixes(const Environment& env, ScanBudget& budget) {
   auto home = home_of(env);
   if (!home) {
     // No home: only $WINEPREFIX can name a prefix.
     Home none{"/nonexistent", "/nonexistent", "/nonexistent"};
-    Collector c(none);
+    Collector c(none, budget);
     if (auto wine = env.get("WINEPREFIX"); wine && !wine->empty() && (*wine)[0] == '/') {
       c.add(*wine, "WINEPREFIX", "$WINEPREFIX");
     }
     return c.take();
   }
-  Collector c(*home);
+  Collector c(*home, budget);
   if (auto wine = env.get("WINEPREFIX"); wine && !wine->empty()) {
     c.add(*wine, "WINEPREFIX", "$WINEPREFIX");
   }

@@ -20,22 +20,39 @@ namespace scanners {
 
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         const std::vector<ScanRoot>& roots,
-                                        const platform::Environment& env) {
+                                        const platform::Environment& env,
+                                        const ScanProgress& progress,
+                                        platform::ScanBudget* budget) {
   GameIdList result;
-  for (size_t i = 0; i < roots.size(); ++i) {
+  auto step_done = [&] {
+    if (progress) progress(result.ids());
+  };
+  // Past the budget every root reads as empty; skipping them saves walking each one.
+  auto spent = [budget] { return budget && budget->spent(); };
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
     platform::FileSystem& fs = *roots[i].fs;
     std::optional<std::string> registry;
     if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
     result.add_all(find_steam_games(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
   }
-  for (const auto& root : roots) result.add_all(find_riot_games(*root.fs));
+  step_done();
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    result.add_all(find_riot_games(*roots[i].fs));
+  }
+  step_done();
   // Heroic's lists are one more source of Epic games, after the launcher's own manifests.
   GameIdList epic;
-  for (const auto& root : roots) epic.add_all(find_epic_games(*root.fs));
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) epic.add_all(find_epic_games(*roots[i].fs));
   if (!roots.empty()) epic.add_all(find_heroic_games(*roots.front().fs, env));
   result.add_all(epic.ids());
-  for (const auto& root : roots) result.add_all(find_minecraft_and_wow(*root.fs, env));
-  for (const auto& root : roots) add_install_hints(targets, *root.fs, result);
+  step_done();
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    result.add_all(find_minecraft_and_wow(*roots[i].fs, env));
+  }
+  step_done();
+  for (size_t i = 0; i < roots.size() && !spent(); ++i) {
+    add_install_hints(targets, *roots[i].fs, result);
+  }
   return result.take();
 }
 
@@ -47,17 +64,21 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const DriveOverrides& drive_overrides,
-                                              const platform::Environment& env) {
+                                              const platform::Environment& env,
+                                              platform::ScanLimits limits,
+                                              const ScanProgress& progress) {
 #if defined(_WIN32)
   // On Windows the drives are the system's own; there is no Wine prefix to map.
   (void)drive_overrides;
+  (void)limits;
   platform::WindowsFileSystem fs;
-  return scan_installed(targets, fs, env);
+  return scan_installed(targets, std::vector<ScanRoot>{{&fs}}, env, progress);
 #else
+  platform::ScanBudget budget(limits);
   std::vector<std::unique_ptr<platform::DriveFileSystem> > systems;
   std::vector<ScanRoot> roots;
   auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
-    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
+    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map), &budget));
     roots.push_back({systems.back().get(), std::move(registry)});
   };
   if (!drive_overrides.empty()) {
@@ -69,7 +90,7 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
     }
     add_root(std::move(map), std::move(registry));
   } else {
-    for (const auto& prefix : platform::discover_wine_prefixes(env)) {
+    for (const auto& prefix : platform::discover_wine_prefixes(env, budget)) {
       // A Proton prefix belongs to the native Steam; its registry names Proton's stub.
       std::optional<std::string> registry;
       if (prefix.source != "steam") registry = prefix.path.string();
@@ -77,13 +98,15 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
     }
     if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
   }
-  return scan_installed(targets, roots, env);
+  return scan_installed(targets, roots, env, progress, &budget);
 #endif
 }
 
-nlohmann::ordered_json list_game_prefixes(const platform::Environment& env) {
+nlohmann::ordered_json list_game_prefixes(const platform::Environment& env,
+                                          platform::ScanLimits limits) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const auto& prefix : platform::discover_wine_prefixes(env)) {
+  platform::ScanBudget budget(limits);
+  for (const auto& prefix : platform::discover_wine_prefixes(env, budget)) {
     nlohmann::ordered_json item;
     item["path"] = prefix.path.string();
     item["source"] = prefix.source;

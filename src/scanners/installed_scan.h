@@ -2,6 +2,7 @@
 // The installed-game scan over file systems and an environment.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/scan_budget.h"
 #include "scanners/game_install_target.h"
 
 namespace zephion::scanners {
@@ -24,10 +26,14 @@ struct ScanRoot {
 // Steam, Riot Games client, Epic Games launcher (and Heroic's lists), Minecraft / World of
 // Warcraft, install hints: each step over every root in turn, each id once, in order of
 // discovery. The native Steam folders and Heroic's lists are read once, through the first
-// root. Never fails.
+// root. Never fails. `progress`, when given, hears the ids found so far after each step; once
+// `budget` (the one the roots' file systems charge) is spent, the roots left are skipped.
+using ScanProgress = std::function<void(const std::vector<std::string>&)>;
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
                                         const std::vector<ScanRoot>& roots,
-                                        const platform::Environment& env);
+                                        const platform::Environment& env,
+                                        const ScanProgress& progress = {},
+                                        platform::ScanBudget* budget = nullptr);
 
 // The same over one root without a registry.
 std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& targets,
@@ -37,12 +43,16 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 using DriveOverrides = std::map<char, std::filesystem::path>;
 
 // The scan over this environment: the drive overrides as one root when given, else every
-// discovered Wine prefix.
+// discovered Wine prefix. One budget of `limits` covers the whole scan, prefix discovery
+// included; when it runs out the ids found so far are the answer.
 std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
                                               const DriveOverrides& drive_overrides,
-                                              const platform::Environment& env);
+                                              const platform::Environment& env,
+                                              platform::ScanLimits limits = {},
+                                              const ScanProgress& progress = {});
 
-// list_game_prefixes over this environment.
-nlohmann::ordered_json list_game_prefixes(const platform::Environment& env);
+// list_game_prefixes over this environment, within one budget of `limits`.
+nlohmann::ordered_json list_game_prefixes(const platform::Environment& env,
+                                          platform::ScanLimits limits = {});
 
 }  // namespace zephion::scanners

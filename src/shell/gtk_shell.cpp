@@ -16,6 +16,7 @@
 #include "shell/gtk_plugins.h"
 #include "shell/gtk_tray_icon.h"
 #include "shell/gtk_window_ops.h"
+#include "shell/json_parse.h"
 #include "shell/page_call.h"
 #include "shell/page_scripts.h"
 #include "shell/plugin_router.h"
@@ -425,7 +426,12 @@ class GtkShell final : public Shell {
     std::optional<PageCall> call;
     if (jsc_value_is_string(value)) {
       GCharPtr text(jsc_value_to_string(value));
-      call = parse_page_call(text.get(), token_);
+      const std::string_view message(text.get());
+      if (message.size() > kMaxCallTextBytes) {
+        pending->send(false, "the call is longer than 16 MiB; it was not read");
+        return;
+      }
+      call = parse_page_call(message, token_);
     }
     if (!call) {
       pending->send(false, "malformed call");

@@ -12,7 +12,8 @@ struct PageCall {
   nlohmann::json args;  // an empty object when the page sent none
 };
 
-// The call, or nothing when the text is not a call of this page: not JSON, arguments nested
+// The call, or nothing when the text is not a call of this page: longer than
+// kMaxCallTextBytes, not JSON, arguments nested
 // deeper than kMaxArgumentNesting, a token that is not this page's, a command that is not a
 // string. The page is answered "malformed call" then.
 std::optional<PageCall> parse_page_call(std::string_view text, std::string_view token);

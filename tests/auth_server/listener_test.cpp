@@ -180,7 +180,9 @@ TEST_P(AuthListenerRequests, AnswersAndEmitsOnlyOnMatchingState) {
       start_auth_listener(c.expected_state, test_settings(), rec.emitter(), rec.on_finished());
   const auto reply = testing::exchange(port, c.request);
   ASSERT_TRUE(reply.has_value()) << "no complete reply";
-  ASSERT_TRUE(rec.wait_finished(1));
+  if (c.event) {
+    ASSERT_TRUE(rec.wait_finished(1));
+  }
 
   if (c.event) {
     EXPECT_EQ(*reply, response_with(success_page_for("https://zephion.example/")));
@@ -192,6 +194,10 @@ TEST_P(AuthListenerRequests, AnswersAndEmitsOnlyOnMatchingState) {
   } else {
     EXPECT_EQ(*reply, response_with(kFailurePage));
     EXPECT_TRUE(rec.events().empty());
+    // Still waiting for the right one.
+    EXPECT_EQ(rec.finished(), 0);
+    cancel_auth_listener();
+    ASSERT_TRUE(rec.wait_finished(1));
   }
 }
 
@@ -211,26 +217,41 @@ TEST(AuthListener, SiteUrlIsEscapedInsideTheButtonLink) {
   ASSERT_TRUE(rec.wait_finished(1));
 }
 
-TEST(AuthListener, EmptyRequestGetsFailurePage) {
+TEST(AuthListener, EmptyRequestGetsFailurePageAndTheListenerWaitsOn) {
   Recorder rec;
   const int port = start_auth_listener("S", test_settings(), rec.emitter(), rec.on_finished());
   auto fd = testing::connect_loopback(port);
   ASSERT_TRUE(fd);
   ::shutdown(fd.get(), SHUT_WR);
   EXPECT_EQ(testing::read_to_end(fd.get()), response_with(kFailurePage));
+  EXPECT_EQ(testing::exchange(port, "GET /?state=S HTTP/1.1\r\n\r\n"),
+            response_with(success_page_for("https://zephion.example/")));
   ASSERT_TRUE(rec.wait_finished(1));
-  EXPECT_TRUE(rec.events().empty());
+  EXPECT_EQ(rec.events().size(), 1u);
 }
 
-TEST(AuthListener, SilentClientCannotHoldTheListener) {
+TEST(AuthListener, SilentClientsHoldBackNeitherTheBrowserNorTheListener) {
   Recorder rec;
   const int port = start_auth_listener("S", test_settings(), rec.emitter(), rec.on_finished());
-  auto fd = testing::connect_loopback(port);
-  ASSERT_TRUE(fd);
-  // Connected but never writes: answered with the failure page after a bounded wait.
-  EXPECT_EQ(testing::read_to_end(fd.get(), 10s), response_with(kFailurePage));
+  // Local processes that connect and never write, one of them before the browser.
+  std::vector<auth::UniqueFd> silent;
+  for (int i = 0; i < 5; ++i) {
+    silent.push_back(testing::connect_loopback(port));
+    ASSERT_TRUE(silent.back());
+  }
+  // One answered with the failure page after the bounded wait, the listener still open.
+  EXPECT_EQ(testing::read_to_end(silent[0].get(), 10s), response_with(kFailurePage));
+  EXPECT_EQ(rec.finished(), 0);
+  // The browser's request, split across segments, while others wait.
+  auto browser = testing::connect_loopback(port);
+  ASSERT_TRUE(browser);
+  testing::send_bytes(browser.get(), "GET /callback?sta");
+  std::this_thread::sleep_for(100ms);
+  testing::send_bytes(browser.get(), "te=S&token=T HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(testing::read_to_end(browser.get()),
+            response_with(success_page_for("https://zephion.example/")));
   ASSERT_TRUE(rec.wait_finished(1));
-  EXPECT_TRUE(rec.events().empty());
+  EXPECT_EQ(rec.events().size(), 1u);
 }
 
 TEST(AuthListener, RequestArrivingAMomentAfterConnectIsRead) {
@@ -300,6 +321,9 @@ TEST(AuthListener, EachOfTwoListenersChecksItsOwnState) {
   EXPECT_EQ(testing::exchange(b, "GET /?state=A HTTP/1.1\r\n\r\n"), response_with(kFailurePage));
   EXPECT_EQ(testing::exchange(a, "GET /?state=A HTTP/1.1\r\n\r\n"),
             response_with(success_page_for("https://zephion.example/")));
+  ASSERT_TRUE(rec.wait_finished(1));
+  EXPECT_EQ(rec.finished(), 1) << "b waits on for its own state";
+  cancel_auth_listener();
   ASSERT_TRUE(rec.wait_finished(2));
   const auto events = rec.events();
   ASSERT_EQ(events.size(), 1u);

@@ -3,6 +3,7 @@
 #include "detection/league_probe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -229,6 +230,50 @@ TEST_F(LeagueProbe, ProgramTakesTheRootFromZephionLeagueCa) {
                              {"ZEPHION_LEAGUE_CA=" + tree_.path("missing.pem").string()});
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_TRUE(nlohmann::json::parse(run.out).is_string()) << run.out;
+}
+
+TEST_F(LeagueProbe, TheWholeCheckKeepsItsLimit) {
+  FakeLeagueServer server(game_cert(), {{kStats, {200, R"({"gameTime": 5.0})"}},
+                                        {kPlayer, {200, "", true}},
+                                        {kEvents, {200, "", true}}});
+  ASSERT_TRUE(server.listening());
+  LeagueProbeOptions options;
+  options.root_pem = ca_->cert_pem();
+  options.check_timeout = std::chrono::milliseconds(2000);
+  auto start = Clock::now();
+  EXPECT_EQ(probe_league(options).dump(), record(true, "5.0", "null", "null", false, false));
+  auto elapsed = Clock::now() - start;
+  // The player's request takes its 1.5 s; the events get what is left of the 2 s.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+TEST_F(LeagueProbe, ADeeplyNestedBodyIsReadInOnePass) {
+  // 4 MiB of nesting beside the game time: the levels below the record's are never built.
+  const std::string deep = std::string(2'000'000, '[') + std::string(2'000'000, ']');
+  FakeLeagueServer server(
+      game_cert(), {{kStats, {200, R"({"gameTime": 3.0, "gameMode": "ARAM", "x": )" + deep + "}"}},
+                    {kEvents, {200, R"({"Events": [)" + deep + "]}"}}});
+  ASSERT_TRUE(server.listening());
+  EXPECT_EQ(probe(), record(true, "3.0", "null", "\"ARAM\"", false, false));
+}
+
+TEST_F(LeagueProbe, ARootThatIsNoRegularFileFailsAtOnce) {
+  const auto fifo = tree_.path("league-root.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& path : {fifo, tree_.dir("a-folder")}) {
+    HostSettings s;
+    s.league_ca_file = path;
+    auto start = Clock::now();
+    try {
+      check_league_live_game(s);
+      FAIL() << "expected a failure for " << path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read the League root certificate " + path.string() +
+                                           " (not a regular file)");
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+  }
 }
 
 TEST_F(LeagueProbe, ClientThatCannotBeCreatedFailsTheCall) {

@@ -25,8 +25,9 @@ class BridgeTable : public ::testing::TestWithParam<Case> {};
 TEST_P(BridgeTable, RepliesAsExpected) {
   const Case& c = GetParam();
   HostSettings settings;
-  const CommandContext ctx{settings, nullptr, nullptr};
-  const CommandReply r = run_command(c.command, parse_json_keeping_repeats(c.args), ctx);
+  const ParsedArguments args = parse_json_keeping_repeats(c.args);
+  const CommandContext ctx{settings, nullptr, nullptr, &args.repeats};
+  const CommandReply r = run_command(c.command, args.value, ctx);
   EXPECT_EQ(r.ok, c.ok) << r.value.dump();
   EXPECT_EQ(r.value, json::parse(c.reply)) << r.value.dump();
 }
@@ -98,23 +99,46 @@ TEST(BridgeDecoding, ArrayAndObjectFormsAgree) {
   const CommandContext ctx{settings, nullptr, nullptr};
   const auto as_object = run_command(
       "detect_running_games",
-      parse_json_keeping_repeats(R"({"games":[{"id":"lol","executable":"x.exe","extra":1}]})"),
+      parse_json_keeping_repeats(R"({"games":[{"id":"lol","executable":"x.exe","extra":1}]})")
+          .value,
       ctx);
-  const auto as_array = run_command(
-      "detect_running_games", parse_json_keeping_repeats(R"({"games":[["lol","x.exe"]]})"), ctx);
+  const auto as_array =
+      run_command("detect_running_games",
+                  parse_json_keeping_repeats(R"({"games":[["lol","x.exe"]]})").value, ctx);
   EXPECT_TRUE(as_object.ok);
   EXPECT_TRUE(as_array.ok);
   EXPECT_EQ(as_object.value, as_array.value);
 }
 
-TEST(JsonText, KeepsRepeatedKeysVisibleAndValuesIntact) {
-  const json v = parse_json_keeping_repeats(R"({"a":[1,{"b":2,"b":3}],"c":"d"})");
-  EXPECT_EQ(v["a"][0], 1);
-  EXPECT_EQ(v["a"][1]["b"], 3);
-  EXPECT_EQ(v["a"][1][kRepeatedKeysMarker], json::array({"b"}));
-  EXPECT_FALSE(v.contains(kRepeatedKeysMarker));
-  EXPECT_EQ(v["c"], "d");
+TEST(JsonText, KeepsRepeatedKeysBesideTheValue) {
+  ParsedArguments p = parse_json_keeping_repeats(R"({"a":[1,{"b":2,"b":3}],"c":"d"})");
+  const json& v = p.value;
+  EXPECT_EQ(v, json::parse(R"({"a":[1,{"b":3}],"c":"d"})"));  // nothing added to the value
+  EXPECT_TRUE(p.repeats.repeated(v["a"][1], "b"));
+  EXPECT_FALSE(p.repeats.repeated(v, "b"));
+  // Still known after the value is moved.
+  const json moved = std::move(p.value["a"]);
+  EXPECT_TRUE(p.repeats.repeated(moved[1], "b"));
   EXPECT_THROW(parse_json_keeping_repeats("{\"a\":"), json::parse_error);
+}
+
+// The old in-band marker is an ordinary key now: it neither hides, invents nor breaks.
+TEST(JsonText, NoKeyACallerSendsStandsForARepeat) {
+  HostSettings settings;
+  auto run = [&](const char* text) {
+    const ParsedArguments args = parse_json_keeping_repeats(text);
+    const CommandContext ctx{settings, nullptr, nullptr, &args.repeats};
+    return run_command("detect_running_games", args.value, ctx);
+  };
+  const auto invented = run(R"({"games":[{"id":"a","executable":"b","\u0001repeated":["id"]}]})");
+  EXPECT_TRUE(invented.ok) << invented.value.dump();
+  const auto typed = run(R"({"games":[{"id":"a","executable":"b","\u0001repeated":5}]})");
+  EXPECT_TRUE(typed.ok) << typed.value.dump();
+  const auto hidden =
+      run(R"({"games":[{"\u0001repeated":[],"id":"a","id":"a","executable":"b"}]})");
+  EXPECT_FALSE(hidden.ok);
+  EXPECT_EQ(hidden.value,
+            "invalid args `games` for command `detect_running_games`: duplicate field `id`");
 }
 
 }  // namespace

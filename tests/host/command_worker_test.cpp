@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,26 @@ TEST(CommandWorker, RunsTasksInOrderOnOneOtherThread) {
     EXPECT_EQ(id, threads.front());
     EXPECT_NE(id, std::this_thread::get_id());
   }
+}
+
+TEST(CommandLanes, StopDropsQueuedCallsAndSaysWhenOneIsStuck) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic_int ran{0};
+  {
+    CommandLanes lanes;
+    lanes.post("scan_installed_games", [released] { released.wait(); });  // stuck
+    lanes.post("scan_installed_games", [&] { ++ran; });                   // queued behind it
+    lanes.post("greet", [&] { ++ran; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lanes.stop(start + std::chrono::milliseconds(200)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    lanes.post("greet", [&] { ++ran; });  // none taken after the stop
+    release.set_value();
+    EXPECT_TRUE(lanes.stop(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+  }
+  EXPECT_EQ(ran.load(), 1);  // only the greet that ran before the stop
 }
 
 TEST(CommandLanes, BlockedLaneHoldsOnlyItsOwnCallsBack) {

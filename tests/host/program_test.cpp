@@ -71,20 +71,42 @@ TEST(Program, InvokeRejectionExitsOne) {
 }
 
 TEST(Program, InvokeStdinRunsASequence) {
-  const ProgramRun r = run("--invoke -",
-                           "[\"greet\", {\"name\":\"B\"}]\n\n[\"cancel_auth_listener\", {}]\n"
-                           "[\"greet\", {}]\nnot json\n[\"nope\", {}]\n");
+  const ProgramRun r =
+      run("--invoke -",
+          "[\"greet\", {\"name\":\"B\"}]\n\n \t\r\n[\"cancel_auth_listener\", {}]\n"
+          "[\"greet\", {}]\nnot json\n[\"nope\", {}]\n");
   EXPECT_EQ(r.code, 0);
   std::istringstream lines(r.out);
   std::vector<nlohmann::json> replies;
   for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
-  ASSERT_EQ(replies.size(), 5u) << r.out;
+  ASSERT_EQ(replies.size(), 7u) << r.out;
   EXPECT_EQ(replies[0], (nlohmann::json{{"ok", "Hello, B! You've been greeted from C++!"}}));
-  EXPECT_EQ(replies[1], (nlohmann::json{{"ok", nullptr}}));
-  EXPECT_EQ(replies[2]["err"],
+  // Every line is answered, blank ones too.
+  for (int blank : {1, 2}) {
+    EXPECT_EQ(replies[blank]["err"].get<std::string>().rfind("not valid JSON: ", 0), 0u)
+        << replies[blank];
+  }
+  EXPECT_EQ(replies[3], (nlohmann::json{{"ok", nullptr}}));
+  EXPECT_EQ(replies[4]["err"],
             "invalid args `name` for command `greet`: command greet missing required key name");
-  EXPECT_TRUE(replies[3].contains("err"));
-  EXPECT_EQ(replies[4], (nlohmann::json{{"err", "Command nope not found"}}));
+  EXPECT_TRUE(replies[5].contains("err"));
+  EXPECT_EQ(replies[6], (nlohmann::json{{"err", "Command nope not found"}}));
+}
+
+TEST(Program, InvokeStdinRefusesALineOver16MiBAndGoesOn) {
+  const std::string targets = "{\"id\":\"x\",\"path\":\"C:\\\\x\"},";
+  std::string huge = "[\"scan_installed_games\",{\"targets\":[";
+  while (huge.size() <= 16 * 1024 * 1024) huge += targets;
+  huge += targets.substr(0, targets.size() - 1) + "]}]\n";
+  const ProgramRun r = run("--invoke -", huge + "[\"greet\", {\"name\":\"C\"}]\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> replies;
+  for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(replies.size(), 2u) << r.out.substr(0, 400);
+  EXPECT_EQ(replies[0],
+            (nlohmann::json{{"err", "the line is longer than 16 MiB; it was not read"}}));
+  EXPECT_EQ(replies[1], (nlohmann::json{{"ok", "Hello, C! You've been greeted from C++!"}}));
 }
 
 // {"name": [[...]]} with the name's value `levels` arrays deep.

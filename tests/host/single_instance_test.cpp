@@ -2,11 +2,16 @@
 #include "host/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "temp_tree.h"
 
@@ -33,20 +38,71 @@ TEST(SingleInstance, OneHolderPerDataDirectoryUntilItEnds) {
 
 TEST(SingleInstance, LaterLaunchAsksTheFirstToShow) {
   testing::TempTree tree;
-  // Both a short path (a socket file beside the lock) and one too long for a socket path.
-  for (const auto& dir :
-       {tree.root() / "d", tree.root() / std::string(120, 'x') / std::string(20, 'y')}) {
+  const auto runtime = tree.root() / "run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  // A short path without a runtime folder (the socket beside the lock), and one too long for
+  // a socket path with one (the socket in the runtime folder).
+  struct Case {
+    std::filesystem::path dir;
+    std::optional<std::filesystem::path> runtime;
+  };
+  for (const auto& c :
+       {Case{tree.root() / "d", std::nullopt},
+        Case{tree.root() / std::string(120, 'x') / std::string(20, 'y'), runtime}}) {
+    const auto& dir = c.dir;
     std::filesystem::create_directories(dir);
     std::atomic_int shown{0};
-    SingleInstance first(dir);
+    SingleInstance first(dir, c.runtime);
     ASSERT_TRUE(first.serve([&] { ++shown; }));
-    SingleInstance later(dir);
+    if (c.runtime) {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*c.runtime / "zephion"),
+                              std::filesystem::directory_iterator()),
+                1);
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(dir / "instance.sock"));
+    }
+    SingleInstance later(dir, c.runtime);
     ASSERT_FALSE(later.primary());
     EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
     EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
     EXPECT_EQ(shown.load(), 2);
     EXPECT_FALSE(later.serve([] {}));  // only the holder serves
   }
+}
+
+TEST(SingleInstance, IdlePeersHoldNoOneBack) {
+  testing::TempTree tree;
+  std::atomic_int shown{0};
+  SingleInstance first(tree.root());
+  ASSERT_TRUE(first.serve([&] { ++shown; }));
+  // Five local processes connect and send nothing.
+  std::vector<platform::UniqueFd> idle;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = (std::filesystem::weakly_canonical(tree.root()) / "instance.sock");
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  for (int i = 0; i < 5; ++i) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    idle.push_back(std::move(fd));
+  }
+  SingleInstance later(tree.root());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(400));
+  EXPECT_EQ(shown.load(), 1);
+}
+
+TEST(SingleInstance, ARuntimeFolderOthersCanEnterIsNotUsed) {
+  testing::TempTree tree;
+  const auto runtime = tree.root() / "open";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::all);
+  SingleInstance first(tree.root() / "open", runtime);
+  ASSERT_TRUE(first.serve([] {}));
+  EXPECT_FALSE(std::filesystem::exists(runtime / "zephion"));
+  EXPECT_TRUE(std::filesystem::exists(runtime / "instance.sock"));
 }
 
 TEST(SingleInstance, HolderThatDoesNotAnswerIsGivenUp) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/json_args.h"
+#include "shell/json_parse.h"
 
 namespace zephion {
 namespace {
@@ -66,6 +67,20 @@ TEST(PageCall, CarriesCommandAndArguments) {
   const json copy = call->args;
   EXPECT_EQ(copy, call->args);
   EXPECT_EQ(parse_page_call(R"({"token":"t0k3n","command":"x"})", kToken)->args, json::object());
+}
+
+TEST(PageCall, AWideCallIsReadWholeAndOneOver16MiBIsRefused) {
+  // Many targets in one call: read in one pass (the callback parser rescanned the array at
+  // every closing brace).
+  std::string targets = "[";
+  for (int i = 0; i < 100000; ++i)
+    targets += std::string(i ? "," : "") + R"({"id":"x","path":"y"})";
+  targets += "]";
+  const auto call = parse_page_call(message_with_args(R"({"targets":)" + targets + "}"), kToken);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->args["targets"].size(), 100000u);
+  std::string huge = message_with_args("\"" + std::string(kMaxCallTextBytes, 'x') + "\"");
+  EXPECT_FALSE(parse_page_call(huge, kToken));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // against the configured roots only.
 
 #include <windows.h>
+
+#include <algorithm>
 //
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -157,8 +159,10 @@ HttpsClient::HttpsClient(HttpsClientOptions options) : state_(std::make_unique<S
 
 HttpsClient::~HttpsClient() = default;
 
-std::optional<HttpsResponse> HttpsClient::get(const std::string& url) {
-  const auto deadline = Clock::now() + state_->options.timeout;
+std::optional<HttpsResponse> HttpsClient::get(const std::string& url,
+                                              std::optional<std::chrono::milliseconds> timeout) {
+  const auto limit = timeout.value_or(state_->options.timeout);
+  const auto deadline = Clock::now() + limit;
   auto target = crack(url);
   if (!target) return std::nullopt;
   UniqueInternet connection(
@@ -168,6 +172,8 @@ std::optional<HttpsResponse> HttpsClient::get(const std::string& url) {
                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                             WINHTTP_FLAG_SECURE));
   if (!request) return std::nullopt;
+  const int ms = std::max(1, static_cast<int>(limit.count()));
+  WinHttpSetTimeouts(request.get(), ms, ms, ms, ms);
   // The system store is not ours to trust: the chain is checked below against the
   // configured roots instead.
   DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
