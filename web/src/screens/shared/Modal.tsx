@@ -1,4 +1,5 @@
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
+import { DIALOG_LAYER, useDismiss } from "./useDismiss";
 
 export interface ModalProps {
   open: boolean;
@@ -12,14 +13,25 @@ export interface ModalProps {
   children: ReactNode;
 }
 
-/** The shared dialog look: a blurred backdrop that closes on press, and a card that does not. */
-export function Modal({ open, onClose, label, backdrop = "soft", zIndex, className, children }: ModalProps) {
-  if (!open) return null;
+/**
+ * The shared dialog look: a blurred backdrop that closes on press, and a card that does not.
+ * Escape closes it too, and focus returns to what opened it.
+ */
+export function Modal(props: ModalProps) {
+  if (!props.open) return null;
+  return <OpenModal {...props} />;
+}
+
+function OpenModal({ onClose, label, backdrop = "soft", zIndex, className, children }: ModalProps) {
+  const layerRef = useRef<HTMLDivElement>(null);
+  useDismiss(layerRef, onClose);
   return (
     <div
+      ref={layerRef}
       className={`zc-modal-backdrop zc-backdrop-${backdrop}`}
       style={zIndex === undefined ? undefined : { zIndex }}
       onClick={onClose}
+      {...{ [DIALOG_LAYER]: "" }}
     >
       <div
         className={`zc-modal-card${className ? ` ${className}` : ""}`}
