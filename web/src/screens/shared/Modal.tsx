@@ -6,7 +6,7 @@ export interface ModalProps {
   onClose: () => void;
   /** Accessible name of the dialog. */
   label: string;
-  /** "soft": 45 % black, 8 px blur (forms); "deep": 72 % black, 24 px blur (large panels). */
+  /** "soft": 65 % black, 8 px blur (forms); "deep": 80 % black, 24 px blur (large panels). */
   backdrop?: "soft" | "deep";
   zIndex?: number;
   className?: string;

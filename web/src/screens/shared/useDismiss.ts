@@ -17,6 +17,11 @@ export function topLayer(): Element | null {
   return top;
 }
 
+function focusedElement(): HTMLElement | null {
+  const e = document.activeElement;
+  return e instanceof HTMLElement && e !== document.body ? e : null;
+}
+
 export interface DismissOptions {
   /** The dialog is shown (the hook does nothing while it is not). */
   active?: boolean;
@@ -33,9 +38,18 @@ export function useDismiss(layer: RefObject<HTMLElement | null>, onClose: () => 
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
+  // Taken while rendering the opening: by the time effects run, an autofocused field inside the
+  // dialog already holds focus.
+  const openerRef = useRef<HTMLElement | null>(null);
+  const wasActive = useRef(false);
+  if (active !== wasActive.current) {
+    wasActive.current = active;
+    if (active) openerRef.current = focusedElement();
+  }
+
   useEffect(() => {
     if (!active) return;
-    const opener = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null;
+    const opener = openerRef.current;
     return () => {
       const now = document.activeElement;
       const lost = now === null || now === document.body || !now.isConnected || (layer.current?.contains(now) ?? false);
