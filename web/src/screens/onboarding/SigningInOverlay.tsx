@@ -19,12 +19,12 @@ export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProp
   return (
     <div ref={layerRef} className="zc-ob-overlay" data-signing-in data-dialog-layer>
       <div ref={trapRef} className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
-        <header className="zc-ob-overlay-head">
+        <div className="zc-ob-overlay-head">
           <h2 id={titleId}>Signing in</h2>
           <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>
             <CloseCircleIcon size={18} />
           </button>
-        </header>
+        </div>
         <div className="zc-ob-overlay-body">
           <p className="zc-ob-overlay-lead">Continue in your browser</p>
           <p className="zc-ob-overlay-text">
