@@ -1,5 +1,6 @@
-// The web UI's layers, checked in `make test`: the client core stays free of React and of the
-// screens, and the screens reach the native host only through the core's guarded helpers.
+// The web UI's layers, checked in `make test`: the client core and the language catalogue stay
+// free of React and of the screens, and the screens reach the native host only through the
+// core's guarded helpers.
 import tseslint from "typescript-eslint";
 
 const reactImports = ["react", "react-dom", "react-dom/*", "react/*", "motion", "motion/*", "lucide-react"];
@@ -11,15 +12,16 @@ export default tseslint.config(
     languageOptions: { parser: tseslint.parser },
   },
   {
-    files: ["web/src/core/**/*.ts"],
-    ignores: ["web/src/core/**/*.test.ts"],
+    // The language catalogue is plain data and functions too, so any layer may use it.
+    files: ["web/src/core/**/*.ts", "web/src/i18n/**/*.ts"],
+    ignores: ["web/src/core/**/*.test.ts", "web/src/i18n/**/*.test.ts"],
     rules: {
       "no-restricted-imports": [
         "error",
         {
           paths: reactImports.filter((p) => !p.includes("*")),
           patterns: [
-            { group: reactImports.filter((p) => p.includes("*")), message: "The core is free of React." },
+            { group: reactImports.filter((p) => p.includes("*")), message: "The core and the catalogue are free of React." },
             { group: ["**/screens/**", "**/hooks/**"], message: "The core does not know the screens." },
           ],
         },

@@ -1,11 +1,11 @@
-// axe-core inside the real program: violations of names, roles and keyboard access are
-// returned for the test to fail on; colour-contrast findings are collected per key and written
+// axe-core inside the real program: violations of names, roles, keyboard access and colour
+// contrast are returned for the test to fail on; the contrast findings are also written per key
 // to build/screenshots/<report> for review.
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 import type { WebDriver } from "selenium-webdriver";
-import { screenshotDir } from "./screens-support";
+import { screenshotDir, sleep } from "./screens-support";
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -15,14 +15,27 @@ interface AxeViolation {
   nodes: { target: string[]; failureSummary?: string }[];
 }
 
+/** Waits until no finite animation runs: a dialog fading in is measured at half its colours. */
+async function settle(driver: WebDriver): Promise<void> {
+  for (let i = 0; i < 40; i++) {
+    const running = await driver.executeScript<number>(
+      `return document.getAnimations().filter((a) => a.playState === "running" &&
+         a.effect && a.effect.getComputedTiming().endTime !== Infinity).length;`,
+    );
+    if (running === 0) return;
+    await sleep(50);
+  }
+}
+
 export class AxeAudit {
   private readonly contrast: Record<string, { target: string; summary: string }[]> = {};
 
   constructor(private readonly report: string) {}
 
-  /** Violations inside `selector` other than contrast, as "id: help @ targets". */
+  /** Every violation inside `selector`, as "id: help @ targets" (contrast: with its figures). */
   async check(driver: WebDriver, selector: string, key: string): Promise<string[]> {
     await driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
+    await settle(driver);
     const found = await driver.executeAsyncScript<AxeViolation[]>(
       `const [selector, done] = arguments;
        window.axe
@@ -37,11 +50,15 @@ export class AxeAudit {
          .catch((e) => done([{ id: "axe-error", help: String(e), nodes: [] }]));`,
       selector,
     );
-    const targets = (v: AxeViolation) => v.nodes.map((n) => n.target.join(" "));
-    this.contrast[key] = found
+    const contrast = found
       .filter((v) => v.id === "color-contrast")
       .flatMap((v) => v.nodes.map((n) => ({ target: n.target.join(" "), summary: (n.failureSummary ?? "").replace(/\s+/g, " ") })));
-    return found.filter((v) => v.id !== "color-contrast").map((v) => `${v.id}: ${v.help} @ ${targets(v).join(", ")}`);
+    this.contrast[key] = contrast;
+    const targets = (v: AxeViolation) => v.nodes.map((n) => n.target.join(" "));
+    return [
+      ...found.filter((v) => v.id !== "color-contrast").map((v) => `${v.id}: ${v.help} @ ${targets(v).join(", ")}`),
+      ...contrast.map((c) => `color-contrast @ ${c.target}: ${c.summary.replace(/^Fix any of the following: /, "")}`),
+    ];
   }
 
   writeReport(): void {

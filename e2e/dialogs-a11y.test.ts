@@ -1,7 +1,8 @@
 // axe-core inside the real program on the settings, friends and sponsor dialogs and the HUD, in
-// each theme: no violation of names, roles or keyboard access (contrast findings are written to
-// build/screenshots/axe-dialogs-contrast.json for review). Then the keyboard: Tab stays inside
-// the settings dialog, reaches every page button with the primary focus ring, and Enter works.
+// each theme: no violation of names, roles, keyboard access or colour contrast (the contrast
+// findings are also written to build/screenshots/axe-dialogs-contrast.json). Then the keyboard:
+// Tab stays inside the settings dialog, reaches every page button with the primary focus ring,
+// and Enter works.
 import path from "node:path";
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";

@@ -1,6 +1,6 @@
 // axe-core run inside the real program on the home dashboard and the Games tab, in each
-// theme: no violation of names, roles or keyboard access. Contrast findings are written to
-// build/screenshots/axe-contrast.json for review, not failed on.
+// theme: no violation of names, roles, keyboard access or colour contrast (the contrast findings
+// are also written to build/screenshots/axe-contrast.json).
 import path from "node:path";
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";

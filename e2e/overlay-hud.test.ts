@@ -77,7 +77,7 @@ describe("overlay HUD", () => {
         await text(a.driver, "[data-hud-minutes]"),
         await text(a.driver, "[data-hud-earned]"),
       ];
-      return JSON.stringify(shown) === JSON.stringify([seen.gameName, `${seen.minutesPlayed} mins`, earned]);
+      return JSON.stringify(shown) === JSON.stringify([seen.gameName, `${seen.minutesPlayed} ${seen.minutesPlayed === 1 ? "min" : "mins"}`, earned]);
     };
     expect(await until(match, 5000)).toBe(true);
     const before = (await lastSession(a))!.minutesPlayed;

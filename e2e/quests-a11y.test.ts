@@ -1,6 +1,6 @@
 // axe-core run inside the real program on the quests and rewards tabs and the right panel, in
-// each theme: no violation of names, roles or keyboard access. Contrast findings are written to
-// build/screenshots/axe-contrast-quests.json for review, not failed on.
+// each theme: no violation of names, roles, keyboard access or colour contrast (the contrast
+// findings are also written to build/screenshots/axe-contrast-quests.json).
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";

@@ -8,6 +8,8 @@ import {
   type PlayerEntry,
 } from "../../core/friends";
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../core/session";
+import { t } from "../../i18n/translate";
+import { Avatar } from "../shared/Avatar";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { Modal } from "../shared/Modal";
 import { useFocusTrap } from "../shared/useFocusTrap";
@@ -22,17 +24,8 @@ type FriendsTab = "add" | "list";
 
 const ownerId = () => getCurrentUser().id || GUEST_ID;
 
-function Avatar({ player }: { player: PlayerEntry }) {
-  return (
-    <img
-      className="zc-fr-avatar"
-      src={fallbackAvatar(player.avatar, player.username)}
-      alt=""
-      width={32}
-      height={32}
-      draggable={false}
-    />
-  );
+function PlayerAvatar({ player }: { player: PlayerEntry }) {
+  return <Avatar className="zc-fr-avatar" src={fallbackAvatar(player.avatar, player.username)} name={player.username} size={32} />;
 }
 
 function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
@@ -94,7 +87,7 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
         <ul className="zc-fr-list zc-fr-results" data-friends-results>
           {results.map((player) => (
             <li key={player.id} className="zc-fr-row" data-player-id={player.id}>
-              <Avatar player={player} />
+              <PlayerAvatar player={player} />
               <span className="zc-fr-name">{player.username}</span>
               <button type="button" className="zc-fr-primary zc-fr-send" onClick={() => void send(player)}>
                 <UserPlus size={14} aria-hidden="true" />
@@ -123,7 +116,7 @@ function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
     <ul className="zc-fr-list zc-fr-friends" data-friends-list>
       {friends.map((friend) => (
         <li key={friend.id} className="zc-fr-row" data-friend-id={friend.id}>
-          <Avatar player={friend} />
+          <PlayerAvatar player={friend} />
           <span className="zc-fr-name-block">
             <span className="zc-fr-name">{friend.username}</span>
             <span className="zc-fr-online">Online</span>
@@ -212,7 +205,7 @@ function FriendsBody({
           onClick={() => show("list")}
         >
           <Users size={14} aria-hidden="true" />
-          My Friends ({count})
+          {t("friends.listTab", { count })}
         </button>
       </div>
       <div className="zc-fr-body" role="tabpanel" key={`${tab}-${shown}`}>

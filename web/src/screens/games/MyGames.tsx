@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import { Heart, RefreshCw } from "lucide-react";
 import { launchGame } from "../../core/games";
+import { t } from "../../i18n/translate";
 import { hideBroken } from "../home/images";
 import { installedEntries, readOnboardingGames, readyCount } from "./gamesLogic";
 import { useInstalledGames } from "./useInstalledGames";
@@ -21,7 +22,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
     <section className="zc-home-section" data-my-games aria-labelledby="zc-mygames-heading">
       <div className="zc-section-head">
         <h2 id="zc-mygames-heading" className="zc-section-title">
-          My Games <span className="zc-count-pill" data-ready-count>{readyCount(installedIds)} ready</span>
+          My Games <span className="zc-count-pill" data-ready-count>{t("games.readyCount", { count: readyCount(installedIds) })}</span>
         </h2>
         <span className="zc-mygames-scan">
           <span className="zc-dim">Last scanned {lastScannedText}</span>

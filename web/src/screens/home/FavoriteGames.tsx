@@ -2,6 +2,7 @@ import { useState } from "react";
 import { Gamepad2, Heart, X } from "lucide-react";
 import { coverFor, launchGame, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import { gameTotals, startSession, stopSession } from "../../core/play";
+import { t } from "../../i18n/translate";
 import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
 import { hideBroken } from "./images";
 import { useLiveSession } from "./useDashboardStats";
@@ -126,7 +127,7 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
     <section className="zc-home-section zc-fav-section" data-favorites aria-labelledby="zc-fav-heading">
       <div className="zc-section-head">
         <h2 id="zc-fav-heading" className="zc-section-title">
-          Favorite Games <span className="zc-count-pill" data-fav-count>{pinned.length} pinned</span>
+          Favorite Games <span className="zc-count-pill" data-fav-count>{t("home.pinnedCount", { count: pinned.length })}</span>
         </h2>
         <span className="zc-section-caption">Instant launch &amp; live session tracking</span>
       </div>

@@ -1,10 +1,11 @@
-import { useState, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { CirclePlus, Clock, Flame, Gamepad2, Medal, Play, Wallet } from "lucide-react";
 import type { DashboardStats } from "../../core/play";
 import { fallbackAvatar, isSignedIn, type UserRecord } from "../../core/session";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { capPercentage, experienceFor, levelBasis, levelFor } from "./homeLogic";
+import { Avatar } from "../shared/Avatar";
 
 export interface TrackerStripProps {
   user: UserRecord;
@@ -15,12 +16,11 @@ export interface TrackerStripProps {
 
 function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerStripProps, "stats">) {
   const signedIn = isSignedIn(user);
-  const [broken, setBroken] = useState<string | null>(null);
   const avatar = fallbackAvatar(user.avatar, user.username);
   return (
     <div className="zc-strip-profile" data-strip-profile>
       <div className="zc-strip-avatar">
-        {broken !== avatar && <img src={avatar} alt="" draggable={false} onError={() => setBroken(avatar)} />}
+        <Avatar src={avatar} name={user.username} size={40} />
         <span className="zc-strip-online" aria-hidden="true" />
         <span className="zc-strip-level-pill" data-profile-level title="Level">
           {levelFor(levelBasis(user))}
@@ -197,7 +197,7 @@ function StatTiles({ stats }: { stats: DashboardStats }) {
             {t.icon}
           </span>
           <span className="zc-tile-text">
-            <span className="zc-tile-value" style={t.highlight ? { color: "var(--color-primary)" } : undefined}>
+            <span className="zc-tile-value" style={t.highlight ? { color: "var(--primary-text)" } : undefined}>
               {t.value}
             </span>
             <span className="zc-tile-label">{t.label}</span>

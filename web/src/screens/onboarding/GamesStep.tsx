@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { RefreshCw } from "lucide-react";
 import { scanInstalledGames, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { t } from "../../i18n/translate";
 import { GameTile } from "./GameTile";
 import { groupGames, mergeDetected, toggleGame } from "./onboardingLogic";
 
@@ -73,7 +74,7 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
       </header>
       <div className="zc-ob-toolbar">
         <span className="zc-ob-scan-status" data-scan-status>
-          {scanning ? "Scanning PC..." : `${detected.length} installed games found`}
+          {scanning ? "Scanning PC..." : t("onboarding.gamesFound", { count: detected.length })}
         </span>
         <button type="button" className="zc-ob-scan-btn" disabled={scanning} onClick={() => void scan()}>
           <RefreshCw size={14} className={scanning ? "zc-ob-spin" : undefined} aria-hidden="true" />
@@ -85,13 +86,13 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
           <div className="zc-ob-group" data-group="installed">
             <p className="zc-ob-group-label">
               <span className="zc-ob-dot zc-ob-dot-lg" />
-              {`INSTALLED ON THIS PC (${installed.length})`}
+              {t("onboarding.installedGroup", { count: installed.length })}
             </p>
             {grid(installed)}
           </div>
         )}
         <div className="zc-ob-group" data-group="more">
-          <p className="zc-ob-group-label">{`MORE SUPPORTED GAMES (${more.length})`}</p>
+          <p className="zc-ob-group-label">{t("onboarding.moreGroup", { count: more.length })}</p>
           {grid(more)}
         </div>
       </div>
@@ -100,7 +101,7 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
           Back
         </button>
         <button type="button" className="zc-ob-primary zc-ob-continue" disabled={scanning} onClick={onContinue}>
-          {scanning ? "Scanning PC..." : `Continue (${games.length} selected)`}
+          {scanning ? "Scanning PC..." : t("onboarding.continueSelected", { count: games.length })}
         </button>
       </nav>
     </section>

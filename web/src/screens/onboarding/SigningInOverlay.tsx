@@ -1,6 +1,7 @@
 import { useId, useRef } from "react";
 import { RefreshCw } from "lucide-react";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { useDismiss } from "../shared/useDismiss";
 import { useFocusTrap } from "../shared/useFocusTrap";
 
 export interface SigningInOverlayProps {
@@ -13,15 +14,17 @@ export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProp
   const titleId = useId();
   const trapRef = useRef<HTMLDivElement>(null);
   useFocusTrap(trapRef);
+  const layerRef = useRef<HTMLDivElement>(null);
+  useDismiss(layerRef, onCancel);
   return (
-    <div className="zc-ob-overlay" data-signing-in>
+    <div ref={layerRef} className="zc-ob-overlay" data-signing-in data-dialog-layer>
       <div ref={trapRef} className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
-        <header className="zc-ob-overlay-head">
+        <div className="zc-ob-overlay-head">
           <h2 id={titleId}>Signing in</h2>
           <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>
             <CloseCircleIcon size={18} />
           </button>
-        </header>
+        </div>
         <div className="zc-ob-overlay-body">
           <p className="zc-ob-overlay-lead">Continue in your browser</p>
           <p className="zc-ob-overlay-text">

@@ -1,9 +1,11 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Gamepad2 } from "lucide-react";
 import { DAILY_GAMEPLAY_CAP, getActiveSession, todayGameplayEarned } from "../../core/play";
 import { listen } from "../../core/events";
+import { t } from "../../i18n/translate";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { formatZcAmount } from "../shared/money";
+import { useDismiss } from "../shared/useDismiss";
 import { hudFigures, type HudFigures } from "./hudFigures";
 import "./overlay.css";
 
@@ -22,6 +24,8 @@ export function OverlayHud({ open, onClose }: OverlayHudProps) {
 function ShownHud({ onClose }: { onClose: () => void }) {
   // Taken fresh each time the HUD is shown, then again on every session event.
   const [figures, setFigures] = useState(take);
+  const layerRef = useRef<HTMLElement>(null);
+  useDismiss(layerRef, onClose);
   useEffect(() => {
     const refresh = () => setFigures(take());
     const offs = [
@@ -35,7 +39,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
   return (
     <>
       <div className="zc-hud-backdrop" data-hud-backdrop onClick={onClose} />
-      <aside className="zc-hud" aria-label="Zephion HUD" data-hud-panel>
+      <aside ref={layerRef} className="zc-hud" aria-label="Zephion HUD" data-hud-panel data-dialog-layer>
         <div className="zc-hud-head">
           <span className={`zc-hud-status${figures.active ? " zc-live" : ""}`} data-hud-status>
             <span className="zc-hud-dot" aria-hidden="true" />
@@ -53,7 +57,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
           <div>
             <div className="zc-hud-label">Session Playtime</div>
             <div className="zc-hud-minutes" data-hud-minutes>
-              {figures.minutes} mins
+              {t("hud.minutes", { count: figures.minutes })}
             </div>
           </div>
           <div className="zc-hud-right">

@@ -12,6 +12,7 @@ import {
 } from "lucide-react";
 import { useThemeState } from "../../hooks/useAccount";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
+import { useDismiss } from "../shared/useDismiss";
 import { useFocusTrap } from "../shared/useFocusTrap";
 import { AppearancePage } from "./pages/AppearancePage";
 import { GamesPage } from "./pages/GamesPage";
@@ -66,18 +67,8 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
   useEffect(() => setPage(settingsPageOrDefault(initialTab)), [initialTab]);
   // Held for the dialog's life, so "Sync with system" follows the OS on every page.
   const theme = useThemeState();
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
-
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      closeRef.current();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  const layerRef = useRef<HTMLDivElement>(null);
+  useDismiss(layerRef, onClose);
 
   const panelRef = useRef<HTMLDivElement>(null);
   useFocusTrap(panelRef);
@@ -90,7 +81,7 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
   const Simple = SIMPLE_PAGES[page];
 
   return (
-    <div className="zc-set-backdrop" data-settings-backdrop onClick={onClose}>
+    <div ref={layerRef} className="zc-set-backdrop" data-settings-backdrop data-dialog-layer onClick={onClose}>
       <div
         ref={panelRef}
         className="zc-set-panel"

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { LogIn, LogOut, Rocket, User, UserPlus, type LucideIcon } from "lucide-react";
 import { siteLink } from "../../core/host";
 import { openExternal } from "../shared/openExternal";
+import { Avatar } from "../shared/Avatar";
 import { Tooltip } from "../shared/Tooltip";
 
 export interface AccountControlProps {
@@ -21,9 +22,8 @@ interface MenuRow {
 
 export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onSignOut }: AccountControlProps) {
   const [menuOpen, setMenuOpen] = useState(false);
-  // Avatars are remote images; offline, the account icon stands in for a broken picture.
-  const [brokenAvatar, setBrokenAvatar] = useState<string | null>(null);
   const rootRef = useRef<HTMLDivElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (!menuOpen) return;
@@ -68,24 +68,15 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
     <div className="zc-account" ref={rootRef}>
       <button
         type="button"
+        ref={buttonRef}
         className="zc-avatar-btn"
         aria-label="Account menu"
         aria-haspopup="menu"
         aria-expanded={menuOpen}
         onClick={() => setMenuOpen((o) => !o)}
       >
-        {user.avatar && brokenAvatar !== user.avatar ? (
-          <img
-            src={user.avatar}
-            alt=""
-            width={32}
-            height={32}
-            draggable={false}
-            onError={() => setBrokenAvatar(user.avatar ?? null)}
-          />
-        ) : (
-          <User size={18} />
-        )}
+        {/* Avatars are remote images; offline, the initials stand in for a broken picture. */}
+        <Avatar src={user.avatar ?? ""} name={user.username} size={32} />
       </button>
       {menuOpen && (
         <div className="zc-user-menu" role="menu" data-user-menu>
@@ -100,6 +91,8 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
                 className={`zc-menu-row${row.tone ? ` zc-${row.tone}` : ""}`}
                 onClick={() => {
                   setMenuOpen(false);
+                  // The row goes with the menu: a dialog it opens hands focus back to the avatar.
+                  buttonRef.current?.focus();
                   row.action();
                 }}
               >

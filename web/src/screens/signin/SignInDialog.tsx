@@ -63,11 +63,11 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
         <button type="button" className="zc-signin-close" aria-label="Close" onClick={onClose}>
           <CloseCircleIcon size={20} />
         </button>
-        <header className="zc-signin-head">
+        <div className="zc-signin-head">
           <img src="/logo.png" alt="Zephion" />
           <h2>{title}</h2>
           <p>Sync your tournaments, profile, and ZephiCoins wallet</p>
-        </header>
+        </div>
         <div className="zc-signin-modes">
           <button
             type="button"

@@ -13,6 +13,7 @@ import {
 } from "../../core/sponsor";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { CoinIcon } from "../shared/CoinIcon";
+import { useDismiss } from "../shared/useDismiss";
 import { useFocusTrap } from "../shared/useFocusTrap";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import "./sponsor.css";
@@ -50,6 +51,9 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
   const actionRef = useRef<HTMLButtonElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
   useFocusTrap(panelRef, open);
+  const layerRef = useRef<HTMLDivElement>(null);
+  // Escape is the close button: there only once the countdown is over.
+  useDismiss(layerRef, () => countdown.requestClose(), { active: open && state.open, escape: state.ready });
 
   // Before the first paint, so an opened dialog never shows a frame without its countdown.
   useLayoutEffect(() => {
@@ -79,7 +83,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
   const reward = formatZcAmount(SPONSOR_CLIP_REWARD);
 
   return (
-    <div className="zc-sp-backdrop" data-sponsor-backdrop>
+    <div ref={layerRef} className="zc-sp-backdrop" data-sponsor-backdrop data-dialog-layer>
       <div
         ref={panelRef}
         tabIndex={-1}

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { RefreshCw } from "lucide-react";
 import { scanInstalledGames, SUPPORTED_GAMES } from "../../../core/games";
 import { trackSettingKey } from "../../../core/settings";
+import { t } from "../../../i18n/translate";
 import { PreferenceToggle, Row, SecondaryButton, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS } from "../settingsTable";
 
@@ -46,7 +47,7 @@ export function GamesPage() {
       <PreferenceToggle row={PREFERENCE_ROWS.auto_detect_games} />
       <div className="zc-set-detected-bar">
         <span className="zc-set-detected-count" data-detected-count>
-          Detected on this PC ({detected.length})
+          {t("settings.detectedGames", { count: detected.length })}
         </span>
         <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-settings-rescan>
           <RefreshCw size={14} className={scanning ? "zc-spin" : undefined} aria-hidden="true" />
@@ -75,7 +76,7 @@ export function GamesPage() {
       )}
       {missing.length > 0 && (
         <div className="zc-set-missing" data-missing-games>
-          <h4 className="zc-set-missing-title">Not Installed ({missing.length})</h4>
+          <h4 className="zc-set-missing-title">{t("settings.missingGames", { count: missing.length })}</h4>
           {missing.map((game) => (
             <Row key={game.id} title={game.name} description="Not detected on this computer">
               <span className="zc-set-pill-dim">Not Installed</span>

@@ -3,6 +3,7 @@ import { CircleCheck } from "lucide-react";
 import { detectLinkedAccounts, type LinkedAccounts } from "../../../core/friends";
 import { siteLink } from "../../../core/host";
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../../core/session";
+import { Avatar } from "../../shared/Avatar";
 import { openExternal } from "../../shared/openExternal";
 import { Row, SecondaryButton, SectionHeading } from "../parts";
 import { openInSystemBrowser } from "../systemBrowser";
@@ -38,13 +39,11 @@ export function ProfilePage() {
     <>
       <SectionHeading title="Profile" description="Your Zephion account is shared between the app and the website." />
       <div className="zc-set-profile-box" data-settings-profile-box>
-        <img
+        <Avatar
           className="zc-set-profile-avatar"
           src={fallbackAvatar(user.avatar, user.username || "guest")}
-          alt=""
-          width={56}
-          height={56}
-          draggable={false}
+          name={user.username}
+          size={56}
         />
         <div className="zc-set-profile-text">
           <div className="zc-set-profile-name" data-settings-profile-name>
