@@ -36,7 +36,9 @@ function freePort() {
 
 const sql = (db, text) => execFileSync("sqlite3", [db], { input: text, maxBuffer: 1 << 26 }).toString();
 
-async function startServer(name, { binary = bin, args = [], env = {} } = {}) {
+async function startServer(name, { binary = bin, args = [], env: own = {} } = {}) {
+  // Every subscriber of the bench shares 127.0.0.1, beyond the per-address realtime cap.
+  const env = { ZEPHION_REALTIME_PER_ADDRESS: "100000", ...own };
   const dir = join(work, name);
   mkdirSync(dir, { recursive: true });
   execFileSync(binary, ["superuser", "upsert", admin.email, admin.password, "--dir", dir, ...args], { env: { ...process.env, ...env } });
