@@ -24,6 +24,11 @@ func newApp() *pocketbase.PocketBase {
 	app.RootCmd.Long = "zephion-backend is PocketBase with the Zephion collections, API rules and hooks.\n" +
 		"It takes PocketBase's command line (serve, superuser, migrate) and adds seed-demo."
 	app.RootCmd.Version = version + " (PocketBase " + pocketBaseVersion() + ")"
+	// The help (and the manual page made from it) names the default, not the build's path.
+	if dir := app.RootCmd.PersistentFlags().Lookup("dir"); dir != nil {
+		dir.Usage = "the PocketBase data directory (default: pb_data beside the executable)"
+		dir.DefValue = ""
+	}
 	return app
 }
 
