@@ -54,6 +54,8 @@ in_root() { chroot "$ROOTFS" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin 
   DEBIAN_FRONTEND=noninteractive "$@"; }
 
 in_root apt-get update -qq
+# A root kept from an earlier run: purge what that run installed, so this is a first install.
+in_root sh -c 'dpkg --purge zephion zephion-backend >/dev/null 2>&1 || true'
 # The packages themselves, their dependencies from the archive, and a display to start on.
 in_root sh -c 'apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb'
 in_root apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool >/dev/null

@@ -19,8 +19,15 @@ flags="$CFLAGS|$CXXFLAGS|$LDFLAGS"
 if [ -f "$OUT/CMakeCache.txt" ] && [ "$(cat "$OUT/.buildflags" 2>/dev/null)" != "$flags" ]; then
   rm -rf "$OUT"
 fi
+# The service the packaged program reaches with no setting: ZEPHION_DEFAULT_API_URL (and _WEB_URL,
+# _SITE_URL) in the environment, else the build's default (a backend on this machine).
+urls=()
+for url in ZEPHION_DEFAULT_API_URL ZEPHION_DEFAULT_WEB_URL ZEPHION_DEFAULT_SITE_URL; do
+  [ -n "${!url:-}" ] && urls+=("-D$url=${!url}")
+done
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHION_WERROR=ON \
-  -DZEPHION_TESTS=OFF -DZEPHION_DEV_SERVER=OFF -DZEPHION_MAN_PAGES=ON -DCMAKE_INSTALL_PREFIX=/usr
+  -DZEPHION_TESTS=OFF -DZEPHION_DEV_SERVER=OFF -DZEPHION_MAN_PAGES=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  "${urls[@]}"
 printf '%s' "$flags" >"$OUT/.buildflags"
 cmake --build "$OUT" -j "$JOBS"
 
