@@ -2,12 +2,15 @@
 #include "host/options.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
 
 #include "host/build_defaults.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace zephion {
 namespace {
@@ -64,6 +67,7 @@ TEST(Options, EnvironmentThenOptionsWin) {
   EXPECT_TRUE(o.automation);
 }
 
+#if !defined(_WIN32)  // the Windows build reads no settings file yet
 // A settings file read by the real reader, from a temporary XDG_CONFIG_HOME.
 class SettingsFile : public ::testing::Test {
  protected:
@@ -135,6 +139,8 @@ TEST_F(SettingsFile, BadFilesAreUsageErrorsNamingTheFile) {
     }
   }
 }
+
+#endif
 
 TEST(Options, SettingsFilePathFollowsXdg) {
   EXPECT_EQ(config_file_path(env_of({{"XDG_CONFIG_HOME", "/x/cfg"}, {"HOME", "/h"}})),
