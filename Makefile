@@ -3,12 +3,21 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= ON
 
-.PHONY: all build deps npm-deps web native native-asan run test test-windows bench clean format package fuzz
+# What `web` installs first: `deps` (build, run and test) or `run-deps` (build and run only).
+DEPS ?= deps
+# `make run` on a fresh tree turns the tests off; every other build turns them (back) on.
+CONFIGURE_FLAGS ?= -DZEPHION_TESTS=ON
+
+.PHONY: all build deps run-deps npm-deps web native native-asan run test test-windows bench clean format package fuzz
 
 all: build
 
 deps:
 	bash scripts/install-deps.sh
+	$(MAKE) npm-deps
+
+run-deps:
+	bash scripts/install-deps.sh --run
 	$(MAKE) npm-deps
 
 # npm ci only when the lock file changed since the last install.
@@ -18,12 +27,12 @@ node_modules/.package-lock.json: package-lock.json
 	@touch $@
 
 # Strict type-check of the page, the backend tests and the end-to-end tests, then the bundle.
-web: deps
+web: $(DEPS)
 	npm run --silent typecheck
 	npm run --silent build:web
 
 native: web
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEPHION_WERROR=$(WERROR)
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEPHION_WERROR=$(WERROR) $(CONFIGURE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 # Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
@@ -33,7 +42,10 @@ native-asan: web
 
 build: native
 
-run: build
+# Installs and builds only what running needs: a first build/ leaves the tests out (they need
+# the test packages); a build/ that `make test` configured keeps them.
+run:
+	$(MAKE) native DEPS=run-deps CONFIGURE_FLAGS="$(if $(wildcard build/CMakeCache.txt),,-DZEPHION_TESTS=OFF)"
 	bash scripts/run-app.sh
 
 test: build native-asan

@@ -10,12 +10,11 @@ import (
 	"os"
 	"path/filepath"
 
-	"github.com/pocketbase/pocketbase"
 	"github.com/pocketbase/pocketbase/plugins/jsvm"
 )
 
 func main() {
-	app := pocketbase.New()
+	app := newApp()
 
 	var migrationsDir string
 	app.RootCmd.PersistentFlags().StringVar(&migrationsDir, "migrationsDir", "", "the folder of the JS migrations (default: found beside the executable)")
@@ -40,6 +39,7 @@ func main() {
 	registerEconomy(app)
 	registerAccounts(app)
 	app.RootCmd.AddCommand(seedDemoCommand(app))
+	registerMigrate(app, migrationsDir)
 
 	if err := app.Start(); err != nil {
 		log.Fatal(err)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the release .deb on a fresh Debian root (debootstrap, no container) and starts the
-# program from the shell and from its menu entry under a virtual display. Needs root and the
-# Debian archive; run after `make package`. Usage: check-package-install.sh [ROOT_DIR]
+# program from the shell and from its menu entry under a virtual display; before that, lintian
+# and systemd-analyze security judge the packages and the unit. Needs root and the Debian
+# archive; run after `make package`. Usage: check-package-install.sh [ROOT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPO=$PWD
@@ -11,6 +12,25 @@ MIRROR=${MIRROR:-http://deb.debian.org/debian}
 shopt -s nullglob
 debs=("$REPO"/build-release/packages/*.deb)
 ((${#debs[@]})) || { echo "check-package-install: no .deb in build-release/packages (make package)" >&2; exit 1; }
+
+# What a distribution's archive checks first: lintian, pedantic, fails on any error or warning
+# (informational tags are listed, not failed on). Overrides ship in the packages with reasons.
+echo "--- lintian"
+lintian_rc=0
+lintian_out=$(lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning \
+  "${debs[@]}" 2>&1) || lintian_rc=$?
+printf '%s\n' "$lintian_out" | grep -v '^running with root privileges' || true
+if [ "$lintian_rc" -ne 0 ] || printf '%s\n' "$lintian_out" | grep -qE '^[EW]: '; then
+  echo "check-package-install: lintian reports errors or warnings" >&2
+  exit 1
+fi
+unit_file=backend/packaging/zephion-backend.service
+if command -v systemd-analyze >/dev/null; then
+  echo "--- systemd-analyze security (target at most 2.0)"
+  exposure=$(systemd-analyze security --offline=true "$unit_file" 2>&1 | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  echo "zephion-backend.service: ${exposure:-?}"
+  awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || { echo "check-package-install: the unit is exposed above 2.0" >&2; exit 1; }
+fi
 
 if [ ! -x "$ROOTFS/usr/bin/apt-get" ]; then
   rm -rf "$ROOTFS"
@@ -34,6 +54,8 @@ in_root() { chroot "$ROOTFS" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin 
   DEBIAN_FRONTEND=noninteractive "$@"; }
 
 in_root apt-get update -qq
+# A root kept from an earlier run: purge what that run installed, so this is a first install.
+in_root sh -c 'dpkg --purge zephion zephion-backend >/dev/null 2>&1 || true'
 # The packages themselves, their dependencies from the archive, and a display to start on.
 in_root sh -c 'apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb'
 in_root apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool >/dev/null
@@ -68,6 +90,17 @@ in_root sh -c "
 "
 if [ -x "$ROOTFS/usr/bin/zephion-backend" ]; then
   echo "--- the backend"
+  in_root zephion-backend --version
+  # Enabled on first installation; an upgrade keeps an administrator's disable.
+  wants=$ROOTFS/etc/systemd/system/multi-user.target.wants/zephion-backend.service
+  [ -L "$wants" ] || { echo "the unit was not enabled on installation" >&2; exit 1; }
+  rm "$wants" # what `systemctl disable` does
+  in_root sh -c 'dpkg -i /tmp/debs/zephion-backend_*.deb >/dev/null'
+  [ ! -e "$wants" ] || { echo "an upgrade enabled the unit the administrator disabled" >&2; exit 1; }
+  echo "enabled on installation, still disabled after an upgrade"
+  for page in zephion zephion-backend; do
+    [ -f "$ROOTFS/usr/share/man/man1/$page.1.gz" ] || { echo "no manual page for $page" >&2; exit 1; }
+  done
   unit=$ROOTFS/usr/lib/systemd/system/zephion-backend.service
   [ -f "$unit" ] || { echo "no systemd unit installed" >&2; exit 1; }
   grep -q -- '--http 127.0.0.1:' "$unit" || { echo "the unit does not bind loopback" >&2; exit 1; }

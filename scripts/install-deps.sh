@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and `make run` need.
+# Installs the Debian packages the build and `make run` need (--run), or those and what the
+# tests and the package checks need too (the default; `make deps`, `make test`).
 # Skips apt entirely when everything is already present.
 set -euo pipefail
-PKGS=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libayatana-appindicator3-dev
+# Building the program and the backend, and running it (headless `make run` included).
+RUN_PKGS=(
+  build-essential cmake ninja-build pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
+  libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libyaml-dev libsqlite3-dev
+  xvfb xauth openbox imagemagick x11-utils xdotool
+  curl ca-certificates fonts-dejavu-core
+)
+# The suites of `make test` (C++, web, end to end, fuzz smoke, release) and the package checks.
+TEST_PKGS=(
+  clang-format libgtest-dev webkit2gtk-driver
   dbus-daemon python3-gi gir1.2-glib-2.0
-  libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libgtest-dev libyaml-dev
-  librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
-  curl openssl ca-certificates procps sqlite3
+  librsvg2-bin openssl procps sqlite3
   chromium chromium-driver
-  fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
+  lintian help2man debootstrap
   clang libclang-rt-14-dev
 )
-# `make test-windows` also needs the Windows cross compiler and Wine.
-if [ "${1:-}" = "--windows" ]; then
-  PKGS+=(g++-mingw-w64-x86-64 wine64 wine)
-fi
+PKGS=("${RUN_PKGS[@]}")
+case "${1:-}" in
+  --run) ;;
+  # `make test-windows` also needs the Windows cross compiler and Wine.
+  --windows) PKGS+=("${TEST_PKGS[@]}" g++-mingw-w64-x86-64 wine64 wine) ;;
+  "") PKGS+=("${TEST_PKGS[@]}") ;;
+  *) echo "usage: install-deps.sh [--run | --windows]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,9 +5,37 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=build-release
 JOBS=${JOBS:-$(nproc)}
+# Debian's hardening flags, as a distribution's build would pass them: fortified functions and
+# format checks, stack protector, position-independent code, read-only relocations bound at
+# start-up. CMake reads the preprocessor flags only through CFLAGS / CXXFLAGS.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $CPPFLAGS"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CFLAGS CXXFLAGS LDFLAGS
+# Flags are read when a build folder is first configured: start afresh when they changed.
+flags="$CFLAGS|$CXXFLAGS|$LDFLAGS"
+if [ -f "$OUT/CMakeCache.txt" ] && [ "$(cat "$OUT/.buildflags" 2>/dev/null)" != "$flags" ]; then
+  rm -rf "$OUT"
+fi
+# The service the packaged program reaches with no setting: ZEPHION_DEFAULT_API_URL (and _WEB_URL,
+# _SITE_URL) in the environment, else the build's default (a backend on this machine).
+urls=()
+for url in ZEPHION_DEFAULT_API_URL ZEPHION_DEFAULT_WEB_URL ZEPHION_DEFAULT_SITE_URL; do
+  [ -n "${!url:-}" ] && urls+=("-D$url=${!url}")
+done
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHION_WERROR=ON \
-  -DZEPHION_TESTS=OFF -DZEPHION_DEV_SERVER=OFF -DCMAKE_INSTALL_PREFIX=/usr
+  -DZEPHION_TESTS=OFF -DZEPHION_DEV_SERVER=OFF -DZEPHION_MAN_PAGES=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  "${urls[@]}"
+printf '%s' "$flags" >"$OUT/.buildflags"
 cmake --build "$OUT" -j "$JOBS"
+
+# Test-only switches stay out of the release build's help (and so of its manual page).
+if "$OUT/zephion" --help | grep -q -- --automation; then
+  echo "package: the release build's --help lists --automation" >&2
+  exit 1
+fi
 
 # The embedded page must be the production bundle: no dev-server client, no source maps.
 if grep -aqE '@vite/client|@react-refresh|127\.0\.0\.1:1420' "$OUT/zephion"; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `make run`: starts the backend with the demo account (when built and its port is free) and
-# the program.
+# `make run`: starts the backend with the demo account on 127.0.0.1:$ZEPHION_RUN_PORT (default
+# 8090) when built, and the program pointed at it.
 # With a display: runs in the foreground until the window closes. Without one: starts Xvfb
 # with openbox, waits for the page to render, saves build/screenshots/run.png and stops.
 set -uo pipefail
@@ -10,14 +10,18 @@ BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
 BACKEND_BIN=${ZEPHION_BACKEND_BIN:-$ROOT/build/zephion-backend}
 RUN_DATA=$ROOT/build/run-data
 SHOTS=$ROOT/build/screenshots
+PORT=${ZEPHION_RUN_PORT:-8090}
 mkdir -p "$RUN_DATA/app" "$RUN_DATA/backend" "$SHOTS"
 
 if [ ! -x "$BIN" ]; then
   echo "run-app: $BIN is not built (run make build)" >&2
   exit 1
 fi
+case $PORT in
+  '' | *[!0-9]*) echo "run-app: ZEPHION_RUN_PORT must be a port number, got '$PORT'" >&2; exit 2 ;;
+esac
 
-port_free() { ! (exec 3<>/dev/tcp/127.0.0.1/8090) 2>/dev/null; }
+port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 
 BACKEND_PID=""
 APP_PID=""
@@ -30,20 +34,35 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -x "$BACKEND_BIN" ] && port_free; then
+# The program talks to this backend unless ZEPHION_API_URL (or --api-url) says otherwise.
+export ZEPHION_API_URL=${ZEPHION_API_URL:-http://127.0.0.1:$PORT}
+if [ ! -x "$BACKEND_BIN" ]; then
+  echo "run-app: no backend at $BACKEND_BIN; the program talks to $ZEPHION_API_URL"
+elif ! port_free; then
+  echo "run-app: port $PORT is busy, so no backend of ours starts; the program talks to" \
+    "whatever answers at $ZEPHION_API_URL. Set ZEPHION_RUN_PORT to another port for ours."
+else
   # The demo account (ZEPHION_DEMO_EMAIL / _USERNAME / _PASSWORD) is added once by a command of
   # its own, never by a migration.
-  "$BACKEND_BIN" seed-demo --dir "$RUN_DATA/backend" >"$RUN_DATA/backend.log" 2>&1 ||
+  if "$BACKEND_BIN" seed-demo --dir "$RUN_DATA/backend" >"$RUN_DATA/backend.log" 2>&1; then
+    # A password of the user's own stays off the screen; the built-in demo one is public.
+    password=${ZEPHION_DEMO_PASSWORD:+the one in ZEPHION_DEMO_PASSWORD}
+    echo "run-app: demo account ${ZEPHION_DEMO_EMAIL:-demo@zephion.test}," \
+      "password ${password:-zephion-demo-2026}"
+  else
     echo "run-app: seeding the demo account failed; see $RUN_DATA/backend.log" >&2
-  "$BACKEND_BIN" serve --http 127.0.0.1:8090 --dir "$RUN_DATA/backend" >>"$RUN_DATA/backend.log" 2>&1 &
+  fi
+  "$BACKEND_BIN" serve --http "127.0.0.1:$PORT" --dir "$RUN_DATA/backend" >>"$RUN_DATA/backend.log" 2>&1 &
   BACKEND_PID=$!
   for _ in $(seq 1 100); do
-    curl -fsS http://127.0.0.1:8090/api/health >/dev/null 2>&1 && break
+    curl -fsS "http://127.0.0.1:$PORT/api/health" >/dev/null 2>&1 && break
     sleep 0.1
   done
+  echo "run-app: backend on http://127.0.0.1:$PORT, its log in $RUN_DATA/backend.log"
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
+  echo "run-app: the program's log is this terminal; its data in $RUN_DATA/app"
   "$BIN" --data-dir "$RUN_DATA/app" "$@"
   exit $?
 fi
@@ -51,6 +70,7 @@ fi
 source scripts/xvfb.sh
 start_virtual_display "$RUN_DATA"
 HEADLESS=1
+echo "run-app: no display, so under Xvfb; the program's log in $RUN_DATA/app.log"
 "$BIN" --data-dir "$RUN_DATA/app" "$@" >"$RUN_DATA/app.log" 2>&1 &
 APP_PID=$!
 

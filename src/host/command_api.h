@@ -13,16 +13,18 @@
 
 #include "auth_server/listener.h"
 #include "detection/game_target.h"
+#include "host/build_defaults.h"
 #include "scanners/game_install_target.h"
 
 namespace zephion {
 
-// Resolved program settings (option > environment > default), read-only after start-up.
+// Resolved program settings (option > environment > settings file > build default), read-only after
+// start-up.
 struct HostSettings {
   std::filesystem::path data_dir;
-  std::string api_url = "http://127.0.0.1:8090";
-  std::string web_url = "http://127.0.0.1:8090";
-  std::string site_url = "http://127.0.0.1:8090";
+  std::string api_url = kDefaultApiUrl;
+  std::string web_url = *kDefaultWebUrl ? kDefaultWebUrl : kDefaultApiUrl;
+  std::string site_url = *kDefaultSiteUrl ? kDefaultSiteUrl : kDefaultApiUrl;
   // PEM file with the League interface's root certificate; empty = the embedded Riot root.
   std::optional<std::filesystem::path> league_ca_file;
   // Explicit drive folders from --drive L=DIR / ZEPHION_DRIVE_<L>, letter upper-case.

@@ -9,7 +9,7 @@ namespace zephion {
 
 std::optional<int> run_command_line(const std::vector<std::string>& args, Options& options) {
   try {
-    options = parse_options(args, process_env);
+    options = parse_options(args, process_env, read_config_file);
   } catch (const UsageError& e) {
     std::cerr << "zephion: " << e.what() << "\nTry 'zephion --help' for the options.\n";
     return 2;
@@ -19,7 +19,7 @@ std::optional<int> run_command_line(const std::vector<std::string>& args, Option
       std::cout << usage_text();
       return 0;
     case RunMode::Version:
-      std::cout << kVersion << '\n';
+      std::cout << "zephion " << kVersion << '\n';
       return 0;
     case RunMode::Invoke:
       return invoke_one(options.invoke_command, options.invoke_args, options.settings, std::cout,

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "host/build_defaults.h"
+
 #if defined(_WIN32)
 #include "platform/environment.h"
 #endif
@@ -45,15 +47,47 @@ void add_drive(HostSettings& s, const std::string& drive, const std::string& wha
       drive.substr(2);
 }
 
-void apply_environment(HostSettings& s, const EnvLookup& env) {
-  s.data_dir = default_data_dir(env);
+// The URLs as set so far; the web and site URLs follow the API URL unless set at any level.
+struct Urls {
+  std::string api = kDefaultApiUrl;
+  std::optional<std::string> web, site;
+};
+
+void take(std::optional<std::string>& slot, const std::optional<std::string>& value) {
+  if (value && !value->empty()) slot = *value;
+}
+
+void take(std::string& slot, const std::optional<std::string>& value) {
+  if (value && !value->empty()) slot = *value;
+}
+
+std::optional<std::string> value_of(const ConfigValues& values, const std::string& key) {
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+void apply_file(HostSettings& s, Urls& urls, const ConfigValues& file, const std::string& name) {
+  if (auto v = value_of(file, "data-dir"); v && !v->empty()) s.data_dir = *v;
+  take(urls.api, value_of(file, "api-url"));
+  take(urls.web, value_of(file, "web-url"));
+  take(urls.site, value_of(file, "site-url"));
+  if (auto v = value_of(file, "league-ca"); v && !v->empty()) s.league_ca_file = *v;
+  if (auto v = value_of(file, "auth-idle-ms"); v && !v->empty()) {
+    s.auth_idle_limit = parse_millis(*v, name + ": auth-idle-ms");
+  }
+  for (const auto& [key, value] : file) {
+    if (key.rfind("drive-", 0) == 0 && !value.empty()) {
+      add_drive(s, key.substr(6) + "=" + value, name + ": " + key);
+    }
+  }
+}
+
+void apply_environment(HostSettings& s, Urls& urls, const EnvLookup& env) {
   if (auto v = env("ZEPHION_DATA_DIR"); v && !v->empty()) s.data_dir = *v;
-  std::optional<std::string> api = env("ZEPHION_API_URL");
-  if (api && !api->empty()) s.api_url = *api;
-  s.web_url = s.api_url;
-  s.site_url = s.api_url;
-  if (auto v = env("ZEPHION_WEB_URL"); v && !v->empty()) s.web_url = *v;
-  if (auto v = env("ZEPHION_SITE_URL"); v && !v->empty()) s.site_url = *v;
+  take(urls.api, env("ZEPHION_API_URL"));
+  take(urls.web, env("ZEPHION_WEB_URL"));
+  take(urls.site, env("ZEPHION_SITE_URL"));
   if (auto v = env("ZEPHION_LEAGUE_CA"); v && !v->empty()) s.league_ca_file = *v;
   if (auto v = env("ZEPHION_AUTH_IDLE_MS"); v && !v->empty()) {
     s.auth_idle_limit = parse_millis(*v, "ZEPHION_AUTH_IDLE_MS");
@@ -63,6 +97,10 @@ void apply_environment(HostSettings& s, const EnvLookup& env) {
       s.drive_overrides[l] = *v;
     }
   }
+}
+
+std::string follows_api(const char* url) {
+  return *url ? std::string(url) : std::string("the API URL");
 }
 
 }  // namespace
@@ -77,20 +115,49 @@ std::optional<std::string> process_env(const std::string& name) {
 #endif
 }
 
+std::optional<std::filesystem::path> config_file_path(const EnvLookup& env) {
+  const std::filesystem::path file = std::filesystem::path("zephion") / "zephion.conf";
+  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+    return std::filesystem::path(*xdg) / file;
+  }
+  if (auto home = env("HOME"); home && !home->empty()) {
+    return std::filesystem::path(*home) / ".config" / file;
+  }
+  return std::nullopt;
+}
+
 std::string usage_text() {
-  return "Usage: zephion [OPTIONS]\n"
-         "       zephion --invoke NAME [JSON]   run one command and print its reply\n"
-         "       zephion --invoke -             run [NAME, ARGS] lines read from stdin\n"
-         "\n"
-         "Options:\n"
-         "  --data-dir DIR      local storage and caches (ZEPHION_DATA_DIR)\n"
-         "  --api-url URL       backend API base URL (ZEPHION_API_URL)\n"
-         "  --web-url URL       desktop web host (ZEPHION_WEB_URL)\n"
-         "  --site-url URL      public web site (ZEPHION_SITE_URL)\n"
-         "  --league-ca FILE    root certificate of the League interface (ZEPHION_LEAGUE_CA)\n"
-         "  --drive L=DIR       folder standing in for Windows drive L: (ZEPHION_DRIVE_<L>)\n"
-         "  --auth-idle-ms N    lifetime of an unanswered sign-in listener (ZEPHION_AUTH_IDLE_MS)\n"
-         "  --automation        allow WebKitWebDriver to control the window\n"
+  return std::string(
+             "Usage: zephion [OPTIONS]\n"
+             "       zephion --invoke NAME [JSON]   run one command and print its reply\n"
+             "       zephion --invoke -             run [NAME, ARGS] lines read from stdin\n"
+             "\n"
+             "Each setting is taken from its option, else its environment variable, else\n"
+             "the settings file $XDG_CONFIG_HOME/zephion/zephion.conf (group [zephion],\n"
+             "keys named as the options: api-url=URL), else its default.\n"
+             "\n"
+             "Options:\n"
+             "  --data-dir DIR      local storage and caches (ZEPHION_DATA_DIR;\n"
+             "                      default $XDG_DATA_HOME/zephion)\n"
+             "  --api-url URL       backend API base URL (ZEPHION_API_URL;\n"
+             "                      default ") +
+         kDefaultApiUrl +
+         ")\n"
+         "  --web-url URL       desktop web host (ZEPHION_WEB_URL; default " +
+         follows_api(kDefaultWebUrl) +
+         ")\n"
+         "  --site-url URL      public web site (ZEPHION_SITE_URL; default " +
+         follows_api(kDefaultSiteUrl) +
+         ")\n"
+         "  --league-ca FILE    root certificate of the League interface (ZEPHION_LEAGUE_CA;\n"
+         "                      default the built-in Riot Games root)\n"
+         "  --drive L=DIR       folder standing in for Windows drive L: (ZEPHION_DRIVE_<L>;\n"
+         "                      default the Wine prefix)\n"
+         "  --auth-idle-ms N    lifetime of an unanswered sign-in listener\n"
+         "                      (ZEPHION_AUTH_IDLE_MS; default 300000)\n"
+#if ZEPHION_TEST_SWITCHES
+         "  --automation        allow WebKitWebDriver to control the window (tests)\n"
+#endif
 #if ZEPHION_DEV_SERVER
          "  --dev               load the page from the dev server on 127.0.0.1:1420\n"
 #endif
@@ -98,11 +165,25 @@ std::string usage_text() {
          "  --help              show this help\n";
 }
 
-Options parse_options(const std::vector<std::string>& args, const EnvLookup& env) {
+Options parse_options(const std::vector<std::string>& args, const EnvLookup& env,
+                      const ConfigReader& read_config) {
   Options o;
-  apply_environment(o.settings, env);
-  // URLs given on the command line: the web and site URLs follow the API URL unless set.
-  std::optional<std::string> api, web, site;
+  o.settings.data_dir = default_data_dir(env);
+  Urls urls;
+  if (kDefaultWebUrl[0] != '\0') urls.web = kDefaultWebUrl;
+  if (kDefaultSiteUrl[0] != '\0') urls.site = kDefaultSiteUrl;
+  if (read_config) {
+    if (auto file = config_file_path(env)) {
+      ConfigValues values;
+      try {
+        values = read_config(*file);
+      } catch (const std::runtime_error& e) {
+        throw UsageError(e.what());
+      }
+      apply_file(o.settings, urls, values, file->string());
+    }
+  }
+  apply_environment(o.settings, urls, env);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string name = a;
@@ -131,11 +212,11 @@ Options parse_options(const std::vector<std::string>& args, const EnvLookup& env
     } else if (name == "--data-dir") {
       o.settings.data_dir = value();
     } else if (name == "--api-url") {
-      api = value();
+      urls.api = value();
     } else if (name == "--web-url") {
-      web = value();
+      urls.web = value();
     } else if (name == "--site-url") {
-      site = value();
+      urls.site = value();
     } else if (name == "--league-ca") {
       o.settings.league_ca_file = value();
     } else if (name == "--drive") {
@@ -155,16 +236,9 @@ Options parse_options(const std::vector<std::string>& args, const EnvLookup& env
       throw UsageError("unknown option '" + a + "'");
     }
   }
-  if (api) {
-    // An API URL given here also moves the other two unless they are set on their own.
-    const bool web_env = env("ZEPHION_WEB_URL").value_or("").size() > 0;
-    const bool site_env = env("ZEPHION_SITE_URL").value_or("").size() > 0;
-    o.settings.api_url = *api;
-    if (!web_env) o.settings.web_url = *api;
-    if (!site_env) o.settings.site_url = *api;
-  }
-  if (web) o.settings.web_url = *web;
-  if (site) o.settings.site_url = *site;
+  o.settings.api_url = urls.api;
+  o.settings.web_url = urls.web.value_or(urls.api);
+  o.settings.site_url = urls.site.value_or(urls.api);
   return o;
 }
 

@@ -1,9 +1,16 @@
-// Settings resolution: option beats environment beats default.
+// Settings resolution: option beats environment beats settings file beats build default.
 #include "host/options.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+
+#include "host/build_defaults.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace zephion {
 namespace {
@@ -20,9 +27,9 @@ TEST(Options, DefaultsFollowXdgAndTheLocalService) {
   const Options o = parse_options({}, env_of({{"XDG_DATA_HOME", "/x/share"}}));
   EXPECT_EQ(o.mode, RunMode::Window);
   EXPECT_EQ(o.settings.data_dir, "/x/share/zephion");
-  EXPECT_EQ(o.settings.api_url, "http://127.0.0.1:8090");
-  EXPECT_EQ(o.settings.web_url, "http://127.0.0.1:8090");
-  EXPECT_EQ(o.settings.site_url, "http://127.0.0.1:8090");
+  EXPECT_EQ(o.settings.api_url, kDefaultApiUrl);
+  EXPECT_EQ(o.settings.web_url, *kDefaultWebUrl ? kDefaultWebUrl : kDefaultApiUrl);
+  EXPECT_EQ(o.settings.site_url, *kDefaultSiteUrl ? kDefaultSiteUrl : kDefaultApiUrl);
   EXPECT_FALSE(o.settings.league_ca_file.has_value());
   EXPECT_EQ(o.settings.auth_idle_limit, std::chrono::milliseconds(300'000));
   EXPECT_FALSE(o.automation);
@@ -58,6 +65,89 @@ TEST(Options, EnvironmentThenOptionsWin) {
   EXPECT_EQ(o.settings.auth_idle_limit, std::chrono::milliseconds(20));
   EXPECT_EQ(o.settings.league_ca_file, std::filesystem::path("/opt/ca.pem"));
   EXPECT_TRUE(o.automation);
+}
+
+#if !defined(_WIN32)  // the Windows build reads no settings file yet
+// A settings file read by the real reader, from a temporary XDG_CONFIG_HOME.
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() /
+            ("zephion-conf-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(home_ / "zephion");
+  }
+  void TearDown() override { std::filesystem::remove_all(home_); }
+  void write(const std::string& text) { std::ofstream(home_ / "zephion" / "zephion.conf") << text; }
+  Options parse(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    env["XDG_CONFIG_HOME"] = home_.string();
+    return parse_options(args, env_of(env), read_config_file);
+  }
+  std::filesystem::path home_;
+};
+
+TEST_F(SettingsFile, SitsBetweenTheEnvironmentAndTheBuildDefault) {
+  write(
+      "# a distribution's service\n"
+      "[zephion]\n"
+      "api-url=https://api.example.org\n"
+      "site-url=https://example.org\n"
+      "data-dir=/file/data\\sdir\n"
+      "auth-idle-ms=900\n"
+      "drive-e=/file/e\n"
+      "unknown-key=kept out\n"
+      "[other]\n"
+      "api-url=http://not-ours\n");
+  const Options file = parse({});
+  EXPECT_EQ(file.settings.api_url, "https://api.example.org");
+  EXPECT_EQ(file.settings.web_url, "https://api.example.org");  // follows the API URL
+  EXPECT_EQ(file.settings.site_url, "https://example.org");
+  EXPECT_EQ(file.settings.data_dir, "/file/data dir");  // the key file's \s escape
+  EXPECT_EQ(file.settings.auth_idle_limit, std::chrono::milliseconds(900));
+  EXPECT_EQ(file.settings.drive_overrides.at('E'), "/file/e");
+
+  const Options env = parse({}, {{"ZEPHION_API_URL", "http://env-api"}});
+  EXPECT_EQ(env.settings.api_url, "http://env-api");
+  EXPECT_EQ(env.settings.web_url, "http://env-api");
+  EXPECT_EQ(env.settings.site_url, "https://example.org");  // set in the file, stays
+
+  const Options opt = parse({"--api-url", "http://opt-api", "--data-dir", "/opt"},
+                            {{"ZEPHION_API_URL", "http://env"}});
+  EXPECT_EQ(opt.settings.api_url, "http://opt-api");
+  EXPECT_EQ(opt.settings.data_dir, "/opt");
+}
+
+TEST_F(SettingsFile, MissingOrWithoutOurGroupChangesNothing) {
+  const Options none = parse({});
+  EXPECT_EQ(none.settings.api_url, kDefaultApiUrl);
+  write("[other]\napi-url=http://not-ours\n");
+  EXPECT_EQ(parse({}).settings.api_url, kDefaultApiUrl);
+  write("[zephion]\napi-url=\n");  // empty means unset, as in the environment
+  EXPECT_EQ(parse({}).settings.api_url, kDefaultApiUrl);
+}
+
+TEST_F(SettingsFile, BadFilesAreUsageErrorsNamingTheFile) {
+  for (const char* text :
+       {"api-url=no group\n", "[zephion]\njust words\n", "[zephion]\nauth-idle-ms=soon\n",
+        "[zephion]\ndrive-CC=/x\n", "[zephion]\napi-url=\xff\xfe\n"}) {
+    write(text);
+    try {
+      parse({});
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find("zephion.conf"), std::string::npos) << e.what();
+    }
+  }
+}
+
+#endif
+
+TEST(Options, SettingsFilePathFollowsXdg) {
+  EXPECT_EQ(config_file_path(env_of({{"XDG_CONFIG_HOME", "/x/cfg"}, {"HOME", "/h"}})),
+            std::filesystem::path("/x/cfg/zephion/zephion.conf"));
+  EXPECT_EQ(config_file_path(env_of({{"HOME", "/h"}})),
+            std::filesystem::path("/h/.config/zephion/zephion.conf"));
+  EXPECT_FALSE(config_file_path(env_of({})).has_value());
 }
 
 TEST(Options, InvokeForms) {

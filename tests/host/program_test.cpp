@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/build_defaults.h"
 #include "host/version.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST(Program, InvokeLoadsNoToolkitOrWebEngine) {
 }
 
 TEST(Program, VersionHelpAndUnknownOptions) {
-  EXPECT_EQ(run("--version").out, std::string(zephion::kVersion) + "\n");
+  EXPECT_EQ(run("--version").out, std::string("zephion ") + zephion::kVersion + "\n");
   const ProgramRun help = run("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--invoke NAME [JSON]", "--invoke -", "--data-dir", "--api-url",
@@ -189,6 +190,11 @@ TEST(Program, VersionHelpAndUnknownOptions) {
                              "--automation", "--dev", "--version", "--help"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Defaults are shown where they are set.
+  for (const char* shown : {"zephion.conf", "default 300000", "default $XDG_DATA_HOME/zephion"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_NE(help.out.find(std::string("default ") + zephion::kDefaultApiUrl), std::string::npos);
   const ProgramRun bad = run("--what");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("--what"), std::string::npos);
