@@ -1,4 +1,4 @@
-// axe-core run inside the real program on the home dashboard and the Games tab, in each
+// axe-core run inside the real program on the home dashboard, the Games tab and the chrome, in each
 // theme: no violation of names, roles, keyboard access or colour contrast (the contrast findings
 // are also written to build/screenshots/axe-contrast.json).
 import path from "node:path";
@@ -41,6 +41,9 @@ describe("accessibility", () => {
       await app.driver.executeScript(`document.querySelector('[data-heart="lol"]').click()`);
       await app.driver.executeScript(`document.querySelector("[data-fav-add]").click()`);
       expect(await audit.check(app.driver, "[data-tab-view]", `home-${theme}`)).toEqual([]);
+      // The chrome around every tab: title bar (status pill, coin pill) and side navigation.
+      expect(await audit.check(app.driver, "[data-titlebar]", `titlebar-${theme}`)).toEqual([]);
+      expect(await audit.check(app.driver, "[data-sidenav]", `sidenav-${theme}`)).toEqual([]);
 
       await app.driver.executeScript(`document.querySelector('[data-sidenav] button[data-tab="games"]').click()`);
       expect(await until(() => app.driver.executeScript<boolean>("return !!document.querySelector('[data-games-tab]')"))).toBe(true);

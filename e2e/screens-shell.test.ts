@@ -179,7 +179,8 @@ describe("status pill", () => {
     const session = { gameId: "valorant", gameName: "Valorant", minutesPlayed: 0, coinsEarned: 0, isActive: true };
     // On a loaded machine the screens' listeners may attach a moment after the view shows,
     // and the redraw follows the event a moment later: send the start until it is seen.
-    const live = ["Valorant - Live Tracking", "rgb(25, 120, 76)", "rgb(25, 120, 76)"];
+    // The text in the success text tone, the dot in the success fill.
+    const live = ["Valorant - Live Tracking", "rgb(52, 199, 123)", "rgb(25, 120, 76)"];
     let seen = await pill();
     await until(async () => {
       await a.driver.executeScript(
@@ -224,7 +225,7 @@ describe("themes", () => {
          };`,
       );
       const e = expected[theme];
-      expect(seen).toEqual({ theme, shell: e.shell, nav: e.shell, canvas: e.canvas, panel: e.panel, primary: "rgb(89, 139, 44)" });
+      expect(seen).toEqual({ theme, shell: e.shell, nav: e.shell, canvas: e.canvas, panel: e.panel, primary: "rgb(82, 128, 42)" });
       await sleep(300);
       await a.screenshot(path.join(screenshotDir(), `main-${theme}.png`));
     }

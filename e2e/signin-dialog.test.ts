@@ -71,14 +71,11 @@ describe("sign-in dialog", () => {
     await a.driver.executeScript(`document.querySelector(".zc-signin-submit").click();`);
     expect(await waitForText(a, `${dialog} [data-error]`, "Username must be at least 3 characters.")).toBe(true);
 
-    // Escape does nothing; a press on the card stays; the close button hides it.
-    await a.driver.executeScript(
-      `document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
-       document.querySelector(".zc-signin-head").click();`,
-    );
+    // A press on the card stays; Escape hides it.
+    await a.driver.executeScript(`document.querySelector(".zc-signin-head").click();`);
     await sleep(200);
     expect(await exists(a.driver, dialog)).toBe(true);
-    await a.driver.executeScript(`document.querySelector('${dialog} button[aria-label="Close"]').click();`);
+    await a.driver.executeScript(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
     expect(await until(async () => !(await exists(a.driver, dialog)))).toBe(true);
 
     await openDialog(a);
@@ -90,7 +87,10 @@ describe("sign-in dialog", () => {
       password: "wrong-password-1",
     });
 
-    // A press on the backdrop closes it.
+    // The close button hides it, and so does a press on the backdrop.
+    await a.driver.executeScript(`document.querySelector('${dialog} button[aria-label="Close"]').click();`);
+    expect(await until(async () => !(await exists(a.driver, dialog)))).toBe(true);
+    await openDialog(a);
     await a.driver.executeScript(`document.querySelector(".zc-modal-backdrop").click();`);
     expect(await until(async () => !(await exists(a.driver, dialog)))).toBe(true);
   });

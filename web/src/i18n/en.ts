@@ -10,6 +10,7 @@ export const en = {
   "onboarding.moreGroup": "MORE SUPPORTED GAMES ({count})",
   "onboarding.continueSelected": "Continue ({count} selected)",
   "hud.minutes": { one: "{count} min", other: "{count} mins" },
+  "nav.questsOpen": "Quests, {count} open",
   "home.pinnedCount": "{count} pinned",
   "games.readyCount": "{count} ready",
   "friends.listTab": "My Friends ({count})",

@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { Crown, Gamepad, House, Settings, Wallet, type LucideIcon } from "lucide-react";
 import { loadQuestState } from "../../core/quests";
 import { listen } from "../../core/events";
+import { t } from "../../i18n/translate";
 import { Tooltip } from "../shared/Tooltip";
 import { AccountControl, type AccountControlProps } from "./AccountControl";
 import type { TabId } from "./navigationHistory";
@@ -41,7 +42,8 @@ export function SideNav({ activeTab, onNavigate, onOpenSettings, ...account }: S
               <button
                 type="button"
                 className={`zc-nav-btn${active ? " zc-active" : ""}`}
-                aria-label={label}
+                // The badge's count is part of the name, as it is of what is seen.
+                aria-label={id === "quests" && openQuests > 0 ? t("nav.questsOpen", { count: openQuests }) : label}
                 aria-current={active ? "page" : undefined}
                 data-tab={id}
                 onClick={() => onNavigate(id)}
