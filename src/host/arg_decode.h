@@ -17,6 +17,7 @@ class DecodeError : public std::runtime_error {
 };
 
 std::string decode_string(const nlohmann::json& value);
+bool decode_bool(const nlohmann::json& value);
 std::vector<GameTarget> decode_game_targets(const nlohmann::json& value);
 std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value);
 

@@ -16,6 +16,7 @@ struct Options {
   HostSettings settings;
   bool automation = false;
   bool dev = false;
+  bool start_minimized = false;  // --minimized, as the autostart entry runs it
   std::string invoke_command;      // RunMode::Invoke
   std::string invoke_args = "{}";  // JSON text of its arguments
 };

@@ -18,6 +18,7 @@ PermissionTable main_window_permissions() {
                       "title",
                       "show",
                       "hide",
+                      "hide_to_tray",
                       "set_focus",
                       "minimize",
                       "unminimize",

@@ -86,6 +86,7 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   cfg.permissions = ctx.permissions;
   cfg.page_config = ctx.page_config;
   cfg.automation = ctx.options.automation;
+  cfg.start_minimized = ctx.options.start_minimized;
   cfg.data_dir = settings.data_dir;
 #if ZEPHION_DEV_SERVER
   if (ctx.options.dev) cfg.dev_url = "http://127.0.0.1:1420/";

@@ -14,6 +14,7 @@
 #include "shell/glib_ui_thread.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_plugins.h"
+#include "shell/gtk_tray_host.h"
 #include "shell/gtk_tray_icon.h"
 #include "shell/gtk_window_ops.h"
 #include "shell/page_call.h"
@@ -116,8 +117,10 @@ class GtkShell final : public Shell {
     const std::string start =
         cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
     webkit_web_view_load_uri(view_, start.c_str());
+    // Minimised first; once a tray host is known to show the icon, hidden to the tray.
+    if (cfg_.start_minimized) gtk_window_iconify(GTK_WINDOW(window_));
     gtk_widget_show_all(window_);
-    gtk_window_present(GTK_WINDOW(window_));
+    if (!cfg_.start_minimized) gtk_window_present(GTK_WINDOW(window_));
     if (cfg_.setup) cfg_.setup(*this);
     if (cfg_.tray) {
       tray_ = std::make_unique<TrayIcon>(
@@ -125,8 +128,14 @@ class GtkShell final : public Shell {
           [this] {
             if (window_) gtk_widget_destroy(window_);  // ends the loop, and the program
           });
+      hide_once_hosted_ = cfg_.start_minimized;
+      tray_host_ = std::make_unique<TrayHostWatch>([this](bool hosted) {
+        if (hosted && hide_once_hosted_ && window_) gtk_widget_hide(window_);
+        hide_once_hosted_ = false;
+      });
     }
     gtk_main();
+    tray_host_.reset();
     tray_.reset();
     return 0;
   }
@@ -173,8 +182,23 @@ class GtkShell final : public Shell {
   GtkWidget* window_ = nullptr;
   std::unique_ptr<PluginRouter> router_ = make_router();
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<TrayHostWatch> tray_host_;
+  bool hide_once_hosted_ = false;
+
+  // Hidden only where a tray icon is a way back; elsewhere minimised, so the window can
+  // always be found again in the task bar.
+  nlohmann::json hide_to_tray() {
+    const bool hosted = tray_ && tray_host_ && tray_host_->hosted();
+    if (hosted) {
+      gtk_widget_hide(window_);
+    } else {
+      gtk_window_iconify(GTK_WINDOW(window_));
+    }
+    return {{"hidden", hosted}};
+  }
 
   void present_window() {
+    hide_once_hosted_ = false;
     if (!window_) return;
     GtkWindow* win = GTK_WINDOW(window_);
     gtk_window_deiconify(win);
@@ -455,6 +479,7 @@ class GtkShell final : public Shell {
     PluginBackend backend;
     backend.window = [this](const std::string& op, const std::string& direction) {
       if (!window_) return PluginResult::failure("plugin:window|" + op + ": the window is gone");
+      if (op == "hide_to_tray") return PluginResult::success(hide_to_tray());
       auto [ok, value] = window_operation(GTK_WINDOW(window_), op, direction);
       return PluginResult{ok, std::move(value)};
     };

@@ -73,6 +73,8 @@ struct ShellConfig {
   // appended to this file, for the start-up benchmark.
   std::optional<std::filesystem::path> startup_trace;
   std::optional<TrayConfig> tray;
+  // Open minimised, or only in the tray where a tray host shows the icon (an autostart).
+  bool start_minimized = false;
 };
 
 class ShellError : public std::runtime_error {

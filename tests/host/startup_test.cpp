@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/app_context.h"
+#include "platform/os_name.h"
 #include "host/version.h"
 
 namespace zephion {
@@ -57,7 +58,9 @@ TEST_F(ContextBuild, CarriesWindowPageConfigAndCreatesTheDataDirectory) {
   EXPECT_EQ(ctx.page_config, (nlohmann::json{{"apiUrl", "http://api"},
                                              {"webUrl", "http://web"},
                                              {"siteUrl", "http://site"},
-                                             {"version", kVersion}}));
+                                             {"version", kVersion},
+                                             {"os", platform::operating_system_name()}}));
+  EXPECT_FALSE(ctx.page_config["os"].get<std::string>().empty());
 }
 
 TEST_F(ContextBuild, FailsWhenTheDataDirectoryCannotExist) {

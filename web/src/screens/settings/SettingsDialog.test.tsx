@@ -47,6 +47,23 @@ function render(open: boolean, initialTab: SettingsTabId = "appearance", onClose
 }
 
 describe("settings dialog frame", () => {
+  it("names the build's version and the system it runs on, as the host reports them", () => {
+    vi.stubGlobal("__ZEPHION_HOST__", {
+      invoke: vi.fn(),
+      listen: vi.fn(),
+      config: { version: "0.1.7", os: "Debian GNU/Linux 12 (bookworm)" },
+    });
+    render(true);
+    expect(q(".zc-set-about-name")?.textContent).toBe("Zephion App 0.1.7");
+    expect(q(".zc-set-about-os")?.textContent).toBe("Debian GNU/Linux 12 (bookworm)");
+    render(false);
+    vi.unstubAllGlobals();
+    // Outside the host the page still knows its own version, and claims no system.
+    render(true);
+    expect(q(".zc-set-about-name")?.textContent).toBe(`Zephion App ${__ZEPHION_VERSION__}`);
+    expect(q(".zc-set-about-os")).toBeNull();
+  });
+
   it("opens on the page it is given, even after being closed on another", () => {
     render(true, "appearance");
     act(() => q("#settings-tab-privacy")!.click());
