@@ -8,7 +8,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
 import { appBinary, startApp, type RunningApp } from "../testkit/app";
-import { repo, sleep, until } from "./screens-support";
+import { openMainView, press, repo, sleep, until } from "./screens-support";
 
 let app: RunningApp | undefined;
 const cleanups: (() => void)[] = [];
@@ -186,5 +186,75 @@ describe("tray icon", () => {
     app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     expect(visibleWindows(app.pid).length).toBe(1);
     expect(await app.invoke("greet", { name: "T" })).toBe("Hello, T! You've been greeted from C++!");
+  });
+});
+
+describe("Close with the tray choice", () => {
+  const closeButton = '[data-window-controls] button[aria-label="Close"]';
+  it.each([
+    ["a tray host shows the icon", true],
+    ["no tray host runs", false],
+  ])("where %s, the window goes to the tray or is minimised", async (_, withHost) => {
+    const bus = await privateBus();
+    if (withHost) await startWatcher(bus).next("ready");
+    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    await openMainView(app.driver);
+    // The tray host's answer arrives over the bus shortly after start.
+    await sleep(1000);
+    await press(app.driver, closeButton);
+    expect(await until(() => visibleWindows(app!.pid).length === 0)).toBe(true);
+    expect(await query(app, "is_visible")).toBe(withHost ? false : true);
+    expect(await query(app, "is_minimized")).toBe(!withHost);
+    expect(app.isAlive()).toBe(true);
+  });
+});
+
+describe("open on startup", () => {
+  const entryOf = (a: RunningApp) => path.join(a.dataDir, "xdg-config", "autostart", "com.zephi.desktop.desktop");
+  const execOf = (file: string) =>
+    /^Exec=(.*)$/m
+      .exec(fs.readFileSync(file, "utf8"))?.[1]
+      ?.split(" ")
+      .filter(Boolean) ?? [];
+  const toggle = (a: RunningApp, key: string) =>
+    a.driver.executeScript(`document.querySelector("#setting-${key}").click();`);
+
+  it("the switches write and remove the autostart entry, which starts the program minimised", async () => {
+    app = await startApp();
+    await openMainView(app.driver);
+    const entry = entryOf(app);
+    // On by default once the onboarding is done; the window opens normally.
+    expect(await until(() => fs.existsSync(entry))).toBe(true);
+    expect(execOf(entry)).toEqual([fs.realpathSync(appBinary())]);
+
+    await press(app.driver, '[data-sidenav] button[aria-label="Settings"]');
+    await press(app.driver, "#settings-tab-general");
+    await toggle(app, "start_minimized");
+    expect(await until(() => execOf(entry).includes("--minimized"))).toBe(true);
+    await toggle(app, "launch_on_startup");
+    expect(await until(() => !fs.existsSync(entry))).toBe(true);
+    await toggle(app, "launch_on_startup");
+    expect(await until(() => fs.existsSync(entry))).toBe(true);
+    const argv = execOf(entry);
+    expect(argv).toEqual([fs.realpathSync(appBinary()), "--minimized"]);
+
+    // What the desktop runs at sign-in: no window shown, one minimised.
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-autostart-"));
+    const started = launch(argv.slice(1), { ZEPHION_DATA_DIR: dataDir });
+    const pid = started.child.pid ?? -1;
+    const windows = () => {
+      try {
+        return execFileSync("xdotool", ["search", "--pid", String(pid), "--name", "Zephion"], { encoding: "utf8" })
+          .split("\n")
+          .filter(Boolean);
+      } catch {
+        return [];
+      }
+    };
+    const iconic = () =>
+      windows().some((w) => /Iconic/.test(execFileSync("xprop", ["-id", w, "WM_STATE"], { encoding: "utf8" })));
+    expect(await until(iconic, 15_000)).toBe(true);
+    expect(visibleWindows(pid)).toEqual([]);
+    expect(started.child.exitCode).toBe(null);
   });
 });

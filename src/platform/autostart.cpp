@@ -80,7 +80,8 @@ void apply_autostart(const Environment& env, const std::filesystem::path& progra
   }
   const std::string text = autostart_entry_text(program, minimized);
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) throw std::runtime_error("cannot create " + file.parent_path().string() + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("cannot create " + file.parent_path().string() + ": " + ec.message());
   auto temp = file;
   temp += ".tmp";
   {

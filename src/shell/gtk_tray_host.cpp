@@ -52,7 +52,8 @@ struct TrayHostWatch::State {
         connection, owner, kWatcherName, "StatusNotifierHostRegistered", kWatcherPath, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &State::on_host_registered, s, nullptr);
     g_dbus_connection_call(connection, owner, kWatcherPath, "org.freedesktop.DBus.Properties",
-                           "Get", g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
+                           "Get",
+                           g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
                            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, s->pending.get(),
                            &State::on_property, s);
   }
@@ -89,9 +90,9 @@ struct TrayHostWatch::State {
 TrayHostWatch::TrayHostWatch(std::function<void(bool)> on_change)
     : state_(std::make_unique<State>()) {
   state_->on_change = std::move(on_change);
-  state_->watch_id = g_bus_watch_name(G_BUS_TYPE_SESSION, kWatcherName,
-                                      G_BUS_NAME_WATCHER_FLAGS_NONE, &State::on_appeared,
-                                      &State::on_vanished, state_.get(), nullptr);
+  state_->watch_id =
+      g_bus_watch_name(G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                       &State::on_appeared, &State::on_vanished, state_.get(), nullptr);
 }
 
 TrayHostWatch::~TrayHostWatch() = default;

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "host/app_context.h"
-#include "platform/os_name.h"
 #include "host/version.h"
+#include "platform/os_name.h"
 
 namespace zephion {
 namespace {

@@ -49,9 +49,9 @@ std::string read(const std::filesystem::path& p) {
 }
 
 TEST(Autostart, ExecLineGivesBackTheProgramPathWhateverItHolds) {
-  for (const std::string path : {"/usr/bin/zephion", "/home/ana/My Games/zephion",
-                                 R"(/opt/a"b/zephion)", "/opt/$HOME/`x`/z", R"(/opt/back\slash/z)",
-                                 "/opt/100%/z", "/opt/it's/(z)", "/opt/Zéphion/z"}) {
+  for (const std::string path :
+       {"/usr/bin/zephion", "/home/ana/My Games/zephion", R"(/opt/a"b/zephion)", "/opt/$HOME/`x`/z",
+        R"(/opt/back\slash/z)", "/opt/100%/z", "/opt/it's/(z)", "/opt/Zéphion/z"}) {
     EXPECT_EQ(exec_argv(autostart_entry_text(path, false)), std::vector<std::string>{path}) << path;
     EXPECT_EQ(exec_argv(autostart_entry_text(path, true)),
               (std::vector<std::string>{path, "--minimized"}))
@@ -79,8 +79,8 @@ TEST(Autostart, EntryIsWrittenReplacedAndRemoved) {
 
 TEST(Autostart, FallsBackToHomeAndReportsWhatFailed) {
   testing::TempTree tree;
-  EXPECT_EQ(autostart_entry_path(FixedEnvironment{{"XDG_CONFIG_HOME", "relative"},
-                                                  {"HOME", "/home/ana"}}),
+  EXPECT_EQ(autostart_entry_path(
+                FixedEnvironment{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/ana"}}),
             "/home/ana/.config/autostart/com.zephi.desktop.desktop");
   EXPECT_THROW(autostart_entry_path(FixedEnvironment{}), std::runtime_error);
   // A file where the folder must be.

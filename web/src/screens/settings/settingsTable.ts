@@ -52,6 +52,11 @@ const row = (key: string, fallback: boolean, title: string, description: string)
   description,
 });
 
+/** The system's own name for "sign-in start" only where the system is Windows. */
+export function startupTitle(userAgent: string = typeof navigator === "undefined" ? "" : navigator.userAgent): string {
+  return /\bWindows\b/.test(userAgent) ? "Open on Windows startup" : "Open on startup";
+}
+
 export const PREFERENCE_ROWS = {
   reduce_motion: row("reduce_motion", false, "Reduce motion", "Turns off animations and transitions across the app."),
   titlebar_balance: row(
@@ -63,7 +68,7 @@ export const PREFERENCE_ROWS = {
   launch_on_startup: row(
     "launch_on_startup",
     true,
-    "Open on Windows startup",
+    startupTitle(),
     "Start Zephion automatically so you never miss ZephiCoins from your play sessions.",
   ),
   start_minimized: row(

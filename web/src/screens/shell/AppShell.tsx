@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { followAutostartSettings } from "../../core/autostart";
 import { startGameWatcher } from "../../core/play";
 import { listen } from "../../core/events";
 import { readSetting } from "../../core/settings";
@@ -25,6 +26,9 @@ export function AppShell() {
   // One watcher per user id; the returned stop ends the old one before the next starts.
   const userId = account.user.id;
   useEffect(() => startGameWatcher(userId), [userId]);
+  // The entry is written only once the user has made the choice in the onboarding.
+  const onboarding = !booted || account.isOnboardingOpen;
+  useEffect(() => (onboarding ? undefined : followAutostartSettings()), [onboarding]);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
