@@ -258,3 +258,16 @@ describe("open on startup", () => {
     expect(started.child.exitCode).toBe(null);
   });
 });
+
+describe("log", () => {
+  it("the host and the page write to one file in the state folder", async () => {
+    app = await startApp();
+    await openMainView(app.driver);
+    const file = path.join(app.dataDir, "xdg-state", "zephion", "zephion.log");
+    const log = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "");
+    expect(await until(() => log().includes("[page:app] Zephion Desktop booted"))).toBe(true);
+    expect(log()).toMatch(/^\d{4}-\d\d-\d\dT[\d:.]+Z INFO \[host\] Zephion \d+\.\d+\.\d+ started/m);
+    // The engine's cache is a cache: out of the data folder.
+    expect(fs.existsSync(path.join(app.dataDir, "xdg-cache", "zephion", "webkit"))).toBe(true);
+  });
+});

@@ -44,7 +44,8 @@ AppContext build_app_context(const Options& options, std::span<const EmbeddedAss
                                 {"webUrl", options.settings.web_url},
                                 {"siteUrl", options.settings.site_url},
                                 {"version", kVersion},
-                                {"os", platform::operating_system_name()}}};
+                                {"os", platform::operating_system_name()},
+                                {"logLevel", options.verbose ? "debug" : "info"}}};
   return ctx;
 }
 

@@ -91,6 +91,7 @@ std::string usage_text() {
          "  --drive L=DIR       folder standing in for Windows drive L: (ZEPHION_DRIVE_<L>)\n"
          "  --auth-idle-ms N    lifetime of an unanswered sign-in listener (ZEPHION_AUTH_IDLE_MS)\n"
          "  --minimized         start minimised, or in the tray where one is shown\n"
+         "  --verbose           write debug lines to the log as well\n"
          "  --automation        allow WebKitWebDriver to control the window\n"
 #if ZEPHION_DEV_SERVER
          "  --dev               load the page from the dev server on 127.0.0.1:1420\n"
@@ -127,6 +128,8 @@ Options parse_options(const std::vector<std::string>& args, const EnvLookup& env
       o.automation = true;
     } else if (name == "--minimized") {
       o.start_minimized = true;
+    } else if (name == "--verbose" || name == "-v") {
+      o.verbose = true;
 #if ZEPHION_DEV_SERVER
     } else if (name == "--dev") {
       o.dev = true;

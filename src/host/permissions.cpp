@@ -52,9 +52,10 @@ PermissionTable main_window_permissions() {
                    {}};
   PluginGrant opener{"opener", {"open_url"}, {"mailto:*", "tel:*", "http://*", "https://*"}};
   PluginGrant reveal{"opener", {"reveal_item_in_dir"}, {}};
+  PluginGrant log{"log", {"write"}, {}};
   return {WindowPermissions{
       kMainWindowLabel,
-      {window, webview, event, app, image, path, resources, menu, tray, opener, reveal}}};
+      {window, webview, event, app, image, path, resources, menu, tray, opener, reveal, log}}};
 }
 
 }  // namespace zephion

@@ -215,7 +215,8 @@ class GtkShell final : public Shell {
 
   void build_context() {
     const auto data = (cfg_.data_dir / "webkit").string();
-    const auto cache = (cfg_.data_dir / "cache").string();
+    const auto cache =
+        (cfg_.cache_dir.empty() ? cfg_.data_dir / "cache" : cfg_.cache_dir / "webkit").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     // The web process frees caches and collects early once it grows past a modest limit;
@@ -493,6 +494,7 @@ class GtkShell final : public Shell {
       emit(event, nlohmann::ordered_json(payload));
     };
     backend.decode_image = &decode_image_rgba;
+    backend.log = cfg_.log;
     backend.directory = [this](std::uint32_t directory) {
       return base_directory(directory, cfg_.data_dir, cfg_.identifier);
     };

@@ -59,7 +59,8 @@ TEST_F(ContextBuild, CarriesWindowPageConfigAndCreatesTheDataDirectory) {
                                              {"webUrl", "http://web"},
                                              {"siteUrl", "http://site"},
                                              {"version", kVersion},
-                                             {"os", platform::operating_system_name()}}));
+                                             {"os", platform::operating_system_name()},
+                                             {"logLevel", "info"}}));
   EXPECT_FALSE(ctx.page_config["os"].get<std::string>().empty());
 }
 

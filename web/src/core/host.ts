@@ -8,6 +8,8 @@ export interface HostConfig {
   version: string;
   /** The operating system's own name for itself; empty outside the native host. */
   os: string;
+  /** "debug" when the program runs with --verbose. */
+  logLevel?: string;
 }
 
 export type Unlisten = () => void;
