@@ -271,3 +271,15 @@ describe("log", () => {
     expect(fs.existsSync(path.join(app.dataDir, "xdg-cache", "zephion", "webkit"))).toBe(true);
   });
 });
+
+describe("desktop identity", () => {
+  it("the window names the desktop entry as its class, so docks and shells can match it", async () => {
+    app = await startApp();
+    const [win] = visibleWindows(app.pid);
+    const wmClass = execFileSync("xprop", ["-id", win!, "WM_CLASS"], { encoding: "utf8" });
+    expect(wmClass).toContain('"com.zephi.desktop"');
+    expect(fs.readFileSync(path.join(repo, "resources", "com.zephi.desktop.desktop"), "utf8")).toMatch(
+      /^StartupWMClass=com\.zephi\.desktop$/m,
+    );
+  });
+});

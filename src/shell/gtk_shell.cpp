@@ -99,8 +99,10 @@ class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     set_engine_environment(shared_memory_);
+    // The desktop entry's id, before the toolkit reads it: Wayland compositors take it as the
+    // window's app id, and X11 desktops match WM_CLASS against the entry's name.
+    g_set_prgname(cfg_.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
-    g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
     build_context();
     build_view();
