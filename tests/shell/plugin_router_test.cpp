@@ -133,6 +133,9 @@ std::vector<Row> rows() {
       {"tray|set_tooltip", {{"rid", 4}, {"tooltip", "x"}}, {{"rid", "u"}, {"tooltip", "s?"}}},
       {"tray|set_title", {{"rid", 4}, {"title", "x"}}, {{"rid", "u"}, {"title", "s?"}}},
       {"tray|set_visible", {{"rid", 4}, {"visible", false}}, {{"rid", "u"}, {"visible", "b"}}},
+      {"log|write",
+       {{"level", "info"}, {"module", "app"}, {"message", "booted"}},
+       {{"level", "s"}, {"module", "s"}, {"message", "s"}}},
   };
 }
 
