@@ -8,7 +8,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
 import { appBinary, startApp, type RunningApp } from "../testkit/app";
-import { openMainView, press, repo, sleep, until } from "./screens-support";
+import { openMainView, press, repo, screenshotDir, sleep, until } from "./screens-support";
 
 let app: RunningApp | undefined;
 const cleanups: (() => void)[] = [];
@@ -136,9 +136,9 @@ interface Watcher {
   send(line: string): void;
 }
 
-function startWatcher(busAddress: string): Watcher {
+function startWatcher(busAddress: string, script = "tray_watcher.py"): Watcher {
   // Debian's own interpreter, which has the GObject bindings (python3-gi).
-  const child = spawn("/usr/bin/python3", [path.join(repo, "e2e", "tray_watcher.py")], {
+  const child = spawn("/usr/bin/python3", [path.join(repo, "e2e", script)], {
     env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: busAddress },
     stdio: ["pipe", "pipe", "inherit"],
   });
@@ -281,5 +281,40 @@ describe("desktop identity", () => {
     expect(fs.readFileSync(path.join(repo, "resources", "com.zephi.desktop.desktop"), "utf8")).toMatch(
       /^StartupWMClass=com\.zephi\.desktop$/m,
     );
+  });
+});
+
+describe("desktop notifications", () => {
+  it("a quest done is shown, the earnings summary is not while its switch is off, and a click opens Quests", async () => {
+    const bus = await privateBus();
+    const service = startWatcher(bus, "notification_service.py");
+    await service.next("ready");
+    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    await openMainView(app.driver, { zephi_setting_notify_zc_earned: "false" });
+    const day = new Date().toISOString().slice(0, 10);
+    await app.driver.executeScript(
+      `const quests = { date: arguments[0], play15: true, play45: false, winMatch: false, watchAd: false,
+                        bonusPackClaimed: false, adsWatchedToday: 0 };
+       window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: { gameId: "cs2",
+         gameName: "Counter-Strike 2", minutesPlayed: 20, coinsEarned: 0.4, isActive: false } }));
+       window.dispatchEvent(new CustomEvent("zephi_quests_updated", { detail: quests }));`,
+      day,
+    );
+    const shown = (await service.next("notify")) as { id: number; summary: string; body: string; hints: Record<string, unknown> };
+    expect(shown).toMatchObject({
+      summary: "Quest completed",
+      body: "Warmup (Play 15 mins): your ZC are in your balance.",
+      hints: { "desktop-entry": "com.zephi.desktop", "sound-name": "message-new-instant" },
+    });
+    await expect(service.next("notify", 1500)).rejects.toThrow(/saw no notify/);
+
+    await query(app, "minimize");
+    service.send(`click ${shown.id}`);
+    await service.next("clicked");
+    expect(await until(() => visibleWindows(app!.pid).length === 1)).toBe(true);
+    expect(
+      await until(() => app!.driver.executeScript<boolean>(`return !!document.querySelector('[data-tab="quests"][aria-current="page"]')`)),
+    ).toBe(true);
+    await app.screenshot(path.join(screenshotDir(), "notification-opened-quests.png"));
   });
 });

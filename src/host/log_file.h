@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace zephion {
 
 enum class LogLevel { Debug, Info, Warn, Error };

@@ -68,12 +68,14 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   const auto state = state_dir(&process_env);
   auto log = std::make_shared<LogFile>(state.empty() ? state : state / "zephion.log",
                                        ctx.options.verbose ? LogLevel::Debug : LogLevel::Info);
-  log->write(LogLevel::Info, "host", std::string("Zephion ") + kVersion + " started, data in " +
-                                         ctx.options.settings.data_dir.string());
+  log->write(LogLevel::Info, "host",
+             std::string("Zephion ") + kVersion + " started, data in " +
+                 ctx.options.settings.data_dir.string());
   auto sink = std::make_shared<EventSink>();
   if (!instance.serve([sink] { sink->show_main_window(); })) {
     std::cerr << "zephion: later launches cannot reach this window (no instance socket)\n";
-    log->write(LogLevel::Warn, "host", "later launches cannot reach this window (no instance socket)");
+    log->write(LogLevel::Warn, "host",
+               "later launches cannot reach this window (no instance socket)");
   }
   const HostSettings& settings = ctx.options.settings;
   std::optional<WindowShellModule> module;  // outlives the shell

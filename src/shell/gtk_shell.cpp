@@ -13,6 +13,7 @@
 #include "shell/glib_opener.h"
 #include "shell/glib_ui_thread.h"
 #include "shell/gobject_ptr.h"
+#include "shell/gtk_notifier.h"
 #include "shell/gtk_plugins.h"
 #include "shell/gtk_tray_host.h"
 #include "shell/gtk_tray_icon.h"
@@ -185,6 +186,11 @@ class GtkShell final : public Shell {
   std::unique_ptr<PluginRouter> router_ = make_router();
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<TrayHostWatch> tray_host_;
+  // A click shows the window on the screen the notification is about.
+  DesktopNotifier notifier_{[this](const std::string& screen) {
+    present_window();
+    emit("zephi_notification_clicked", {{"screen", screen}});
+  }};
   bool hide_once_hosted_ = false;
 
   // Hidden only where a tray icon is a way back; elsewhere minimised, so the window can
@@ -497,6 +503,10 @@ class GtkShell final : public Shell {
     };
     backend.decode_image = &decode_image_rgba;
     backend.log = cfg_.log;
+    backend.notify = [this](const std::string& title, const std::string& body, bool sound,
+                            const std::string& screen) {
+      notifier_.notify({title, body, sound, screen});
+    };
     backend.directory = [this](std::uint32_t directory) {
       return base_directory(directory, cfg_.data_dir, cfg_.identifier);
     };

@@ -38,9 +38,11 @@ TEST(LogFile, OneLinePerCallWhateverTheMessageHolds) {
   const auto lines = lines_of(file);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(" INFO [page:app] Zephion Desktop booted"), std::string::npos);
-  EXPECT_EQ(lines[0].size(), std::string("2027-01-01T00:00:00.000Z INFO [page:app] Zephion Desktop booted").size());
-  EXPECT_NE(lines[1].find(" WARN [page:x] forged\\n2027-01-01T00:00:00.000Z ERROR [host] line\\x1b[31m"),
-            std::string::npos);
+  EXPECT_EQ(lines[0].size(),
+            std::string("2027-01-01T00:00:00.000Z INFO [page:app] Zephion Desktop booted").size());
+  EXPECT_NE(
+      lines[1].find(" WARN [page:x] forged\\n2027-01-01T00:00:00.000Z ERROR [host] line\\x1b[31m"),
+      std::string::npos);
 }
 
 TEST(LogFile, FullFileMovesAsideAndANewOneStarts) {
@@ -82,7 +84,8 @@ TEST(LogFile, LongMessagesAreCutAtACharacterAndUnwritableFilesAreNoOps) {
 
 TEST(DesktopDirs, XdgFoldersThenHome) {
   EXPECT_EQ(state_dir(env_of({{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}})), "/s/zephion");
-  EXPECT_EQ(state_dir(env_of({{"XDG_STATE_HOME", "rel"}, {"HOME", "/h"}})), "/h/.local/state/zephion");
+  EXPECT_EQ(state_dir(env_of({{"XDG_STATE_HOME", "rel"}, {"HOME", "/h"}})),
+            "/h/.local/state/zephion");
   EXPECT_EQ(cache_dir(env_of({{"XDG_CACHE_HOME", "/c"}})), "/c/zephion");
   EXPECT_EQ(cache_dir(env_of({{"HOME", "/h"}})), "/h/.cache/zephion");
   EXPECT_EQ(cache_dir(env_of({})), "");

@@ -21,6 +21,8 @@ export const STORAGE_KEYS = {
   settingPrefix: "zephi_setting_",
   theme: "zephi_theme",
   friendsPrefix: "zephi_friends_",
+  /** The UTC day the evening streak reminder was last shown, per user id. */
+  streakRemindedPrefix: "zephi_streak_reminded_",
 } as const;
 
 /** Local storage, or undefined where it is missing or refused. */

@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { followAutostartSettings } from "../../core/autostart";
+import { startDesktopNotifications } from "../../core/notifications";
+import { loadQuestState } from "../../core/quests";
 import { startGameWatcher } from "../../core/play";
 import { listen } from "../../core/events";
 import { readSetting } from "../../core/settings";
@@ -29,6 +31,7 @@ export function AppShell() {
   // The entry is written only once the user has made the choice in the onboarding.
   const onboarding = !booted || account.isOnboardingOpen;
   useEffect(() => (onboarding ? undefined : followAutostartSettings()), [onboarding]);
+  useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
