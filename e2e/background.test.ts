@@ -308,6 +308,17 @@ describe("desktop notifications", () => {
     });
     await expect(service.next("notify", 1500)).rejects.toThrow(/saw no notify/);
 
+    // Switched on, it is sent; this service reads markup, so a game's name stays text.
+    await app.driver.executeScript(
+      `localStorage.setItem("zephi_setting_notify_zc_earned", "true");
+       window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: { gameId: "x",
+         gameName: "<b>Rock & Roll</b>", minutesPlayed: 20, coinsEarned: 0.4, isActive: false } }));`,
+    );
+    expect(await service.next("notify")).toMatchObject({
+      summary: "ZephiCoins earned",
+      body: "You earned 0.40 ZC in 20 min of &lt;b&gt;Rock &amp; Roll&lt;/b&gt;.",
+    });
+
     await query(app, "minimize");
     service.send(`click ${shown.id}`);
     await service.next("clicked");

@@ -55,7 +55,7 @@ def on_method(conn, sender, path, iface, method, params, invocation):
         say({"notify": {"id": nid, "app": app, "summary": summary, "body": body,
                         "actions": list(actions), "hints": {k: plain(v) for k, v in hints.items()}}})
     elif method == "GetCapabilities":
-        invocation.return_value(GLib.Variant("(as)", (["actions", "body", "sound"],)))
+        invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup", "sound"],)))
     elif method == "GetServerInformation":
         invocation.return_value(GLib.Variant("(ssss)", ("tests", "zephion", "1", "1.2")))
     else:

@@ -23,6 +23,7 @@ struct DesktopNotifier::State {
   guint action_signal = 0;
   guint closed_signal = 0;
   std::map<guint32, std::string> screens;  // shown notifications by the service's id
+  bool markup = false;  // the service reads the body as markup, so text must be escaped
 
   ~State() {
     g_cancellable_cancel(pending.get());
@@ -42,7 +43,27 @@ struct DesktopNotifier::State {
     closed_signal = g_dbus_connection_signal_subscribe(
         bus.get(), kService, kService, "NotificationClosed", kPath, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &State::on_closed, this, nullptr);
+    GVariant* caps = g_dbus_connection_call_sync(bus.get(), kService, kPath, kService,
+                                                 "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                                                 G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (caps) {
+      GVariantIter* iter = nullptr;
+      const gchar* cap = nullptr;
+      g_variant_get(caps, "(as)", &iter);
+      while (g_variant_iter_next(iter, "&s", &cap)) {
+        if (g_strcmp0(cap, "body-markup") == 0) markup = true;
+      }
+      g_variant_iter_free(iter);
+      g_variant_unref(caps);
+    }
     return true;
+  }
+
+  // What the page sends is text; where the service reads markup, it stays text.
+  std::string body_text(const std::string& body) const {
+    if (!markup) return body;
+    GCharPtr escaped(g_markup_escape_text(body.c_str(), -1));
+    return escaped.get();
   }
 
   struct Sent {
@@ -105,8 +126,9 @@ void DesktopNotifier::notify(const DesktopNotification& n) {
   } else {
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
   }
+  const std::string body = state_->body_text(n.body);
   GVariant* args = g_variant_new("(susssasa{sv}i)", "Zephion", 0u, kDesktopEntry, n.title.c_str(),
-                                 n.body.c_str(), &actions, &hints, -1);
+                                 body.c_str(), &actions, &hints, -1);
   g_dbus_connection_call(
       state_->bus.get(), kService, kPath, kService, "Notify", args, G_VARIANT_TYPE("(u)"),
       G_DBUS_CALL_FLAGS_NONE, 5000, state_->pending.get(), &State::on_sent,

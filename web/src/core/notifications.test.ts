@@ -1,6 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emit } from "./events";
-import { newlyDone, notify, sessionSummary, startDesktopNotifications, streakReminderDue } from "./notifications";
+import {
+  friendRequestNotice,
+  newlyDone,
+  notify,
+  sessionSummary,
+  startDesktopNotifications,
+  streakReminderDue,
+} from "./notifications";
 import type { QuestState } from "./quests";
 import { writeSetting } from "./settings";
 
@@ -99,5 +106,15 @@ describe("sending", () => {
     await expect(notify("notify_streak", { title: "t", body: "b", screen: "home" })).resolves.toBe(false);
     vi.unstubAllGlobals();
     await expect(notify("notify_streak", { title: "t", body: "b", screen: "home" })).resolves.toBe(false);
+  });
+});
+
+describe("friend requests", () => {
+  it.each([
+    [{ type: "friend_request", title: "New Friend Request", body: "x", senderUsername: "ana" }, "ana wants to add you as a friend."],
+    [{ type: "friend_request", title: "", body: "Someone sent you a request", senderUsername: " " }, "Someone sent you a request"],
+    [{ type: "system", title: "Maintenance", body: "Tonight", senderUsername: "" }, undefined],
+  ])("%j reads %j", (incoming, body) => {
+    expect(friendRequestNotice(incoming)?.body).toBe(body);
   });
 });

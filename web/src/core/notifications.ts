@@ -1,6 +1,7 @@
 // Desktop notifications, each behind its switch in the settings: a quest done (or a win ready
 // to claim), one summary of ZC per play session, the streak waiting in the evening. The host
 // shows them through the desktop's notification service; a click opens the screen concerned.
+import { subscribeToNotifications, type IncomingNotification } from "./backend";
 import { listen } from "./events";
 import { hostBridge, type Unlisten } from "./host";
 import type { PlaySessionRecord } from "./play";
@@ -8,7 +9,7 @@ import { loadStreak, QUEST_KEYS, QUEST_TITLES, type QuestKey, type QuestState } 
 import { readSetting } from "./settings";
 import { STORAGE_KEYS } from "./storageKeys";
 
-export type NotificationScreen = "quests" | "rewards" | "home";
+export type NotificationScreen = "quests" | "rewards" | "home" | "friends";
 
 export interface DesktopNotice {
   title: string;
@@ -88,7 +89,37 @@ async function checkStreak(userId: string): Promise<void> {
   if (sent) localStorage.setItem(key, now.toISOString().slice(0, 10));
 }
 
-/** Watches the bus for what deserves a notification; returns the stop. */
+/** The desktop line for a friend request that reached the user's account. */
+export function friendRequestNotice(incoming: IncomingNotification): DesktopNotice | undefined {
+  if (incoming.type !== "friend_request") return undefined;
+  const who = incoming.senderUsername.trim();
+  return {
+    title: incoming.title.trim() || "New Friend Request",
+    body: who ? `${who} wants to add you as a friend.` : incoming.body,
+    screen: "friends",
+  };
+}
+
+function watchFriendRequests(userId: string): () => void {
+  let release: (() => Promise<void>) | undefined;
+  let stopped = false;
+  subscribeToNotifications(userId, (incoming) => {
+    const notice = friendRequestNotice(incoming);
+    if (notice) void notify("notify_friend_request", notice);
+  })
+    .then((un) => {
+      if (stopped) un().catch(() => undefined);
+      else release = un;
+    })
+    .catch(() => undefined);
+  return () => {
+    stopped = true;
+    release?.().catch(() => undefined);
+  };
+}
+
+/** Watches the bus (and, for an account, its incoming friend requests) for what deserves a
+ * notification; returns the stop. */
 export function startDesktopNotifications(userId: string, lastQuests?: QuestState): () => void {
   let quests = lastQuests;
   const offQuests = listen("zephi_quests_updated", (state) => {
@@ -101,9 +132,11 @@ export function startDesktopNotifications(userId: string, lastQuests?: QuestStat
   });
   void checkStreak(userId);
   const timer = setInterval(() => void checkStreak(userId), STREAK_CHECK_MS);
+  const offFriends = userId !== "guest" && userId !== "" ? watchFriendRequests(userId) : () => undefined;
   return () => {
     offQuests();
     offSession();
+    offFriends();
     clearInterval(timer);
   };
 }
@@ -118,7 +151,7 @@ export function onNotificationClicked(open: (screen: NotificationScreen) => void
     .listen("zephi_notification_clicked", (event) => {
       const payload = event.payload as { screen?: unknown } | null;
       const screen = payload?.screen;
-      if (screen === "quests" || screen === "rewards" || screen === "home") open(screen);
+      if (screen === "quests" || screen === "rewards" || screen === "home" || screen === "friends") open(screen);
     })
     .then((un) => {
       if (stopped) un();

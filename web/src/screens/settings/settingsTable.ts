@@ -90,11 +90,17 @@ export const PREFERENCE_ROWS = {
     "A summary of the ZC you earned at the end of every play session.",
   ),
   notify_streak: row("notify_streak", true, "Streak reminder", "A reminder before your daily login streak resets."),
+  notify_friend_request: row(
+    "notify_friend_request",
+    true,
+    "Friend requests",
+    "When another player asks to add you as a friend.",
+  ),
   notify_marketplace: row(
     "notify_marketplace",
     false,
     "New rewards in the marketplace",
-    "When new gift cards, game currency, or skins become available to redeem.",
+    "When new gift cards, game currency, or skins become available to redeem. Coming soon: the marketplace does not announce them yet.",
   ),
   notify_sound: row("notify_sound", true, "Notification sound", "Play a short sound with each notification."),
   overlay_enabled: row(
