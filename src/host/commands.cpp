@@ -6,6 +6,7 @@
 #include "platform/autostart.h"
 #include "platform/environment.h"
 #include "scanners/installed_scan.h"
+#include "shell/engine_preferences.h"
 
 namespace zephion {
 
@@ -35,6 +36,10 @@ int start_auth_listener(const std::string& expected_state, const HostSettings& s
 }
 
 void cancel_auth_listener() { auth::cancel_listeners(); }
+
+void set_hardware_acceleration(const HostSettings& settings, bool enabled) {
+  write_hardware_acceleration(settings.data_dir, enabled);
+}
 
 void set_autostart(bool enabled, bool minimized) {
   std::error_code ec;

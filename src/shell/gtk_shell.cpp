@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/engine_preferences.h"
 #include "shell/glib_opener.h"
 #include "shell/glib_ui_thread.h"
 #include "shell/gobject_ptr.h"
@@ -177,7 +178,9 @@ class GtkShell final : public Shell {
  private:
   ShellConfig cfg_;
   std::string token_;
-  const bool shared_memory_ = prefer_shared_memory_rendering();
+  // Switched off in the settings, the engine paints on the CPU from the next start on.
+  const bool accelerate_ = read_hardware_acceleration(cfg_.data_dir);
+  const bool shared_memory_ = !accelerate_ || prefer_shared_memory_rendering();
   std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
-import { followAutostartSettings } from "../../core/autostart";
+import { followHostSettings } from "../../core/hostSettings";
 import { startDesktopNotifications } from "../../core/notifications";
 import { loadQuestState } from "../../core/quests";
 import { startGameWatcher } from "../../core/play";
@@ -30,7 +30,7 @@ export function AppShell() {
   useEffect(() => startGameWatcher(userId), [userId]);
   // The entry is written only once the user has made the choice in the onboarding.
   const onboarding = !booted || account.isOnboardingOpen;
-  useEffect(() => (onboarding ? undefined : followAutostartSettings()), [onboarding]);
+  useEffect(() => (onboarding ? undefined : followHostSettings()), [onboarding]);
   useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
 
   useEffect(() => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { applyAutostart, followAutostartSettings } from "./autostart";
+import { applyAutostart, followHostSettings } from "./hostSettings";
 import { writeSetting } from "./settings";
 
 const invoke = vi.fn<(command: string, args?: object) => Promise<unknown>>();
@@ -11,11 +11,11 @@ beforeEach(() => {
 });
 afterEach(() => vi.unstubAllGlobals());
 
-const calls = () => invoke.mock.calls.filter(([c]) => c === "set_autostart").map(([, a]) => a);
+const calls = (command = "set_autostart") => invoke.mock.calls.filter(([c]) => c === command).map(([, a]) => a);
 
 describe("autostart entry", () => {
   it("follows both settings from the first call on, and nothing else", async () => {
-    const stop = followAutostartSettings();
+    const stop = followHostSettings();
     writeSetting("start_minimized", true);
     writeSetting("theme_whatever", true);
     writeSetting("launch_on_startup", false);
@@ -27,6 +27,13 @@ describe("autostart entry", () => {
       { enabled: true, minimized: true },
       { enabled: false, minimized: true },
     ]);
+  });
+
+  it("the acceleration choice goes to the host for the next start", () => {
+    const stop = followHostSettings();
+    writeSetting("hardware_acceleration", false);
+    stop();
+    expect(calls("set_hardware_acceleration")).toEqual([{ enabled: true }, { enabled: false }]);
   });
 
   it("a refusal of the host is reported as false, never thrown", async () => {
