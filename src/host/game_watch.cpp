@@ -63,8 +63,8 @@ void GameWatch::games_loop() {
     if (games_wake_.wait_until(lock, next_poll_) == std::cv_status::no_timeout) continue;
     poll_games(lock);
     // Late polls are not made up: the next one is a whole period away.
-    next_poll_ = std::max(next_poll_ + timing_.games,
-                          std::chrono::steady_clock::now() + timing_.games / 2);
+    next_poll_ =
+        std::max(next_poll_ + timing_.games, std::chrono::steady_clock::now() + timing_.games / 2);
   }
 }
 

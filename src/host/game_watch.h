@@ -36,7 +36,8 @@ class GameWatch {
 
   GameWatch(EventEmitter emit, LeagueProbe probe, Timing timing,
             std::filesystem::path proc_root = "/proc");
-  GameWatch(EventEmitter emit, LeagueProbe probe) : GameWatch(std::move(emit), std::move(probe), {}) {}
+  GameWatch(EventEmitter emit, LeagueProbe probe)
+      : GameWatch(std::move(emit), std::move(probe), {}) {}
   ~GameWatch();  // stops both threads; a probe under way is waited for
   GameWatch(const GameWatch&) = delete;
   GameWatch& operator=(const GameWatch&) = delete;

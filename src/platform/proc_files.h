@@ -30,9 +30,9 @@ bool looks_like_windows_path(std::string_view argv0);
 
 // One process as seen now.
 struct Sighting {
-  std::string name;           // the image name (choose_image_name)
-  std::optional<Stat> stat;   // read when asked for, or when the name needed it
-  bool wine_loader = false;   // a Wine loader whose argv[0] does not name its image yet
+  std::string name;          // the image name (choose_image_name)
+  std::optional<Stat> stat;  // read when asked for, or when the name needed it
+  bool wine_loader = false;  // a Wine loader whose argv[0] does not name its image yet
 };
 
 // Nothing when the process has ended or is a zombie. `with_stat` reads its stat first

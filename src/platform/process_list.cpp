@@ -1,6 +1,7 @@
 #include "platform/process_list.h"
 
 #include <dirent.h>
+
 #include <memory>
 
 #include "platform/proc_files.h"

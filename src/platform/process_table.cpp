@@ -103,8 +103,8 @@ bool ProcessTable::confirm(pid_t pid) {
     if (stat_fd.valid()) {
       char buf[4096];
       ssize_t n = ::read(stat_fd.get(), buf, sizeof buf);
-      auto stat = n > 0 ? proc::parse_stat(std::string_view(buf, static_cast<size_t>(n)))
-                        : std::nullopt;
+      auto stat =
+          n > 0 ? proc::parse_stat(std::string_view(buf, static_cast<size_t>(n))) : std::nullopt;
       alive = stat && !proc::is_zombie(*stat) &&
               (it->second.start_ticks == 0 || stat->start_ticks == it->second.start_ticks);
     } else {

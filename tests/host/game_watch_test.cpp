@@ -63,7 +63,8 @@ const GameWatch::Timing kFast{50ms, 50ms};
 TEST(GameWatch, TellsThePageTheFirstPollThenOnlyChanges) {
   GameCopy copy("zgwa.exe");
   Events events;
-  GameWatch watch(events.emitter(), [] { return Json(nullptr); }, kFast);
+  GameWatch watch(
+      events.emitter(), [] { return Json(nullptr); }, kFast);
   watch.watch_games({{"none", "NoSuchGame.exe"}, {"zg", "zgwa.exe"}});
   ASSERT_TRUE(events.wait_for("zephi_running_games", 1));
   std::this_thread::sleep_for(300ms);  // six polls, nothing new

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from "react";
 import { startGameWatcher } from "../../core/play";
+import { startMotionGate } from "../../core/motion";
 import { listen } from "../../core/events";
 import { readSetting } from "../../core/settings";
 import { Onboarding } from "../onboarding/Onboarding";
@@ -25,6 +26,7 @@ export function AppShell() {
   // One watcher per user id; the returned stop ends the old one before the next starts.
   const userId = account.user.id;
   useEffect(() => startGameWatcher(userId), [userId]);
+  useEffect(() => startMotionGate(), []);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
