@@ -25,7 +25,7 @@ class ProcessTable {
   // A process is read again at every refresh until it is `settle` old: a launcher script
   // that execs its game, or Wine naming its image, does so early.
   explicit ProcessTable(std::filesystem::path proc_root = "/proc",
-                        std::chrono::seconds settle = std::chrono::seconds(30));
+                        std::chrono::seconds settle = std::chrono::seconds(15));
 
   // The live processes (zombies left out). Only the listing itself costs at every call.
   const std::vector<Process>& refresh();
