@@ -58,6 +58,9 @@ void set_engine_environment(bool shared_memory) {
   // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
   // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
   g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
+  // The window's process read every process's cgroup file every 5 s to watch the system's
+  // memory; the page's process still checks its own size (kWebProcessMemoryLimitMb).
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
 }
 
 std::string random_token() {

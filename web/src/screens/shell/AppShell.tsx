@@ -3,6 +3,7 @@ import { followHostSettings } from "../../core/hostSettings";
 import { startDesktopNotifications } from "../../core/notifications";
 import { loadQuestState } from "../../core/quests";
 import { startGameWatcher } from "../../core/play";
+import { startMotionGate } from "../../core/motion";
 import { listen } from "../../core/events";
 import { readSetting } from "../../core/settings";
 import { Onboarding } from "../onboarding/Onboarding";
@@ -32,6 +33,7 @@ export function AppShell() {
   const onboarding = !booted || account.isOnboardingOpen;
   useEffect(() => (onboarding ? undefined : followHostSettings()), [onboarding]);
   useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
+  useEffect(() => startMotionGate(), []);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
