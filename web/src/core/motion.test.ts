@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { animationsRun, startMotionGate, type MotionState } from "./motion";
 import { startSession, stopSession } from "./play";
+import { writeSetting } from "./settings";
 
 const base: MotionState = { hidden: false, focused: true, playing: false, pauseWhilePlaying: false };
 
@@ -57,5 +58,37 @@ describe("startMotionGate", () => {
     expect(motion()).toBe("paused");
     stop();
     expect(motion()).toBeUndefined();
+  });
+});
+
+describe("reduce motion", () => {
+  afterEach(() => {
+    localStorage.clear();
+    vi.unstubAllGlobals();
+  });
+  const reduced = () => document.documentElement.dataset.reduceMotion;
+
+  it("the setting or the system's preference plays every animation out at once", () => {
+    const listeners = new Set<() => void>();
+    let systemLess = false;
+    vi.stubGlobal("matchMedia", () => ({
+      get matches() {
+        return systemLess;
+      },
+      addEventListener: (_: string, fn: () => void) => listeners.add(fn),
+      removeEventListener: (_: string, fn: () => void) => listeners.delete(fn),
+    }));
+    const stop = startMotionGate();
+    expect(reduced()).toBeUndefined();
+    writeSetting("reduce_motion", true);
+    expect(reduced()).toBe("true");
+    writeSetting("reduce_motion", false);
+    expect(reduced()).toBeUndefined();
+    systemLess = true;
+    listeners.forEach((fn) => fn());
+    expect(reduced()).toBe("true");
+    stop();
+    expect(reduced()).toBeUndefined();
+    expect(listeners.size).toBe(0);
   });
 });

@@ -1,7 +1,9 @@
 // The one place that decides whether the window's own animations run. Every animation in the
-// stylesheets stops while <html> carries data-motion="paused" (styles/motion.css).
+// stylesheets stops while <html> carries data-motion="paused", and plays out at once while it
+// carries data-reduce-motion (styles/motion.css).
 import { listen } from "./events";
 import { getActiveSession } from "./play";
+import { readSetting } from "./settings";
 import { pageHidden } from "./visibility";
 
 export interface MotionState {
@@ -24,7 +26,21 @@ export interface MotionGateOptions {
   pauseWhilePlaying?: () => boolean;
 }
 
-/** Keeps `data-motion` on the root element up to date; returns the stop. */
+/** "Reduce motion" in the settings, or the system's own reduced-motion preference. */
+export function motionReduced(setting: unknown, systemPrefersLess: boolean): boolean {
+  return setting === true || systemPrefersLess;
+}
+
+function systemQuery(): MediaQueryList | undefined {
+  try {
+    return typeof matchMedia === "function" ? matchMedia("(prefers-reduced-motion: reduce)") : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Keeps `data-motion` and `data-reduce-motion` on the root element up to date; returns the
+ * stop. */
 export function startMotionGate(options: MotionGateOptions = {}): () => void {
   if (typeof document === "undefined" || typeof window === "undefined") return () => undefined;
   const root = document.documentElement;
@@ -37,7 +53,11 @@ export function startMotionGate(options: MotionGateOptions = {}): () => void {
     });
     if (run) delete root.dataset.motion;
     else root.dataset.motion = "paused";
+    if (motionReduced(readSetting("reduce_motion", false), system?.matches === true)) root.dataset.reduceMotion = "true";
+    else delete root.dataset.reduceMotion;
   };
+  const system = systemQuery();
+  system?.addEventListener?.("change", update);
   const domEvents: [EventTarget, string][] = [
     [document, "visibilitychange"],
     [window, "focus"],
@@ -53,6 +73,8 @@ export function startMotionGate(options: MotionGateOptions = {}): () => void {
     offStart();
     offStop();
     offSetting();
+    system?.removeEventListener?.("change", update);
     delete root.dataset.motion;
+    delete root.dataset.reduceMotion;
   };
 }

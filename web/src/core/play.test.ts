@@ -1,3 +1,4 @@
+import { writeSetting } from "./settings";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 import { resetBackend } from "./backend";
@@ -351,6 +352,24 @@ describe("game watcher", () => {
     stop();
     await running(["valorant"]);
     expect(getActiveSession()).toBeNull();
+  });
+
+  it("game detection and each game's tracking decide at once which running game gets a session", async () => {
+    const { running } = fakeWatchHost();
+    const stop = startGameWatcher("guest");
+    await vi.advanceTimersByTimeAsync(0);
+    writeSetting("track_lol", false);
+    await running(["lol", "cs2"]);
+    expect(getActiveSession()?.gameId).toBe("cs2"); // League runs, but is not tracked
+    writeSetting("auto_detect_games", false);
+    expect(getActiveSession()).toBeNull(); // stopped at once
+    await running(["cs2"]);
+    expect(getActiveSession()).toBeNull();
+    writeSetting("auto_detect_games", true);
+    expect(getActiveSession()?.gameId).toBe("cs2");
+    writeSetting("track_cs2", false);
+    expect(getActiveSession()).toBeNull();
+    stop();
   });
 
   it("a restart for another user keeps the running session and credits that user from then on", async () => {

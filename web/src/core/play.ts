@@ -12,7 +12,8 @@ import { grantReward, roundTo } from "./ledger";
 import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
-import { emit } from "./events";
+import { emit, listen } from "./events";
+import { readSetting, trackSettingKey } from "./settings";
 import { STORAGE_KEYS } from "./storageKeys";
 
 export interface PlaySessionRecord {
@@ -249,6 +250,13 @@ export function startLeagueWatcher(_userId?: string): () => void {
   };
 }
 
+/** The running games a session may be for: none while game detection is off, and only those
+ * whose tracking is on. */
+export function trackedGames(ids: readonly string[]): string[] {
+  if (readSetting("auto_detect_games", true) !== true) return [];
+  return ids.filter((id) => readSetting(trackSettingKey(id), true) !== false);
+}
+
 /** The host polls for running games and reports after its first poll and on every change. */
 export function startGameWatcher(userId: string): () => void {
   if (!isNativeHost()) return () => undefined;
@@ -258,9 +266,8 @@ export function startGameWatcher(userId: string): () => void {
   if (live) live.userId = userId;
   lastRunning = null;
   const stopLeague = startLeagueWatcher(userId);
-  const watch = watchRunningGames((ids) => {
-    if (gameWatch !== watch) return;
-    lastRunning = ids;
+  const follow = (running: readonly string[]) => {
+    const ids = trackedGames(running);
     if (ids.length > 0) {
       const game = SUPPORTED_GAMES.find((entry) => entry.id === ids[0]);
       const current = getActiveSession();
@@ -268,9 +275,20 @@ export function startGameWatcher(userId: string): () => void {
     } else if (getActiveSession()) {
       stopSession();
     }
+  };
+  const watch = watchRunningGames((ids) => {
+    if (gameWatch !== watch) return;
+    lastRunning = ids;
+    follow(ids);
   });
   gameWatch = watch;
+  // Switching detection or a game's tracking applies to what runs now, not at the next change.
+  const offSettings = listen("zephi_setting_change", ({ key }) => {
+    if (gameWatch !== watch || lastRunning === null) return;
+    if (key === "auto_detect_games" || key.startsWith("track_")) follow(lastRunning);
+  });
   return () => {
+    offSettings();
     watch.stop();
     if (gameWatch === watch) {
       gameWatch = null;

@@ -33,7 +33,8 @@ export function AppShell() {
   const onboarding = !booted || account.isOnboardingOpen;
   useEffect(() => (onboarding ? undefined : followHostSettings()), [onboarding]);
   useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
-  useEffect(() => startMotionGate(), []);
+  // "Performance mode" holds the window's own animations still for a whole play session.
+  useEffect(() => startMotionGate({ pauseWhilePlaying: () => readSetting("performance_mode", true) === true }), []);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));
