@@ -8,7 +8,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
 import { appBinary, startApp, type RunningApp } from "../testkit/app";
-import { repo, sleep, until } from "./screens-support";
+import { openMainView, press, repo, screenshotDir, sleep, until } from "./screens-support";
 
 let app: RunningApp | undefined;
 const cleanups: (() => void)[] = [];
@@ -136,9 +136,9 @@ interface Watcher {
   send(line: string): void;
 }
 
-function startWatcher(busAddress: string): Watcher {
+function startWatcher(busAddress: string, script = "tray_watcher.py"): Watcher {
   // Debian's own interpreter, which has the GObject bindings (python3-gi).
-  const child = spawn("/usr/bin/python3", [path.join(repo, "e2e", "tray_watcher.py")], {
+  const child = spawn("/usr/bin/python3", [path.join(repo, "e2e", script)], {
     env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: busAddress },
     stdio: ["pipe", "pipe", "inherit"],
   });
@@ -186,5 +186,146 @@ describe("tray icon", () => {
     app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     expect(visibleWindows(app.pid).length).toBe(1);
     expect(await app.invoke("greet", { name: "T" })).toBe("Hello, T! You've been greeted from C++!");
+  });
+});
+
+describe("Close with the tray choice", () => {
+  const closeButton = '[data-window-controls] button[aria-label="Close"]';
+  it.each([
+    ["a tray host shows the icon", true],
+    ["no tray host runs", false],
+  ])("where %s, the window goes to the tray or is minimised", async (_, withHost) => {
+    const bus = await privateBus();
+    if (withHost) await startWatcher(bus).next("ready");
+    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    await openMainView(app.driver);
+    // The tray host's answer arrives over the bus shortly after start.
+    await sleep(1000);
+    await press(app.driver, closeButton);
+    expect(await until(() => visibleWindows(app!.pid).length === 0)).toBe(true);
+    expect(await query(app, "is_visible")).toBe(withHost ? false : true);
+    expect(await query(app, "is_minimized")).toBe(!withHost);
+    expect(app.isAlive()).toBe(true);
+  });
+});
+
+describe("open on startup", () => {
+  const entryOf = (a: RunningApp) => path.join(a.dataDir, "xdg-config", "autostart", "com.zephi.desktop.desktop");
+  const execOf = (file: string) =>
+    /^Exec=(.*)$/m
+      .exec(fs.readFileSync(file, "utf8"))?.[1]
+      ?.split(" ")
+      .filter(Boolean) ?? [];
+  const toggle = (a: RunningApp, key: string) =>
+    a.driver.executeScript(`document.querySelector("#setting-${key}").click();`);
+
+  it("the switches write and remove the autostart entry, which starts the program minimised", async () => {
+    app = await startApp();
+    await openMainView(app.driver);
+    const entry = entryOf(app);
+    // On by default once the onboarding is done; the window opens normally.
+    expect(await until(() => fs.existsSync(entry))).toBe(true);
+    expect(execOf(entry)).toEqual([fs.realpathSync(appBinary())]);
+
+    await press(app.driver, '[data-sidenav] button[aria-label="Settings"]');
+    await press(app.driver, "#settings-tab-general");
+    await toggle(app, "start_minimized");
+    expect(await until(() => execOf(entry).includes("--minimized"))).toBe(true);
+    await toggle(app, "launch_on_startup");
+    expect(await until(() => !fs.existsSync(entry))).toBe(true);
+    await toggle(app, "launch_on_startup");
+    expect(await until(() => fs.existsSync(entry))).toBe(true);
+    const argv = execOf(entry);
+    expect(argv).toEqual([fs.realpathSync(appBinary()), "--minimized"]);
+
+    // What the desktop runs at sign-in: no window shown, one minimised.
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-autostart-"));
+    const started = launch(argv.slice(1), { ZEPHION_DATA_DIR: dataDir });
+    const pid = started.child.pid ?? -1;
+    const windows = () => {
+      try {
+        return execFileSync("xdotool", ["search", "--pid", String(pid), "--name", "Zephion"], { encoding: "utf8" })
+          .split("\n")
+          .filter(Boolean);
+      } catch {
+        return [];
+      }
+    };
+    const iconic = () =>
+      windows().some((w) => /Iconic/.test(execFileSync("xprop", ["-id", w, "WM_STATE"], { encoding: "utf8" })));
+    expect(await until(iconic, 15_000)).toBe(true);
+    expect(visibleWindows(pid)).toEqual([]);
+    expect(started.child.exitCode).toBe(null);
+  });
+});
+
+describe("log", () => {
+  it("the host and the page write to one file in the state folder", async () => {
+    app = await startApp();
+    await openMainView(app.driver);
+    const file = path.join(app.dataDir, "xdg-state", "zephion", "zephion.log");
+    const log = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "");
+    expect(await until(() => log().includes("[page:app] Zephion Desktop booted"))).toBe(true);
+    expect(log()).toMatch(/^\d{4}-\d\d-\d\dT[\d:.]+Z INFO \[host\] Zephion \d+\.\d+\.\d+ started/m);
+    // The engine's cache is a cache: out of the data folder.
+    expect(fs.existsSync(path.join(app.dataDir, "xdg-cache", "zephion", "webkit"))).toBe(true);
+  });
+});
+
+describe("desktop identity", () => {
+  it("the window names the desktop entry as its class, so docks and shells can match it", async () => {
+    app = await startApp();
+    const [win] = visibleWindows(app.pid);
+    const wmClass = execFileSync("xprop", ["-id", win!, "WM_CLASS"], { encoding: "utf8" });
+    expect(wmClass).toContain('"com.zephi.desktop"');
+    expect(fs.readFileSync(path.join(repo, "resources", "com.zephi.desktop.desktop"), "utf8")).toMatch(
+      /^StartupWMClass=com\.zephi\.desktop$/m,
+    );
+  });
+});
+
+describe("desktop notifications", () => {
+  it("a quest done is shown, the earnings summary is not while its switch is off, and a click opens Quests", async () => {
+    const bus = await privateBus();
+    const service = startWatcher(bus, "notification_service.py");
+    await service.next("ready");
+    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    await openMainView(app.driver, { zephi_setting_notify_zc_earned: "false" });
+    const day = new Date().toISOString().slice(0, 10);
+    await app.driver.executeScript(
+      `const quests = { date: arguments[0], play15: true, play45: false, winMatch: false, watchAd: false,
+                        bonusPackClaimed: false, adsWatchedToday: 0 };
+       window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: { gameId: "cs2",
+         gameName: "Counter-Strike 2", minutesPlayed: 20, coinsEarned: 0.4, isActive: false } }));
+       window.dispatchEvent(new CustomEvent("zephi_quests_updated", { detail: quests }));`,
+      day,
+    );
+    const shown = (await service.next("notify")) as { id: number; summary: string; body: string; hints: Record<string, unknown> };
+    expect(shown).toMatchObject({
+      summary: "Quest completed",
+      body: "Warmup (Play 15 mins): your ZC are in your balance.",
+      hints: { "desktop-entry": "com.zephi.desktop", "sound-name": "message-new-instant" },
+    });
+    await expect(service.next("notify", 1500)).rejects.toThrow(/saw no notify/);
+
+    // Switched on, it is sent; this service reads markup, so a game's name stays text.
+    await app.driver.executeScript(
+      `localStorage.setItem("zephi_setting_notify_zc_earned", "true");
+       window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: { gameId: "x",
+         gameName: "<b>Rock & Roll</b>", minutesPlayed: 20, coinsEarned: 0.4, isActive: false } }));`,
+    );
+    expect(await service.next("notify")).toMatchObject({
+      summary: "ZephiCoins earned",
+      body: "You earned 0.40 ZC in 20 min of &lt;b&gt;Rock &amp; Roll&lt;/b&gt;.",
+    });
+
+    await query(app, "minimize");
+    service.send(`click ${shown.id}`);
+    await service.next("clicked");
+    expect(await until(() => visibleWindows(app!.pid).length === 1)).toBe(true);
+    expect(
+      await until(() => app!.driver.executeScript<boolean>(`return !!document.querySelector('[data-tab="quests"][aria-current="page"]')`)),
+    ).toBe(true);
+    await app.screenshot(path.join(screenshotDir(), "notification-opened-quests.png"));
   });
 });

@@ -129,6 +129,28 @@ describe("home dashboard, a running game", () => {
   });
 });
 
+describe("home dashboard, a game with tracking off", () => {
+  it("starts no session while its tracking switch is off, and one as soon as it is on", async () => {
+    const a = await launch();
+    await openMainView(a.driver, { zephi_setting_track_warframe: "false" });
+    await myGamesReady(a);
+    const game = fakeGameProcess("Warframe.x64.exe");
+    const meter = () => attr(a.driver, "[data-strip-meter]", "data-strip-meter");
+    try {
+      // Well past the host's first report of the running game.
+      await new Promise((r) => setTimeout(r, 8000));
+      expect(await meter()).toBe("idle");
+      await a.driver.executeScript(
+        `localStorage.setItem("zephi_setting_track_warframe", "true");
+         window.dispatchEvent(new CustomEvent("zephi_setting_change", { detail: { key: "track_warframe", value: true } }));`,
+      );
+      expect(await until(async () => (await meter()) === "tracking", 5000)).toBe(true);
+    } finally {
+      await game.stop();
+    }
+  });
+});
+
 describe("home dashboard, signed in", () => {
   it("level 3 with 37 / 100 XP for 2.37 ZC, the meter at 0.45 / 0.60 and at the cap", async () => {
     const user = await newUser(service, 2.37);

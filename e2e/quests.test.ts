@@ -7,6 +7,7 @@ import path from "node:path";
 import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
+import { fakeGameProcess } from "./games-support";
 import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
 import { startService, type RunningService } from "../testkit/service";
 import {
@@ -23,6 +24,7 @@ import {
 
 let service: RunningService;
 let league: LeagueStandIn;
+let leagueProcess: { stop(): Promise<void> } | undefined;
 let app: RunningApp | undefined;
 
 beforeAll(async () => {
@@ -35,6 +37,8 @@ afterAll(async () => {
 
 afterEach(async () => {
   league.setMatch(null);
+  await leagueProcess?.stop();
+  leagueProcess = undefined;
   await app?.quit();
   app = undefined;
 });
@@ -128,10 +132,14 @@ async function waitText(a: RunningApp, selector: string, want: string, timeoutMs
   return last;
 }
 
+// League running is a play session too: with the day's gameplay already at its cap it
+// credits nothing that the balances below would see.
+const gameplayCapped = () => ({ zephi_gameplay_cap_date: todayUtc(), zephi_today_gameplay_earned: "0.6" });
+
 describe("win quest", () => {
   it("a League win becomes claimable; the claim credits 0.10 once and the badge drops by one", async () => {
     const user = await newUser();
-    const a = await launchSignedIn(user);
+    const a = await launchSignedIn(user, gameplayCapped());
     await click(a, tabButton("quests"));
     const status = '[data-quest="winMatch"] [data-quest-status]';
     const claim = '[data-quest="winMatch"] [data-quest-action="claim"]';
@@ -139,6 +147,8 @@ describe("win quest", () => {
     expect(await exists(a.driver, claim)).toBe(false);
     expect(await text(a.driver, "[data-quests-badge]")).toBe("4");
 
+    // League's interface is asked only while League's process runs.
+    leagueProcess = fakeGameProcess("League of Legends.exe");
     // A match still running is no win.
     const seen = league.requests.length;
     league.setMatch({ gameTime: 900 });
@@ -168,9 +178,10 @@ describe("win quest", () => {
 
   it("a lost match makes nothing claimable", async () => {
     const user = await newUser();
-    const a = await launchSignedIn(user);
+    const a = await launchSignedIn(user, gameplayCapped());
     await click(a, tabButton("quests"));
     const seen = league.requests.length;
+    leagueProcess = fakeGameProcess("League of Legends.exe");
     league.setMatch({ result: "Lose" });
     // Two probes of the ended match, so the watcher has had its chance twice.
     const probes = () => league.requests.slice(seen).filter((p) => p === "/liveclientdata/eventdata").length;

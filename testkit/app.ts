@@ -120,8 +120,15 @@ export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> 
   if (!fs.existsSync(binary)) throw new Error(`program not built: ${binary}`);
   const dataDir = opts.dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), "zephion-app-"));
   const port = await freePort();
+  // The program's desktop files (autostart entry, configuration, log, cache) stay inside the
+  // test's own folder unless the test names them.
+  const desktopDirs = {
+    XDG_CONFIG_HOME: path.join(dataDir, "xdg-config"),
+    XDG_STATE_HOME: path.join(dataDir, "xdg-state"),
+    XDG_CACHE_HOME: path.join(dataDir, "xdg-cache"),
+  };
   const driverProcess: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, ...opts.env },
+    env: { ...process.env, ...desktopDirs, ...opts.env },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let driverLog = "";

@@ -1,180 +1,240 @@
-"""Idle cost of the program beside chromium --app on the same built page, under Xvfb.
+"""Idle cost of the program beside the same built page in a plain WebKitGTK window and in
+chromium --app, each on a virtual display of its own, the three at once.
 
-Both load one copy of the built page from 127.0.0.1:1420 (the program through --dev), with
-onboarding marked done so both sit on the main view. Each run waits for the first render and
-SETTLE_S more, measures the CPU of all processes over WINDOW_S with the window shown (PSS of
-all processes SHOWN_PSS_AT_S into it), then minimised (the window manager's iconify, the same
-for both), then hidden: the program's own Close button (close to tray); chromium, which has
-no tray, is unmapped. Prints medians of RUNS runs.
+All load one copy of the built page from 127.0.0.1:1420 (the program through --dev), with
+onboarding marked done so they sit on the main view. Each run waits SETTLE_S after the window
+maps, then measures over WINDOW_S: shown; for the program also shown during a play session
+(a process named like a catalogue game, so the host's watcher starts one); then hidden (the
+program's own Close button, close to tray; the references, which have no tray, are unmapped).
+PSS of all processes is read after the shown window.
+
+CPU is the on-CPU time of every thread of the process tree (/proc/PID/task/*/schedstat, in
+ns), not wall-clock, so other load on the machine does not count; it is given as % of one
+core over the window. Prints medians of RUNS runs.
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "startup"))
 import measure as startup  # noqa: E402  the start-up benchmark's process and page helpers
 
 RUNS = int(os.environ.get("RUNS", "3"))
-WINDOW_S = float(os.environ.get("WINDOW_S", "60"))
-SETTLE_S = float(os.environ.get("SETTLE_S", "10"))
-SHOWN_PSS_AT_S = min(30.0, WINDOW_S / 2)
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    total = 0
-    for p in startup.descendants(pid):
-        try:
-            with open(f"/proc/{p}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-        except (OSError, ValueError, IndexError):
-            pass
-    return total / TICKS
-
-
-def percent_of_core(pid, seconds, at=None, on_mark=None):
-    start_cpu, start = cpu_seconds(pid), time.time()
-    if at is not None:
-        time.sleep(at)
-        on_mark()
-        time.sleep(seconds - at)
-    else:
-        time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pid) - start_cpu) / (time.time() - start)
-
-
-def geometry(window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                         capture_output=True, text=True).stdout
-    geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return {k: int(v) for k, v in geo.items() if k in ("X", "Y", "WIDTH", "HEIGHT")}
-
-
-def window_of(pid, timeout=20):
-    """The process's largest visible window (toolkits map small helper windows too)."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True).stdout.split()
-        sized = [(g["WIDTH"] * g["HEIGHT"], w) for w in out if len(g := geometry(w)) == 4]
-        if sized:
-            return max(sized)[1]
-        time.sleep(0.1)
-    return None
-
-
+WINDOW_S = float(os.environ.get("WINDOW_S", "20"))
+SETTLE_S = float(os.environ.get("SETTLE_S", "15"))
+PLAIN = os.environ.get("PLAIN_WEBKIT_BIN", os.path.join(os.path.dirname(startup.BIN), "bench",
+                                                        "plain_webkit"))
 PORT = 1420  # where --dev looks for the page
 SEED = '<script>localStorage.setItem("zephi_onboarded_v4", "true");</script>'
+URL = f"http://127.0.0.1:{PORT}/index.html"
 
 
-def close_button_hide(pid, window):
+def task_times(pid):
+    """On-CPU ns of every thread of the process tree, by thread id."""
+    times = {}
+    for p in startup.descendants(pid):
+        try:
+            tasks = os.listdir(f"/proc/{p}/task")
+        except OSError:
+            continue
+        for t in tasks:
+            try:
+                with open(f"/proc/{p}/task/{t}/schedstat") as f:
+                    times[int(t)] = int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+    return times
+
+
+def percent_of_core(pid, seconds):
+    """Threads that start inside the window count whole; those that end in it are lost."""
+    before, start = task_times(pid), time.monotonic()
+    time.sleep(seconds)
+    after = task_times(pid)
+    used = sum(max(0, ns - before.get(t, 0)) for t, ns in after.items())
+    return 100.0 * used / 1e9 / (time.monotonic() - start)
+
+
+class Display:
+    """An Xvfb server with openbox; `run` calls a command on it."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.env = dict(os.environ, DISPLAY=":" + f.readline().strip())
+        for _ in range(100):
+            if self.run(["xdpyinfo"]).returncode == 0:
+                break
+            time.sleep(0.05)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+
+    def run(self, args):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True)
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            p.wait()
+
+    def geometry(self, window):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+        geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return {k: int(v) for k, v in geo.items() if k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+    def window_of(self, pid, timeout=30):
+        """The process's largest visible window (toolkits map small helper windows too)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split()
+            sized = [(g["WIDTH"] * g["HEIGHT"], w) for w in out if len(g := self.geometry(w)) == 4]
+            if sized:
+                return max(sized)[1]
+            time.sleep(0.1)
+        return None
+
+    def visible(self, pid):
+        return self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.strip() != ""
+
+
+def close_button_hide(display, pid, window):
     """Presses the title bar's Close button (the last 48 x 42 px at the top right)."""
-    window = window_of(pid, timeout=5) or window
-    geo = geometry(window)
+    geo = display.geometry(window)
     if len(geo) != 4:
         return False
     x, y = geo["X"] + geo["WIDTH"] - 24, geo["Y"] + 21
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    display.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
     deadline = time.time() + 5
     while time.time() < deadline:
-        if not subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                              capture_output=True, text=True).stdout.strip():
+        if not display.visible(pid):
             return True
         time.sleep(0.1)
     return False
 
 
-def measure(proc, window, hide):
-    pss = {}
-    shown = percent_of_core(proc.pid, WINDOW_S, SHOWN_PSS_AT_S,
-                            lambda: pss.setdefault("mb", startup.pss_mb(proc.pid)))
-    subprocess.run(["xdotool", "windowminimize", window])
-    minimised = percent_of_core(proc.pid, WINDOW_S)
-    subprocess.run(["xdotool", "windowactivate", window])
-    time.sleep(2)
-    window = window_of(proc.pid, timeout=5) or window
-    hidden = percent_of_core(proc.pid, WINDOW_S) if hide(proc.pid, window) else None
-    return shown, minimised, hidden, pss["mb"]
-
-
-def start_and_settle(cmd, marks, work):
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + startup.TIMEOUT_S
-    while time.time() < deadline and not marks:
-        time.sleep(0.05)
-    time.sleep(SETTLE_S)
-    return proc
-
-
-def run_program(marks):
-    work = startup.tempfile.mkdtemp(prefix="zephion-idle-")
-    marks.clear()
-    proc = start_and_settle([startup.BIN, "--dev", "--data-dir", os.path.join(work, "data")],
-                            marks, work)
-    window = window_of(proc.pid)
-    result = measure(proc, window, close_button_hide) if window and marks else None
-    startup.stop(proc)
-    startup.shutil.rmtree(work, ignore_errors=True)
-    return result
-
-
-def unmap(pid, window):
-    subprocess.run(["xdotool", "windowunmap", window])
+def unmap(display, pid, window):
+    display.run(["xdotool", "windowunmap", window])
     return True
 
 
-def run_chromium(marks):
-    work = startup.tempfile.mkdtemp(prefix="zephion-idle-chromium-")
-    marks.clear()
-    proc = start_and_settle(
-        ["chromium", f"--app=http://127.0.0.1:{PORT}/index.html", f"--user-data-dir={work}",
-         "--no-first-run", "--no-default-browser-check", "--no-sandbox",
-         "--password-store=basic", "--window-size=1280,820", "--class=zephion-idle-chromium"],
-        marks, work)
-    window = window_of(proc.pid)
-    result = measure(proc, window, unmap) if window and marks else None
-    startup.stop(proc)
-    startup.shutil.rmtree(work, ignore_errors=True)
-    return result
+class FakeGame:
+    """A copy of sleep named like a catalogue game's native port ("cs2")."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="zephion-idle-game-")
+        path = os.path.join(self.dir, "cs2")
+        shutil.copy("/bin/sleep", path)
+        self.proc = subprocess.Popen([path, "600"])
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
-LABELS = [("CPU shown", "% of a core"), ("CPU minimised", "% of a core"),
+def measure(name, cmd, hide, play, results):
+    display = Display()
+    work = tempfile.mkdtemp(prefix=f"zephion-idle-{name}-")
+    cmd = [a.replace("{work}", work) for a in cmd]
+    proc = subprocess.Popen(cmd, env=display.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    out = {}
+    try:
+        window = display.window_of(proc.pid)
+        if not window:
+            return
+        time.sleep(SETTLE_S)
+        out["CPU shown"] = percent_of_core(proc.pid, WINDOW_S)
+        out["PSS, all processes"] = startup.pss_mb(proc.pid)
+        if play:
+            game = FakeGame()
+            try:
+                # The watcher's next poll starts the session (<= 5 s); its opening animations
+                # run their few rounds (about 4 s).
+                time.sleep(12)
+                out["CPU shown, play session"] = percent_of_core(proc.pid, WINDOW_S)
+            finally:
+                game.stop()
+            time.sleep(6)  # and the poll after ends it
+        window = display.window_of(proc.pid, timeout=5) or window
+        if hide(display, proc.pid, window):
+            time.sleep(2)
+            out["CPU hidden"] = percent_of_core(proc.pid, WINDOW_S)
+    finally:
+        startup.stop(proc)
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+        results[name] = out
+
+
+CANDIDATES = {
+    "zephion": ([startup.BIN, "--dev", "--data-dir", "{work}/data"], close_button_hide, True),
+    "plain WebKitGTK": ([PLAIN, URL], unmap, False),
+    "chromium --app": (["chromium", f"--app={URL}", "--user-data-dir={work}", "--no-first-run",
+                        "--no-default-browser-check", "--no-sandbox", "--password-store=basic",
+                        "--window-size=1280,820"], unmap, False),
+}
+LABELS = [("CPU shown", "% of a core"), ("CPU shown, play session", "% of a core"),
           ("CPU hidden", "% of a core"), ("PSS, all processes", "MB")]
 
 
-def report(name, results):
-    results = [r for r in results if r]
-    print(f"{name}: {len(results)} runs")
-    meds = []
-    for i, (label, unit) in enumerate(LABELS):
-        values = [r[i] for r in results if r[i] is not None]
-        med = statistics.median(values) if values else None
-        meds.append(med)
-        spread = f"(min {min(values):.2f}, max {max(values):.2f})" if values else ""
-        print(f"  {label:24s} {med if med is None else round(med, 2)} {unit} {spread}")
-    return meds
-
-
 def main():
-    server, marks, root = startup.serve_traced_page(PORT, SEED)
+    names = [n for n in CANDIDATES if n == "zephion" or
+             (n == "plain WebKitGTK" and os.access(PLAIN, os.X_OK)) or
+             (n == "chromium --app" and shutil.which("chromium") and
+              not os.environ.get("SKIP_CHROMIUM"))]
+    server, _, root = startup.serve_traced_page(PORT, SEED)
+    runs = []
     try:
-        program = report("zephion", [run_program(marks) for _ in range(RUNS)])
-        if not startup.shutil.which("chromium") or os.environ.get("SKIP_CHROMIUM"):
-            print("chromium: not measured")
-            return 0
-        chromium = report("chromium --app", [run_chromium(marks) for _ in range(RUNS)])
+        for _ in range(RUNS):
+            results = {}
+            threads = [threading.Thread(target=measure, args=(n, *CANDIDATES[n], results))
+                       for n in names]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            runs.append(results)
     finally:
         server.shutdown()
-        startup.shutil.rmtree(root, ignore_errors=True)
-    print("zephion beside chromium --app (medians):")
-    for (label, unit), ours, theirs in zip(LABELS, program, chromium):
-        ratio = f"{ours / theirs:.2f} x" if ours is not None and theirs else "n/a"
-        fmt = lambda v: "n/a" if v is None else f"{v:.2f}"  # noqa: E731
-        print(f"  {label:24s} {fmt(ours)} vs {fmt(theirs)} {unit}  ({ratio})")
-    print("targets: hidden <= 0.2 %, shown <= 0.5 %, PSS <= 180 MB and <= 0.5 x chromium's")
+        shutil.rmtree(root, ignore_errors=True)
+
+    print(f"medians of {RUNS} runs, {WINDOW_S:.0f} s windows, {SETTLE_S:.0f} s settle, "
+          f"{len([e for e in os.listdir('/proc') if e.isdigit()])} processes on the machine")
+    print(f"  {'':26s}" + "".join(f"{n:>18s}" for n in names))
+    meds = {}
+    for label, unit in LABELS:
+        row = f"  {label:26s}"
+        for n in names:
+            values = [r[n][label] for r in runs if label in r.get(n, {})]
+            meds[(n, label)] = statistics.median(values) if values else None
+            row += f"{'-' if not values else f'{meds[(n, label)]:.3f}':>18s}"
+        print(row + f"  {unit}")
+        for n in names:
+            values = [round(r[n][label], 3) for r in runs if label in r.get(n, {})]
+            if values:
+                print(f"      {n}: {values}")
+
+    def fmt(v):
+        return "n/a" if v is None else f"{v:.3f}"
+
+    hidden, plain_hidden = meds.get(("zephion", "CPU hidden")), meds.get(("plain WebKitGTK", "CPU hidden"))
+    ratio = f"{hidden / plain_hidden:.2f} x" if hidden and plain_hidden else "n/a"
+    print("targets:")
+    print(f"  hidden {fmt(hidden)} % (<= 0.15 %), {ratio} the plain WebKitGTK window (<= 1.5 x)")
+    print(f"  shown {fmt(meds.get(('zephion', 'CPU shown')))} % (<= 0.35 %)")
+    print(f"  shown during a play session {fmt(meds.get(('zephion', 'CPU shown, play session')))} % (<= 1.5 %)")
+    print(f"  PSS {fmt(meds.get(('zephion', 'PSS, all processes')))} MB (<= 130 MB)")
     return 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Idle benchmark: CPU shown, minimised and hidden, and PSS, of the program and of the same
-# built page in `chromium --app`, under Xvfb. Prints medians of RUNS runs (default 3).
-#   RUNS=3  WINDOW_S=60  SKIP_CHROMIUM=1 to measure the program alone
+# Idle benchmark: CPU shown, during a play session and hidden, and PSS, of the program beside
+# the same built page in a plain WebKitGTK window and in `chromium --app`, under Xvfb.
+# Prints medians of RUNS runs (default 3).
+#   RUNS=3  WINDOW_S=20  SETTLE_S=15  SKIP_CHROMIUM=1 to leave chromium out
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -22,13 +23,7 @@ if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
   apt_install chromium || echo "bench/startup: chromium could not be installed; measuring the program alone"
 fi
 
-HEADLESS=""
-if [ -z "${DISPLAY:-}" ]; then
-  source scripts/xvfb.sh
-  start_virtual_display /tmp
-  HEADLESS=1
-fi
+# Each candidate gets a virtual display of its own (measure.py starts them).
+export PLAIN_WEBKIT_BIN=${PLAIN_WEBKIT_BIN:-$ROOT/build/bench/plain_webkit}
+[ -x "$PLAIN_WEBKIT_BIN" ] || cmake --build build --target plain_webkit >/dev/null
 python3 bench/idle/measure.py
-rc=$?
-[ -n "$HEADLESS" ] && stop_virtual_display
-exit $rc

@@ -1,6 +1,10 @@
-// Medians of the three game queries. Usage: native_bench [extra processes, default 2000]
+// Medians of the three game queries. Usage: native_bench [extra processes, default: up to 2,500]
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +14,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "detection/running_games_watch.h"
 #include "game_catalogue.h"
 #include "host/command_api.h"
 #include "platform/environment.h"
@@ -72,6 +78,56 @@ void detect_row(const char* label) {
       "detect_running_games, %s (%zu processes): %.3f ms; ps -e -o comm=: %.3f ms; "
       "ratio %.2f (target <= 0.5)\n",
       label, processes, detect, ps, detect / ps);
+}
+
+// CPU time, not wall-clock: other work on the machine does not count.
+double thread_cpu_ms(const std::function<void()>& fn) {
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  fn();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+double ps_cpu_ms() {
+  const char* argv[] = {"ps", "-e", "-o", "comm=", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  posix_spawnp(&pid, "ps", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  rusage ru{};
+  int status = 0;
+  if (pid > 0) wait4(pid, &status, 0, &ru);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(ru.ru_utime) + ms(ru.ru_stime);
+}
+
+double median_of(int runs, const std::function<double()>& fn) {
+  std::vector<double> values;
+  for (int i = 0; i < runs; ++i) values.push_back(fn());
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The host's watcher: each poll after the first reads only new or young processes.
+void watch_row(const char* label) {
+  zephion::detection::RunningGamesWatch watch;
+  std::vector<zephion::GameTarget> games(kCatalogue.begin(), kCatalogue.end());
+  double first = thread_cpu_ms([&] { (void)watch.poll(games); });
+  size_t processes = zephion::platform::ProcProcessProvider().image_names().size();
+  size_t reads = 0;
+  double poll = median_of(50, [&] {
+    double ms = thread_cpu_ms([&] { (void)watch.poll(games); });
+    reads = std::max(reads, watch.last_reads());
+    return ms;
+  });
+  double ps = median_of(20, ps_cpu_ms);
+  std::printf(
+      "watcher poll, %s (%zu processes): first %.3f ms, then %.3f ms CPU (at most %zu processes "
+      "read again); ps -e -o comm=: %.3f ms CPU; ratio %.3f (target <= 0.1)\n",
+      label, processes, first, poll, reads, ps, poll / ps);
 }
 
 // /dev/shm when there is one: building tens of thousands of folders on a busy disk takes
@@ -172,8 +228,9 @@ double prefixes_scan_ms(int prefixes) {
   zephion::HostSettings settings;
   auto found = zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env);
   if (found.empty()) std::printf("(the prefixes fixture found nothing)\n");
-  double ms =
-      median_ms(20, [&] { (void)zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env); });
+  double ms = median_ms(20, [&] {
+    (void)zephion::scanners::scan_installed_games(kHints, settings.drive_overrides, env);
+  });
   fs::remove_all(home);
   return ms;
 }
@@ -189,9 +246,13 @@ void prefix_rows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int extra = argc > 1 ? std::atoi(argv[1]) : 2000;
+  // By default, enough sleepers for 2,500 processes in all.
+  const int present =
+      static_cast<int>(zephion::platform::ProcProcessProvider().image_names().size());
+  int extra = argc > 1 ? std::atoi(argv[1]) : std::max(0, 2500 - present);
 
   detect_row("own process table");
+  watch_row("own process table");
   invoke_row();
   std::vector<zephion::testing::ChildProcess> sleepers;
   sleepers.reserve(static_cast<size_t>(std::max(extra, 0)));
@@ -202,6 +263,9 @@ int main(int argc, char** argv) {
   }
   std::string label = "with " + std::to_string(sleepers.size()) + " extra";
   detect_row(label.c_str());
+  // The watcher reads a process again until it is 15 s old: measure once they all are.
+  std::this_thread::sleep_for(std::chrono::seconds(16));
+  watch_row(label.c_str());
   sleepers.clear();
 
   // Scans, with every drive mapped to a folder of ours.

@@ -8,4 +8,4 @@ BIN="$BUILD_DIR/bench/native_bench"
 if [ ! -x "$BIN" ]; then
   cmake --build "$BUILD_DIR" --target native_bench >/dev/null
 fi
-"$BIN" "${1:-2000}"
+"$BIN" "$@"

@@ -10,6 +10,7 @@
 
 #include "host/app_identity.h"
 #include "host/permissions.h"
+#include "platform/os_name.h"
 
 namespace zephion {
 
@@ -42,7 +43,9 @@ AppContext build_app_context(const Options& options, std::span<const EmbeddedAss
                  nlohmann::json{{"apiUrl", options.settings.api_url},
                                 {"webUrl", options.settings.web_url},
                                 {"siteUrl", options.settings.site_url},
-                                {"version", kVersion}}};
+                                {"version", kVersion},
+                                {"os", platform::operating_system_name()},
+                                {"logLevel", options.verbose ? "debug" : "info"}}};
   return ctx;
 }
 

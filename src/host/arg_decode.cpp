@@ -84,6 +84,11 @@ std::string decode_string(const json& value) {
   return value.get<std::string>();
 }
 
+bool decode_bool(const json& value) {
+  if (!value.is_boolean()) invalid_type(value, "a boolean");
+  return value.get<bool>();
+}
+
 std::vector<GameTarget> decode_game_targets(const json& value, const RepeatedKeys* repeats) {
   return decode_records<GameTarget>(value, repeats);
 }

@@ -20,6 +20,7 @@ class DecodeError : public std::runtime_error {
 // `repeats`, when known, names the keys the text repeated: a record that repeats one of its
 // fields is refused.
 std::string decode_string(const nlohmann::json& value);
+bool decode_bool(const nlohmann::json& value);
 std::vector<GameTarget> decode_game_targets(const nlohmann::json& value,
                                             const RepeatedKeys* repeats = nullptr);
 std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value,

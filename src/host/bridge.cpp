@@ -59,7 +59,8 @@ CommandReply start_listener(const json& args, const CommandContext& ctx) {
 std::string command_lane(const std::string& name) {
   if (name == "start_auth_listener" || name == "cancel_auth_listener") return "auth_listener";
   if (name == "greet" || name == "scan_installed_games" || name == "list_game_prefixes" ||
-      name == "detect_running_games" || name == "check_league_live_game") {
+      name == "detect_running_games" || name == "check_league_live_game" ||
+      name == "set_autostart" || name == "set_hardware_acceleration") {
     return name;
   }
   return {};
@@ -97,6 +98,16 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
     if (name == "start_auth_listener") return start_listener(args, ctx);
     if (name == "cancel_auth_listener") {
       cancel_auth_listener();
+      return CommandReply::success(nullptr);
+    }
+    if (name == "set_hardware_acceleration") {
+      set_hardware_acceleration(ctx.settings, argument(args, name, "enabled", decode_bool));
+      return CommandReply::success(nullptr);
+    }
+    if (name == "set_autostart") {
+      const bool enabled = argument(args, name, "enabled", decode_bool);
+      const bool minimized = argument(args, name, "minimized", decode_bool);
+      set_autostart(enabled, minimized);
       return CommandReply::success(nullptr);
     }
   } catch (const ArgumentError& e) {

@@ -65,4 +65,11 @@ int start_auth_listener(const std::string& expected_state, const HostSettings& s
 // cancel_auth_listener: sets the shared cancel flag.
 void cancel_auth_listener();
 
+// set_hardware_acceleration: the engine's acceleration from the next start on.
+void set_hardware_acceleration(const HostSettings& settings, bool enabled);
+
+// set_autostart: writes or removes the desktop's autostart entry for this program (run with
+// --minimized when `minimized`). Throws std::runtime_error saying what failed.
+void set_autostart(bool enabled, bool minimized);
+
 }  // namespace zephion

@@ -3,9 +3,11 @@
 #include "detection/league_probe.h"
 #include "detection/running_games.h"
 #include "host/command_api.h"
+#include "platform/autostart.h"
 #include "platform/environment.h"
 #include "platform/stall_guard.h"
 #include "scanners/installed_scan.h"
+#include "shell/engine_preferences.h"
 
 namespace zephion {
 
@@ -59,5 +61,17 @@ int start_auth_listener(const std::string& expected_state, const HostSettings& s
 }
 
 void cancel_auth_listener() { auth::cancel_listeners(); }
+
+void set_hardware_acceleration(const HostSettings& settings, bool enabled) {
+  write_hardware_acceleration(settings.data_dir, enabled);
+}
+
+void set_autostart(bool enabled, bool minimized) {
+  std::error_code ec;
+  // The program as it runs now, so the entry starts this build wherever it is installed.
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) throw std::runtime_error("cannot tell where this program is: " + ec.message());
+  platform::apply_autostart(platform::ProcessEnvironment(), program, enabled, minimized);
+}
 
 }  // namespace zephion

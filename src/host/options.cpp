@@ -155,6 +155,8 @@ std::string usage_text() {
          "                      default the Wine prefix)\n"
          "  --auth-idle-ms N    lifetime of an unanswered sign-in listener\n"
          "                      (ZEPHION_AUTH_IDLE_MS; default 300000)\n"
+         "  --minimized         start minimised, or in the tray where one is shown\n"
+         "  --verbose           write debug lines to the log as well\n"
 #if ZEPHION_TEST_SWITCHES
          "  --automation        allow WebKitWebDriver to control the window (tests)\n"
 #endif
@@ -205,6 +207,10 @@ Options parse_options(const std::vector<std::string>& args, const EnvLookup& env
       o.mode = RunMode::Version;
     } else if (name == "--automation") {
       o.automation = true;
+    } else if (name == "--minimized") {
+      o.start_minimized = true;
+    } else if (name == "--verbose" || name == "-v") {
+      o.verbose = true;
 #if ZEPHION_DEV_SERVER
     } else if (name == "--dev") {
       o.dev = true;

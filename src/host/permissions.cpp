@@ -8,29 +8,14 @@ PermissionTable main_window_permissions() {
   // Default grants: queries, show/hide/focus, minimise/maximise, close, dragging. Nothing
   // that creates windows or changes size, position, decorations or always-on-top.
   PluginGrant window{"window",
-                     {"is_maximized",
-                      "is_minimized",
-                      "is_visible",
-                      "is_focused",
-                      "is_fullscreen",
-                      "is_decorated",
-                      "is_resizable",
-                      "title",
-                      "show",
-                      "hide",
-                      "set_focus",
-                      "minimize",
-                      "unminimize",
-                      "maximize",
-                      "unmaximize",
-                      "toggle_maximize",
-                      "internal_toggle_maximize",
-                      "close",
-                      "start_dragging",
-                      "start_resize_dragging",
-                      "inner_size",
-                      "outer_size",
-                      "scale_factor"},
+                     {"is_maximized", "is_minimized",    "is_visible",
+                      "is_focused",   "is_fullscreen",   "is_decorated",
+                      "is_resizable", "title",           "show",
+                      "hide",         "hide_to_tray",    "set_focus",
+                      "minimize",     "unminimize",      "maximize",
+                      "unmaximize",   "toggle_maximize", "internal_toggle_maximize",
+                      "close",        "start_dragging",  "start_resize_dragging",
+                      "inner_size",   "outer_size",      "scale_factor"},
                      {}};
   PluginGrant webview{"webview", {"get_all_webviews"}, {}};
   PluginGrant event{"event", {"listen", "unlisten", "emit"}, {}};
@@ -51,9 +36,11 @@ PermissionTable main_window_permissions() {
                    {}};
   PluginGrant opener{"opener", {"open_url"}, {"mailto:*", "tel:*", "http://*", "https://*"}};
   PluginGrant reveal{"opener", {"reveal_item_in_dir"}, {}};
-  return {WindowPermissions{
-      kMainWindowLabel,
-      {window, webview, event, app, image, path, resources, menu, tray, opener, reveal}}};
+  PluginGrant log{"log", {"write"}, {}};
+  PluginGrant notification{"notification", {"notify"}, {}};
+  return {WindowPermissions{kMainWindowLabel,
+                            {window, webview, event, app, image, path, resources, menu, tray,
+                             opener, reveal, log, notification}}};
 }
 
 }  // namespace zephion

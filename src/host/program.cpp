@@ -14,6 +14,8 @@
 #include "host/assets.h"
 #include "host/bridge.h"
 #include "host/command_line.h"
+#include "host/desktop_dirs.h"
+#include "host/log_file.h"
 #include "host/page_commands.h"
 #include "host/shell_loader.h"
 #include "host/single_instance.h"
@@ -53,8 +55,8 @@ constexpr std::chrono::milliseconds kCloseGrace{700};
 }
 
 // The tray icon's picture, written where the tray host can read it by name.
-std::optional<std::filesystem::path> write_tray_icon(const std::filesystem::path& data_dir) {
-  const auto dir = data_dir / "tray";
+std::optional<std::filesystem::path> write_tray_icon(const std::filesystem::path& cache) {
+  const auto dir = cache / "tray";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const auto file = dir / "zephion.png";
@@ -67,9 +69,17 @@ std::optional<std::filesystem::path> write_tray_icon(const std::filesystem::path
 }
 
 int run_window(const AppContext& ctx, SingleInstance& instance) {
+  const auto state = state_dir(&process_env);
+  auto log = std::make_shared<LogFile>(state.empty() ? state : state / "zephion.log",
+                                       ctx.options.verbose ? LogLevel::Debug : LogLevel::Info);
+  log->write(LogLevel::Info, "host",
+             std::string("Zephion ") + kVersion + " started, data in " +
+                 ctx.options.settings.data_dir.string());
   auto sink = std::make_shared<EventSink>();
   if (!instance.serve([sink] { sink->show_main_window(); })) {
     std::cerr << "zephion: later launches cannot reach this window (no instance socket)\n";
+    log->write(LogLevel::Warn, "host",
+               "later launches cannot reach this window (no instance socket)");
   }
   const HostSettings& settings = ctx.options.settings;
   std::optional<WindowShellModule> module;  // outlives the shell
@@ -90,7 +100,13 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   cfg.permissions = ctx.permissions;
   cfg.page_config = ctx.page_config;
   cfg.automation = ctx.options.automation;
+  cfg.start_minimized = ctx.options.start_minimized;
   cfg.data_dir = settings.data_dir;
+  const auto cache = cache_dir(&process_env);
+  cfg.cache_dir = cache.empty() ? settings.data_dir / "cache" : cache;
+  cfg.log = [log](const std::string& level, const std::string& source, const std::string& message) {
+    log->write(log_level_named(level), "page:" + source, message);
+  };
 #if ZEPHION_DEV_SERVER
   if (ctx.options.dev) cfg.dev_url = "http://127.0.0.1:1420/";
 #endif
@@ -109,7 +125,7 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply) {
     commands.call(name, std::move(args), std::move(reply));
   };
-  if (auto icon = write_tray_icon(settings.data_dir)) {
+  if (auto icon = write_tray_icon(cfg.cache_dir)) {
     cfg.tray = TrayConfig{"zephion", "Zephion", "Show Zephion", "Quit Zephion", *icon};
   }
   cfg.setup = [label = ctx.window.label](Shell& s) {
@@ -120,11 +136,13 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
     module.emplace();
     shell = module->create(std::move(cfg));
   } catch (const std::exception& e) {
+    log->write(LogLevel::Error, "host", std::string("the window could not open: ") + e.what());
     fatal(std::string("the application could not be run: ") + e.what());
   }
   sink->attach(shell.get());
   const int code = shell->run();
   sink->attach(nullptr);
+  log->write(LogLevel::Info, "host", "the window closed");
   // The window is closed: the process ends within a second whatever a command is doing
   // (a scan stuck on a dead mount would otherwise keep it alive, and every later launch
   // would find an instance that never shows a window).

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "shell/engine_preferences.h"
 #include "shell/glib_opener.h"
 #include "shell/glib_ui_thread.h"
 #include "shell/gobject_ptr.h"
+#include "shell/gtk_notifier.h"
 #include "shell/gtk_plugins.h"
+#include "shell/gtk_tray_host.h"
 #include "shell/gtk_tray_icon.h"
 #include "shell/gtk_window_ops.h"
 #include "shell/json_parse.h"
@@ -56,6 +59,9 @@ void set_engine_environment(bool shared_memory) {
   // The page's heap is a few MB; parallel markers only spin on it. With one marker thread
   // a hidden window costs about a quarter less CPU (the watchers' wakeups each start a GC).
   g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
+  // The window's process read every process's cgroup file every 5 s to watch the system's
+  // memory; the page's process still checks its own size (kWebProcessMemoryLimitMb).
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
 }
 
 std::string random_token() {
@@ -99,8 +105,10 @@ class GtkShell final : public Shell {
  public:
   explicit GtkShell(ShellConfig config) : cfg_(std::move(config)), token_(random_token()) {
     set_engine_environment(shared_memory_);
+    // The desktop entry's id, before the toolkit reads it: Wayland compositors take it as the
+    // window's app id, and X11 desktops match WM_CLASS against the entry's name.
+    g_set_prgname(cfg_.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
-    g_set_prgname("zephion");
     g_set_application_name(cfg_.app_name.c_str());
     build_context();
     build_view();
@@ -117,8 +125,10 @@ class GtkShell final : public Shell {
     const std::string start =
         cfg_.dev_url ? *cfg_.dev_url : std::string(kAppOrigin) + "/index.html";
     webkit_web_view_load_uri(view_, start.c_str());
+    // Minimised first; once a tray host is known to show the icon, hidden to the tray.
+    if (cfg_.start_minimized) gtk_window_iconify(GTK_WINDOW(window_));
     gtk_widget_show_all(window_);
-    gtk_window_present(GTK_WINDOW(window_));
+    if (!cfg_.start_minimized) gtk_window_present(GTK_WINDOW(window_));
     if (cfg_.setup) cfg_.setup(*this);
     if (cfg_.tray) {
       tray_ = std::make_unique<TrayIcon>(
@@ -126,8 +136,14 @@ class GtkShell final : public Shell {
           [this] {
             if (window_) gtk_widget_destroy(window_);  // ends the loop, and the program
           });
+      hide_once_hosted_ = cfg_.start_minimized;
+      tray_host_ = std::make_unique<TrayHostWatch>([this](bool hosted) {
+        if (hosted && hide_once_hosted_ && window_) gtk_widget_hide(window_);
+        hide_once_hosted_ = false;
+      });
     }
     gtk_main();
+    tray_host_.reset();
     tray_.reset();
     return 0;
   }
@@ -166,7 +182,9 @@ class GtkShell final : public Shell {
  private:
   ShellConfig cfg_;
   std::string token_;
-  const bool shared_memory_ = prefer_shared_memory_rendering();
+  // Switched off in the settings, the engine paints on the CPU from the next start on.
+  const bool accelerate_ = read_hardware_acceleration(cfg_.data_dir);
+  const bool shared_memory_ = !accelerate_ || prefer_shared_memory_rendering();
   std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
@@ -174,8 +192,28 @@ class GtkShell final : public Shell {
   GtkWidget* window_ = nullptr;
   std::unique_ptr<PluginRouter> router_ = make_router();
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<TrayHostWatch> tray_host_;
+  // A click shows the window on the screen the notification is about.
+  DesktopNotifier notifier_{[this](const std::string& screen) {
+    present_window();
+    emit("zephi_notification_clicked", {{"screen", screen}});
+  }};
+  bool hide_once_hosted_ = false;
+
+  // Hidden only where a tray icon is a way back; elsewhere minimised, so the window can
+  // always be found again in the task bar.
+  nlohmann::json hide_to_tray() {
+    const bool hosted = tray_ && tray_host_ && tray_host_->hosted();
+    if (hosted) {
+      gtk_widget_hide(window_);
+    } else {
+      gtk_window_iconify(GTK_WINDOW(window_));
+    }
+    return {{"hidden", hosted}};
+  }
 
   void present_window() {
+    hide_once_hosted_ = false;
     if (!window_) return;
     GtkWindow* win = GTK_WINDOW(window_);
     gtk_window_deiconify(win);
@@ -192,7 +230,8 @@ class GtkShell final : public Shell {
 
   void build_context() {
     const auto data = (cfg_.data_dir / "webkit").string();
-    const auto cache = (cfg_.data_dir / "cache").string();
+    const auto cache =
+        (cfg_.cache_dir.empty() ? cfg_.data_dir / "cache" : cfg_.cache_dir / "webkit").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     // The web process frees caches and collects early once it grows past a modest limit;
@@ -461,6 +500,7 @@ class GtkShell final : public Shell {
     PluginBackend backend;
     backend.window = [this](const std::string& op, const std::string& direction) {
       if (!window_) return PluginResult::failure("plugin:window|" + op + ": the window is gone");
+      if (op == "hide_to_tray") return PluginResult::success(hide_to_tray());
       auto [ok, value] = window_operation(GTK_WINDOW(window_), op, direction);
       return PluginResult{ok, std::move(value)};
     };
@@ -474,6 +514,11 @@ class GtkShell final : public Shell {
       emit(event, nlohmann::ordered_json(payload));
     };
     backend.decode_image = &decode_image_rgba;
+    backend.log = cfg_.log;
+    backend.notify = [this](const std::string& title, const std::string& body, bool sound,
+                            const std::string& screen) {
+      notifier_.notify({title, body, sound, screen});
+    };
     backend.directory = [this](std::uint32_t directory) {
       return base_directory(directory, cfg_.data_dir, cfg_.identifier);
     };

@@ -87,6 +87,21 @@ PluginResult PluginRouter::dispatch(const std::string& area, const std::string& 
       return from_error(backend_.reveal_item(args.string("path")));
     }
   }
+  if (area == "notification" && op == "notify") {
+    const std::string title = args.string("title");
+    const std::string body = args.string("body");
+    const bool sound = args.boolean("sound");
+    const std::string screen = args.string("screen");
+    if (backend_.notify) backend_.notify(title, body, sound, screen);
+    return PluginResult::success(nullptr);
+  }
+  if (area == "log" && op == "write") {
+    const std::string level = args.string("level");
+    const std::string source = args.string("module");
+    const std::string message = args.string("message");
+    if (backend_.log) backend_.log(level, source, message);
+    return PluginResult::success(nullptr);
+  }
   if (area == "path") return path_operation(op, args, backend_);
   if (area == "image") return handles_->image(op, args, backend_);
   if (area == "resources") return handles_->resources(op, args);

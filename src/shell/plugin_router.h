@@ -49,6 +49,14 @@ struct PluginBackend {
   std::function<std::optional<RgbaImage>(std::span<const std::uint8_t> bytes)> decode_image;
   // The folder of a base-directory number (1 audio ... 23 template); nothing when unknown.
   std::function<std::optional<std::filesystem::path>(std::uint32_t directory)> directory;
+  // A desktop notification: title, body, whether it may sound, the screen a click opens.
+  std::function<void(const std::string& title, const std::string& body, bool sound,
+                     const std::string& screen)>
+      notify;
+  // One line of the page's log: its level name, module and message.
+  std::function<void(const std::string& level, const std::string& source,
+                     const std::string& message)>
+      log;
 };
 
 class HandleTable;

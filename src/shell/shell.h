@@ -73,6 +73,14 @@ struct ShellConfig {
   // appended to this file, for the start-up benchmark.
   std::optional<std::filesystem::path> startup_trace;
   std::optional<TrayConfig> tray;
+  // Receives the page's log lines (level name, module, message). Any thread.
+  std::function<void(const std::string& level, const std::string& source,
+                     const std::string& message)>
+      log;
+  // The engine's disk cache.
+  std::filesystem::path cache_dir;
+  // Open minimised, or only in the tray where a tray host shows the icon (an autostart).
+  bool start_minimized = false;
 };
 
 class ShellError : public std::runtime_error {

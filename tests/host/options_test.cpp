@@ -33,6 +33,8 @@ TEST(Options, DefaultsFollowXdgAndTheLocalService) {
   EXPECT_FALSE(o.settings.league_ca_file.has_value());
   EXPECT_EQ(o.settings.auth_idle_limit, std::chrono::milliseconds(300'000));
   EXPECT_FALSE(o.automation);
+  EXPECT_FALSE(o.start_minimized);
+  EXPECT_TRUE(parse_options({"--minimized"}, env_of({})).start_minimized);
 }
 
 TEST(Options, EnvironmentThenOptionsWin) {

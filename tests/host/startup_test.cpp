@@ -7,6 +7,7 @@
 
 #include "host/app_context.h"
 #include "host/version.h"
+#include "platform/os_name.h"
 
 namespace zephion {
 namespace {
@@ -57,7 +58,10 @@ TEST_F(ContextBuild, CarriesWindowPageConfigAndCreatesTheDataDirectory) {
   EXPECT_EQ(ctx.page_config, (nlohmann::json{{"apiUrl", "http://api"},
                                              {"webUrl", "http://web"},
                                              {"siteUrl", "http://site"},
-                                             {"version", kVersion}}));
+                                             {"version", kVersion},
+                                             {"os", platform::operating_system_name()},
+                                             {"logLevel", "info"}}));
+  EXPECT_FALSE(ctx.page_config["os"].get<std::string>().empty());
 }
 
 TEST_F(ContextBuild, FailsWhenTheDataDirectoryCannotExist) {

@@ -133,6 +133,15 @@ std::vector<Row> rows() {
       {"tray|set_tooltip", {{"rid", 4}, {"tooltip", "x"}}, {{"rid", "u"}, {"tooltip", "s?"}}},
       {"tray|set_title", {{"rid", 4}, {"title", "x"}}, {{"rid", "u"}, {"title", "s?"}}},
       {"tray|set_visible", {{"rid", 4}, {"visible", false}}, {{"rid", "u"}, {"visible", "b"}}},
+      {"notification|notify",
+       {{"title", "Quest completed"},
+        {"body", "Play 15 minutes"},
+        {"sound", true},
+        {"screen", "quests"}},
+       {{"title", "s"}, {"body", "s"}, {"sound", "b"}, {"screen", "s"}}},
+      {"log|write",
+       {{"level", "info"}, {"module", "app"}, {"message", "booted"}},
+       {{"level", "s"}, {"module", "s"}, {"message", "s"}}},
   };
 }
 

@@ -337,6 +337,37 @@ export function createNotification(fields: NotificationInput): Promise<RecordMod
   return call(() => backendClient().collection("notifications").create(fields), WRITE_TIMEOUT_MS);
 }
 
+export interface IncomingNotification {
+  type: string;
+  title: string;
+  body: string;
+  senderUsername: string;
+}
+
+/** New `notifications` records addressed to the signed-in user, as they arrive; resolves to
+ * the release operation. */
+export function subscribeToNotifications(
+  userId: string,
+  handler: (notification: IncomingNotification) => void,
+): Promise<() => Promise<void>> {
+  return call(() =>
+    backendClient()
+      .collection("notifications")
+      .subscribe("*", (e) => {
+        const r = e.record as Record<string, unknown>;
+        if (e.action !== "create" || r.user_id !== userId) return;
+        const data = (typeof r.data === "object" && r.data !== null ? r.data : {}) as Record<string, unknown>;
+        const text = (v: unknown) => (typeof v === "string" ? v : "");
+        handler({
+          type: text(r.type),
+          title: text(r.title_en),
+          body: text(r.body_en),
+          senderUsername: text(data.senderUsername),
+        });
+      }),
+  );
+}
+
 /** Where the server serves a stored avatar file of a `users` record. */
 export function userFileUrl(recordId: string, fileName: string): string {
   return `${hostConfig().apiUrl}/api/files/${USERS_COLLECTION_ID}/${recordId}/${fileName}`;

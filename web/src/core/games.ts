@@ -1,5 +1,5 @@
 // The catalogue of supported games, their covers, the launch action and the native game queries.
-import { buildSetting, hostBridge } from "./host";
+import { buildSetting, hostBridge, type Unlisten } from "./host";
 
 /** The reply of the League live-match probe. */
 export interface LeagueLiveGame {
@@ -242,4 +242,85 @@ export async function checkLeagueLiveGame(): Promise<LeagueLiveGame | null> {
   } catch {
     return null;
   }
+}
+
+/** A watch the host runs: `stop` ends it; `reportNext` asks for the next poll's answer even
+ * when nothing has changed. */
+export interface HostWatch {
+  stop(): void;
+  reportNext(): void;
+}
+
+const NO_WATCH: HostWatch = { stop: () => undefined, reportNext: () => undefined };
+
+/** Listens to a host event, then asks the host to start the watch behind it; a rejected
+ * request counts as `onFailure`. */
+function hostWatch(
+  event: string,
+  start: [string, object],
+  stopCommand: string,
+  onPayload: (payload: unknown) => void,
+  onFailure: () => void,
+): HostWatch {
+  const host = hostBridge();
+  if (!host) return NO_WATCH;
+  let stopped = false;
+  let unlisten: Unlisten | null = null;
+  const ask = () => {
+    host.invoke(start[0], start[1]).catch(() => {
+      if (!stopped) onFailure();
+    });
+  };
+  host.listen(event, ({ payload }) => {
+    if (!stopped) onPayload(payload);
+  }).then(
+    (off) => {
+      if (stopped) return off();
+      unlisten = off;
+      ask();
+    },
+    () => {
+      if (!stopped) onFailure();
+    },
+  );
+  return {
+    stop() {
+      if (stopped) return;
+      stopped = true;
+      unlisten?.();
+      host.invoke(stopCommand).catch(() => undefined);
+    },
+    reportNext() {
+      if (!stopped && unlisten) ask();
+    },
+  };
+}
+
+/** The host polls for running games and calls `onRunning` with the ids (in catalogue order)
+ * after its first poll and whenever they change. Anything but a list, or a refused watch,
+ * counts as nothing running. Outside the host nothing happens. */
+export function watchRunningGames(
+  onRunning: (ids: string[]) => void,
+  games: readonly GameEntry[] = SUPPORTED_GAMES,
+): HostWatch {
+  return hostWatch(
+    "zephi_running_games",
+    ["watch_running_games", { games: games.map((game) => ({ id: game.id, executable: game.executable })) }],
+    "unwatch_running_games",
+    (payload) => onRunning(Array.isArray(payload) ? payload.filter((id): id is string => typeof id === "string") : []),
+    () => onRunning([]),
+  );
+}
+
+/** While League's process runs the host asks its live-match interface and calls `onRecord`
+ * with each new record; null once League has ended, or when the watch is refused. */
+export function watchLeagueLiveGame(onRecord: (record: LeagueLiveGame | null) => void): HostWatch {
+  const league = SUPPORTED_GAMES.find((game) => game.id === "lol");
+  return hostWatch(
+    "zephi_league_live_game",
+    ["watch_league_live_game", { executable: league?.executable ?? "" }],
+    "unwatch_league_live_game",
+    (payload) => onRecord(payload && typeof payload === "object" ? (payload as LeagueLiveGame) : null),
+    () => onRecord(null),
+  );
 }

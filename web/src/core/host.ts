@@ -6,6 +6,10 @@ export interface HostConfig {
   webUrl: string;
   siteUrl: string;
   version: string;
+  /** The operating system's own name for itself; empty outside the native host. */
+  os: string;
+  /** "debug" when the program runs with --verbose. */
+  logLevel?: string;
 }
 
 export type Unlisten = () => void;
@@ -53,11 +57,13 @@ export function hostConfig(): HostConfig {
   const webUrl = envText(fromHost.webUrl) ?? envText(env.VITE_ZEPHION_WEB_URL) ?? apiUrl;
   const siteUrl = envText(fromHost.siteUrl) ?? envText(env.VITE_ZEPHION_SITE_URL) ?? apiUrl;
   const version = envText(fromHost.version) ?? __ZEPHION_VERSION__;
+  const os = envText(fromHost.os) ?? "";
   return {
     apiUrl: stripSlash(apiUrl),
     webUrl: stripSlash(webUrl),
     siteUrl: stripSlash(siteUrl),
     version,
+    os,
   };
 }
 

@@ -1,4 +1,6 @@
-// In-memory ring of the latest log entries, each also written to the console.
+// In-memory ring of the latest log entries, each also written to the console and, inside the
+// desktop host, to the program's log file (debug lines only when it runs with --verbose).
+import { hostBridge } from "./host";
 
 export type LogLevel = "DEBUG" | "INFO" | "WARN" | "ERROR" | "METRIC";
 
@@ -24,6 +26,7 @@ export class Logger {
     if (level === "ERROR") console.error(line, extra);
     else if (level === "WARN") console.warn(line, extra);
     else console.log(line, extra);
+    forwardToHost(entry);
     return entry;
   }
 
@@ -47,6 +50,18 @@ export class Logger {
   getLogs(): LogEntry[] {
     return this.buffer.slice();
   }
+}
+
+const RANK: Record<LogLevel, number> = { DEBUG: 0, METRIC: 0, INFO: 1, WARN: 2, ERROR: 3 };
+
+function forwardToHost(entry: LogEntry): void {
+  const host = hostBridge();
+  if (!host) return;
+  const threshold = host.config?.logLevel === "debug" ? 0 : 1;
+  if (RANK[entry.level] < threshold) return;
+  const level = entry.level === "METRIC" ? "debug" : entry.level.toLowerCase();
+  // Never awaited: a log line must not hold anything up, and a refusal has nowhere to go.
+  host.invoke("plugin:log|write", { level, module: entry.module, message: entry.message }).catch(() => undefined);
 }
 
 export const logger = new Logger();

@@ -1,3 +1,4 @@
+import { writeSetting } from "./settings";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 import { resetBackend } from "./backend";
@@ -22,6 +23,7 @@ import {
   type PlaySessionRecord,
 } from "./play";
 import { loadQuestState } from "./quests";
+import { SUPPORTED_GAMES } from "./games";
 import { holdSession, installFakeHost, localTransactions, nextEvent, recordEvents, sumHundredths } from "../testing/rewardsTestSupport";
 
 const TICK = 3000;
@@ -279,13 +281,24 @@ describe("session history", () => {
 });
 
 describe("game watcher", () => {
-  function fakeDetector(initial: string[]) {
-    let running = initial;
-    const host = installFakeHost({
-      detect_running_games: () => running,
-      check_league_live_game: () => ({ is_in_game: false, is_victory: false }),
-    });
-    return { host, set: (ids: string[]) => (running = ids) };
+  const WATCH_HANDLERS = {
+    watch_running_games: () => null,
+    unwatch_running_games: () => null,
+    watch_league_live_game: () => null,
+    unwatch_league_live_game: () => null,
+  };
+
+  function fakeWatchHost() {
+    const host = installFakeHost(WATCH_HANDLERS);
+    const count = (command: string) => host.calls.filter((c) => c.command === command).length;
+    return {
+      host,
+      count,
+      running: async (ids: unknown) => {
+        host.emit("zephi_running_games", ids);
+        await vi.advanceTimersByTimeAsync(0);
+      },
+    };
   }
 
   it("does nothing outside the native host", async () => {
@@ -295,28 +308,41 @@ describe("game watcher", () => {
     stop();
   });
 
-  it("starts, keeps, switches and stops sessions from the running list", async () => {
-    const detector = fakeDetector(["lol", "cs2"]);
+  it("asks the host to watch the catalogue and has no timer of its own", async () => {
+    const { host, count } = fakeWatchHost();
+    const stop = startGameWatcher("guest");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(count("watch_running_games")).toBe(1);
+    expect(host.calls.find((c) => c.command === "watch_running_games")?.args).toEqual({
+      games: SUPPORTED_GAMES.map((g) => ({ id: g.id, executable: g.executable })),
+    });
+    expect(host.calls.find((c) => c.command === "watch_league_live_game")?.args).toEqual({
+      executable: "League of Legends.exe",
+    });
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(host.calls).toHaveLength(2);
+    stop();
+    expect(count("unwatch_running_games")).toBe(1);
+    expect(count("unwatch_league_live_game")).toBe(1);
+  });
+
+  it("starts, keeps, switches and stops sessions from what the host reports", async () => {
+    const { running } = fakeWatchHost();
     const recorder = recordEvents(["zephi_session_started", "zephi_session_stopped"]);
     const stop = startGameWatcher("guest");
-    await vi.advanceTimersByTimeAsync(4999);
-    expect(getActiveSession()).toBeNull();
-    await vi.advanceTimersByTimeAsync(1);
+    await vi.advanceTimersByTimeAsync(0);
+    await running(["lol", "cs2"]);
     expect(getActiveSession()).toMatchObject({ gameId: "lol", gameName: "League of Legends" });
-    await vi.advanceTimersByTimeAsync(5000);
+    await running(["lol"]);
+    await ticks(3);
     expect(recorder.events.filter((e) => e.name === "zephi_session_started")).toHaveLength(1);
 
-    detector.set(["cs2"]);
-    await vi.advanceTimersByTimeAsync(5000);
+    await running(["cs2"]);
     expect(getActiveSession()?.gameId).toBe("cs2");
     expect(loadSessionHistory()[0]).toMatchObject({ gameId: "lol", minutes: 3 });
-
-    detector.set(["notagame"]);
-    await vi.advanceTimersByTimeAsync(5000);
+    await running(["notagame"]);
     expect(getActiveSession()?.gameId).toBe("cs2");
-
-    detector.set([]);
-    await vi.advanceTimersByTimeAsync(5000);
+    await running("not a list");
     expect(getActiveSession()).toBeNull();
     recorder.stop();
     expect(recorder.events.map((e) => [e.name, (e.detail as PlaySessionRecord).gameId])).toEqual([
@@ -327,20 +353,38 @@ describe("game watcher", () => {
     ]);
 
     stop();
-    detector.set(["valorant"]);
-    await vi.advanceTimersByTimeAsync(15_000);
+    await running(["valorant"]);
     expect(getActiveSession()).toBeNull();
-    const detectCalls = detector.host.calls.filter((c) => c.command === "detect_running_games");
-    expect(detectCalls[0]?.args).toMatchObject({ games: expect.arrayContaining([{ id: "lol", executable: "League of Legends.exe" }]) });
+  });
+
+  it("game detection and each game's tracking decide at once which running game gets a session", async () => {
+    const { running } = fakeWatchHost();
+    const stop = startGameWatcher("guest");
+    await vi.advanceTimersByTimeAsync(0);
+    writeSetting("track_lol", false);
+    await running(["lol", "cs2"]);
+    expect(getActiveSession()?.gameId).toBe("cs2"); // League runs, but is not tracked
+    writeSetting("auto_detect_games", false);
+    expect(getActiveSession()).toBeNull(); // stopped at once
+    await running(["cs2"]);
+    expect(getActiveSession()).toBeNull();
+    writeSetting("auto_detect_games", true);
+    expect(getActiveSession()?.gameId).toBe("cs2");
+    writeSetting("track_cs2", false);
+    expect(getActiveSession()).toBeNull();
+    stop();
   });
 
   it("a restart for another user keeps the running session and credits that user from then on", async () => {
-    fakeDetector(["lol"]);
+    const { running } = fakeWatchHost();
     const stopGuest = startGameWatcher("guest");
-    await vi.advanceTimersByTimeAsync(5000);
+    await vi.advanceTimersByTimeAsync(0);
+    await running(["lol"]);
     const recorder = recordEvents(["zephi_session_started", "zephi_session_stopped", "zephi_reward_granted"]);
     stopGuest();
     const stop = startGameWatcher("local1");
+    await vi.advanceTimersByTimeAsync(0);
+    await running(["lol"]);
     localStorage.setItem(gameplayCarryKey("local1"), "9");
     await vi.advanceTimersByTimeAsync(TICK);
     await vi.waitFor(() => expect(recorder.events.some((e) => e.name === "zephi_reward_granted")).toBe(true));
@@ -351,54 +395,39 @@ describe("game watcher", () => {
     expect(localStorage.getItem("zephi_lifetime_earned_local1")).toBe("0.01");
   });
 
-  it("stops a session started by hand for a game that is not running", async () => {
-    fakeDetector([]);
+  it("a session started by hand for a game the host has not reported asks for the next poll", async () => {
+    const { running, count } = fakeWatchHost();
     startSession("gtav", "GTA V", "guest");
     const stop = startGameWatcher("guest");
-    await vi.advanceTimersByTimeAsync(5000);
+    await vi.advanceTimersByTimeAsync(0);
+    await running([]);
     expect(getActiveSession()).toBeNull();
+
+    startSession("gtav", "GTA V", "guest");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(count("watch_running_games")).toBe(2);
+    await running([]);
+    expect(getActiveSession()).toBeNull();
+    await running(["gtav"]);
+    startSession("gtav", "GTA V", "guest");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(count("watch_running_games")).toBe(2);  // it is the running game: nothing to ask
     stop();
   });
 
-  it("does not poll again while the native answer is still outstanding", async () => {
-    let answer: (ids: string[]) => void = () => undefined;
-    const host = installFakeHost({
-      detect_running_games: () => new Promise<string[]>((resolve) => (answer = resolve)),
-      check_league_live_game: () => null,
-    });
-    const recorder = recordEvents(["zephi_session_started"]);
+  it("a refused watch counts as nothing running", async () => {
+    installFakeHost({ ...WATCH_HANDLERS, watch_running_games: () => Promise.reject("no") });
+    startSession("lol", "League of Legends", "guest");
     const stop = startGameWatcher("guest");
-    await vi.advanceTimersByTimeAsync(20_000);
-    expect(host.calls.filter((c) => c.command === "detect_running_games")).toHaveLength(1);
-    answer(["minecraft"]);
-    await vi.advanceTimersByTimeAsync(0);
-    expect(getActiveSession()?.gameId).toBe("minecraft");
-    await vi.advanceTimersByTimeAsync(5000);
-    expect(host.calls.filter((c) => c.command === "detect_running_games")).toHaveLength(2);
-    answer(["minecraft"]);
-    await vi.advanceTimersByTimeAsync(0);
-    recorder.stop();
-    expect(recorder.events).toHaveLength(1);
-    stop();
-  });
-
-  it("a stopped watcher whose poll answers late starts nothing", async () => {
-    let answer: (ids: string[]) => void = () => undefined;
-    installFakeHost({
-      detect_running_games: () => new Promise<string[]>((resolve) => (answer = resolve)),
-      check_league_live_game: () => null,
-    });
-    const stop = startGameWatcher("guest");
-    await vi.advanceTimersByTimeAsync(5000);
-    stop();
-    answer(["lol"]);
     await vi.advanceTimersByTimeAsync(0);
     expect(getActiveSession()).toBeNull();
+    stop();
   });
 });
 
 describe("League watcher", () => {
-  it("counts one win per match", async () => {
+  it("counts one win per match from the records the host sends", async () => {
+    const host = installFakeHost({ watch_league_live_game: () => null, unwatch_league_live_game: () => null });
     const results = [
       { is_in_game: true, is_victory: false },
       { is_in_game: true, is_victory: true },
@@ -407,19 +436,18 @@ describe("League watcher", () => {
       null,
       { is_in_game: true, is_victory: true },
     ];
-    let index = 0;
-    installFakeHost({ check_league_live_game: () => results[Math.min(index++, results.length - 1)] });
     const recorder = recordEvents(["zephi_league_victory"]);
     const stop = startLeagueWatcher("guest");
-    await vi.advanceTimersByTimeAsync(4000 * 3);
+    await vi.advanceTimersByTimeAsync(0);
+    for (const result of results.slice(0, 3)) host.emit("zephi_league_live_game", result);
     expect(recorder.events).toHaveLength(1);
     expect(loadQuestState().winMatchReady).toBe(true);
-    await vi.advanceTimersByTimeAsync(4000 * 3);
+    for (const result of results.slice(3)) host.emit("zephi_league_live_game", result);
     stop();
+    host.emit("zephi_league_live_game", { is_in_game: false });
+    host.emit("zephi_league_live_game", { is_in_game: true, is_victory: true });
     recorder.stop();
     expect(recorder.events.map((e) => e.detail)).toEqual([results[1], results[5]]);
-    await vi.advanceTimersByTimeAsync(8000);
-    expect(index).toBe(6);
   });
 });
 

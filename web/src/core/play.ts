@@ -1,11 +1,19 @@
 // Play sessions: the session timer, the daily gameplay cap, the session history and the
 // watchers that start and stop sessions from what the native host reports.
-import { checkLeagueLiveGame, detectRunningGames, isNativeHost, SUPPORTED_GAMES } from "./games";
+import {
+  isNativeHost,
+  SUPPORTED_GAMES,
+  watchLeagueLiveGame,
+  watchRunningGames,
+  type HostWatch,
+  type LeagueLiveGame,
+} from "./games";
 import { creditedToday, grantReward, roundTo } from "./ledger";
 import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
-import { emit } from "./events";
+import { emit, listen } from "./events";
+import { readSetting, trackSettingKey } from "./settings";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
 export interface PlaySessionRecord {
@@ -31,8 +39,6 @@ export type PlaySession = PlaySessionRecord;
 export const SESSION_TICK_MS = 3000;
 export const GAMEPLAY_REWARD_PER_TICK = 0.003;
 export const DAILY_GAMEPLAY_CAP = 0.6;
-export const GAME_WATCHER_MS = 5000;
-export const LEAGUE_WATCHER_MS = 4000;
 
 export const SESSIONS_KEY = STORAGE_KEYS.gameplaySessions;
 /** The installation-wide keys the cap was kept under before each user had their own. */
@@ -138,6 +144,8 @@ export function startSession(gameId: string, gameName: string, userId: string): 
   };
   live = session;
   emit("zephi_session_started", { ...record });
+  // Started by hand for a game the host has not reported: its next poll settles it.
+  if (gameWatch && lastRunning !== null && lastRunning[0] !== gameId) gameWatch.reportNext();
 }
 
 export function stopSession(): void {
@@ -234,72 +242,54 @@ export function dashboardStats(): DashboardStats {
   };
 }
 
-/** One loop per watcher; a poll still waiting for its answer makes the next one skip. */
-interface PollLoop {
-  timer: ReturnType<typeof setInterval>;
-  busy: boolean;
-  stopped: boolean;
-}
-
-function startLoop(periodMs: number, poll: (loop: PollLoop) => Promise<void>): PollLoop {
-  const loop: PollLoop = { timer: setInterval(run, periodMs), busy: false, stopped: false };
-  function run(): void {
-    if (loop.busy || loop.stopped) return;
-    loop.busy = true;
-    poll(loop)
-      .catch(() => undefined)
-      .finally(() => {
-        loop.busy = false;
-      });
-  }
-  return loop;
-}
-
-function endLoop(loop: PollLoop): void {
-  loop.stopped = true;
-  clearInterval(loop.timer);
-}
-
-let gameLoop: PollLoop | null = null;
-let leagueLoop: PollLoop | null = null;
+let gameWatch: HostWatch | null = null;
+let leagueWatch: HostWatch | null = null;
+// The host's last answer; null until the current watch has heard its first poll.
+let lastRunning: string[] | null = null;
 let victorySeen = false;
 
-function stopLeagueLoop(loop: PollLoop): void {
-  endLoop(loop);
-  if (leagueLoop === loop) leagueLoop = null;
+function onLeagueRecord(result: LeagueLiveGame | null): void {
+  if (!result || result.is_in_game !== true) {
+    victorySeen = false;
+    return;
+  }
+  if (result.is_victory === true && !victorySeen) {
+    victorySeen = true;
+    markWinReady("winMatch");
+    emit("zephi_league_victory", result);
+  }
 }
 
+/** The host asks League while its process runs and reports each new record. */
 export function startLeagueWatcher(_userId?: string): () => void {
   if (!isNativeHost()) return () => undefined;
-  if (leagueLoop) stopLeagueLoop(leagueLoop);
-  const loop = startLoop(LEAGUE_WATCHER_MS, async (self) => {
-    const result = await checkLeagueLiveGame();
-    if (self.stopped) return;
-    if (!result || result.is_in_game !== true) {
-      victorySeen = false;
-      return;
-    }
-    if (result.is_victory === true && !victorySeen) {
-      victorySeen = true;
-      markWinReady("winMatch");
-      emit("zephi_league_victory", result);
-    }
-  });
-  leagueLoop = loop;
-  return () => stopLeagueLoop(loop);
+  leagueWatch?.stop();
+  const watch = watchLeagueLiveGame(onLeagueRecord);
+  leagueWatch = watch;
+  return () => {
+    watch.stop();
+    if (leagueWatch === watch) leagueWatch = null;
+  };
 }
 
+/** The running games a session may be for: none while game detection is off, and only those
+ * whose tracking is on. */
+export function trackedGames(ids: readonly string[]): string[] {
+  if (readSetting("auto_detect_games", true) !== true) return [];
+  return ids.filter((id) => readSetting(trackSettingKey(id), true) !== false);
+}
+
+/** The host polls for running games and reports after its first poll and on every change. */
 export function startGameWatcher(userId: string): () => void {
   if (!isNativeHost()) return () => undefined;
-  if (gameLoop) endLoop(gameLoop);
+  gameWatch?.stop();
   // A restart follows a sign-in or sign-out: a session still running credits the new user
   // from here on, or its play after the change would reach the wrong account or none.
   if (live) live.userId = userId;
+  lastRunning = null;
   const stopLeague = startLeagueWatcher(userId);
-  const loop = startLoop(GAME_WATCHER_MS, async (self) => {
-    const running = await detectRunningGames(SUPPORTED_GAMES);
-    if (self.stopped) return;
-    const ids = Array.isArray(running) ? running : [];
+  const follow = (running: readonly string[]) => {
+    const ids = trackedGames(running);
     if (ids.length > 0) {
       const game = SUPPORTED_GAMES.find((entry) => entry.id === ids[0]);
       const current = getActiveSession();
@@ -307,11 +297,25 @@ export function startGameWatcher(userId: string): () => void {
     } else if (getActiveSession()) {
       stopSession();
     }
+  };
+  const watch = watchRunningGames((ids) => {
+    if (gameWatch !== watch) return;
+    lastRunning = ids;
+    follow(ids);
   });
-  gameLoop = loop;
+  gameWatch = watch;
+  // Switching detection or a game's tracking applies to what runs now, not at the next change.
+  const offSettings = listen("zephi_setting_change", ({ key }) => {
+    if (gameWatch !== watch || lastRunning === null) return;
+    if (key === "auto_detect_games" || key.startsWith("track_")) follow(lastRunning);
+  });
   return () => {
-    endLoop(loop);
-    if (gameLoop === loop) gameLoop = null;
+    offSettings();
+    watch.stop();
+    if (gameWatch === watch) {
+      gameWatch = null;
+      lastRunning = null;
+    }
     stopLeague();
   };
 }

@@ -17,6 +17,7 @@ export const SETTING_DEFAULTS = {
   notify_quest_complete: true,
   notify_zc_earned: true,
   notify_streak: true,
+  notify_friend_request: true,
   notify_marketplace: false,
   notify_sound: true,
   performance_mode: true,

@@ -30,6 +30,8 @@ export const STORAGE_KEYS = {
   /** {date, total}: every ZC credited to the user on that UTC day. */
   todayCreditedPrefix: "zephi_today_credited_",
   favoriteGamesPrefix: "zephi_favorite_games_",
+  /** The UTC day the evening streak reminder was last shown, per user id. */
+  streakRemindedPrefix: "zephi_streak_reminded_",
 } as const;
 
 /** The owner part of a per-user key: an empty id is the guest's. */

@@ -1,6 +1,6 @@
 // Helpers shared by the ledger, quests, play and sponsor tests (not part of the app bundle).
 import { saveAuth } from "../core/backend";
-import type { HostBridge } from "../core/host";
+import type { HostBridge, HostEvent } from "../core/host";
 import { localTransactionsKey, type TransactionEntry } from "../core/ledger";
 import { getCurrentUser } from "../core/session";
 
@@ -42,12 +42,15 @@ export function holdSession(userId: string, record: Record<string, unknown> = {}
 
 export type CommandHandler = (args: unknown) => unknown;
 
-/** Stands in for the native host's page-global bridge object; records every call. */
+/** Stands in for the native host's page-global bridge object; records every call, and
+ * `emit` sends a host event to the page's listeners. */
 export function installFakeHost(handlers: Record<string, CommandHandler>): {
   calls: { command: string; args: unknown }[];
+  emit(event: string, payload: unknown): void;
   remove(): void;
 } {
   const calls: { command: string; args: unknown }[] = [];
+  const listeners = new Map<string, Set<(event: HostEvent) => void>>();
   const bridge: HostBridge = {
     async invoke(command: string, args?: object) {
       calls.push({ command, args });
@@ -55,13 +58,19 @@ export function installFakeHost(handlers: Record<string, CommandHandler>): {
       if (!handler) throw `unknown command ${command}`;
       return handler(args);
     },
-    async listen() {
-      return () => undefined;
+    async listen(event, handler) {
+      const set = listeners.get(event) ?? new Set();
+      listeners.set(event, set);
+      set.add(handler);
+      return () => set.delete(handler);
     },
   };
   window.__ZEPHION_HOST__ = bridge;
   return {
     calls,
+    emit(event, payload) {
+      for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, payload });
+    },
     remove() {
       delete window.__ZEPHION_HOST__;
     },

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
+import { useSetting } from "../../hooks/useAccount";
 import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
 import { getActiveSession } from "../../core/play";
 import { listen } from "../../core/events";
@@ -111,6 +112,7 @@ export function TitleBar({
     else if (action === "drag") void startDragging();
   };
   const showUserParts = !onboarding && !!user;
+  const [showBalance] = useSetting("titlebar_balance", true);
   const balance = user?.zephiCoins ?? 0;
   const bar = useRef<HTMLElement>(null);
   useSideWidth(bar);
@@ -148,7 +150,7 @@ export function TitleBar({
         {showUserParts && sessionLapsed && onSignIn && (
           <SignInAgain userId={user?.id ?? ""} onSignIn={onSignIn} variant="titlebar" />
         )}
-        {showUserParts && onOpenQuests && (
+        {showUserParts && onOpenQuests && showBalance !== false && (
           <button type="button" className="zc-coin-pill" data-coin-pill onClick={onOpenQuests}>
             <CoinIcon size={16} />
             <span data-coin-text>

@@ -70,8 +70,8 @@ describe("window controls", () => {
   });
 
   it.each([
-    [undefined, false, windowCall("hide")],
-    ["tray", false, windowCall("hide")],
+    [undefined, false, windowCall("hide_to_tray")],
+    ["tray", false, windowCall("hide_to_tray")],
     ["quit", false, windowCall("close")],
     ["tray", true, windowCall("close")],
     [undefined, true, windowCall("close")],
@@ -79,7 +79,7 @@ describe("window controls", () => {
     await mount(onboarding);
     if (setting !== undefined) writeSetting("close_behavior", setting);
     act(() => button("Close")!.click());
-    expect(commands().filter((c) => c === windowCall("hide") || c === windowCall("close"))).toEqual([expected]);
+    expect(commands().filter((c) => c === windowCall("hide_to_tray") || c === windowCall("close"))).toEqual([expected]);
   });
 
   it("reads close_behavior at the press, not when shown", async () => {
@@ -87,7 +87,7 @@ describe("window controls", () => {
     await mount();
     writeSetting("close_behavior", "tray");
     act(() => button("Close")!.click());
-    expect(commands()).toContain(windowCall("hide"));
+    expect(commands()).toContain(windowCall("hide_to_tray"));
   });
 
   it("does not let a press on a control reach the title bar", async () => {

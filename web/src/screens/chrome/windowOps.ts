@@ -22,7 +22,8 @@ export async function isMaximized(): Promise<boolean | undefined> {
 
 export const minimize = async () => (await call("minimize")).ok;
 export const toggleMaximize = async () => (await call("toggle_maximize")).ok;
-export const hideWindow = async () => (await call("hide")).ok;
+/** Hidden to the tray where a tray host shows the icon; minimised where none does. */
+export const hideWindow = async () => (await call("hide_to_tray")).ok;
 export const closeWindow = async () => (await call("close")).ok;
 export const startDragging = async () => (await call("start_dragging")).ok;
 export const startResizeDragging = async (direction: ResizeDirection) =>

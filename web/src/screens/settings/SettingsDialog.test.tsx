@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { readSetting, writeSetting } from "../../core/settings";
 import { useDomRoot } from "../../testing/domRoot";
 import { SettingsDialog, type SettingsTabId } from "./SettingsDialog";
-import { maskDeviceId } from "./settingsTable";
+import { maskDeviceId, startupTitle } from "./settingsTable";
 
 const dom = useDomRoot();
 
@@ -47,6 +47,30 @@ function render(open: boolean, initialTab: SettingsTabId = "appearance", onClose
 }
 
 describe("settings dialog frame", () => {
+  it.each([
+    ["Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/605.1.15", "Open on Windows startup"],
+    ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15", "Open on startup"],
+  ])("the startup switch is named for the system (%s)", (agent, title) => {
+    expect(startupTitle(agent)).toBe(title);
+  });
+
+  it("names the build's version and the system it runs on, as the host reports them", () => {
+    vi.stubGlobal("__ZEPHION_HOST__", {
+      invoke: vi.fn(),
+      listen: vi.fn(),
+      config: { version: "0.1.7", os: "Debian GNU/Linux 12 (bookworm)" },
+    });
+    render(true);
+    expect(q(".zc-set-about-name")?.textContent).toBe("Zephion App 0.1.7");
+    expect(q(".zc-set-about-os")?.textContent).toBe("Debian GNU/Linux 12 (bookworm)");
+    render(false);
+    vi.unstubAllGlobals();
+    // Outside the host the page still knows its own version, and claims no system.
+    render(true);
+    expect(q(".zc-set-about-name")?.textContent).toBe(`Zephion App ${__ZEPHION_VERSION__}`);
+    expect(q(".zc-set-about-os")).toBeNull();
+  });
+
   it("opens on the page it is given, even after being closed on another", () => {
     render(true, "appearance");
     act(() => q("#settings-tab-privacy")!.click());

@@ -10,6 +10,7 @@ import {
   User,
   type LucideIcon,
 } from "lucide-react";
+import { hostConfig } from "../../core/host";
 import { useThemeState } from "../../hooks/useAccount";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { useDismiss } from "../shared/useDismiss";
@@ -69,6 +70,7 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
   const theme = useThemeState();
   const layerRef = useRef<HTMLDivElement>(null);
   useDismiss(layerRef, onClose);
+  const [about] = useState(hostConfig);
 
   const panelRef = useRef<HTMLDivElement>(null);
   useFocusTrap(panelRef);
@@ -130,8 +132,8 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
             <div className="zc-set-about">
               <img src="/logo.png" alt="Zephion" width={28} height={28} className="zc-set-about-logo" />
               <div>
-                <div className="zc-set-about-name">Zephion App 0.21.9</div>
-                <div className="zc-set-about-os">Windows 10.0.26200</div>
+                <div className="zc-set-about-name">Zephion App {about.version}</div>
+                {about.os && <div className="zc-set-about-os">{about.os}</div>}
               </div>
             </div>
           </nav>

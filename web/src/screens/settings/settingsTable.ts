@@ -52,6 +52,11 @@ const row = (key: string, fallback: boolean, title: string, description: string)
   description,
 });
 
+/** The system's own name for "sign-in start" only where the system is Windows. */
+export function startupTitle(userAgent: string = typeof navigator === "undefined" ? "" : navigator.userAgent): string {
+  return /\bWindows\b/.test(userAgent) ? "Open on Windows startup" : "Open on startup";
+}
+
 export const PREFERENCE_ROWS = {
   reduce_motion: row("reduce_motion", false, "Reduce motion", "Turns off animations and transitions across the app."),
   titlebar_balance: row(
@@ -63,7 +68,7 @@ export const PREFERENCE_ROWS = {
   launch_on_startup: row(
     "launch_on_startup",
     true,
-    "Open on Windows startup",
+    startupTitle(),
     "Start Zephion automatically so you never miss ZephiCoins from your play sessions.",
   ),
   start_minimized: row(
@@ -85,11 +90,17 @@ export const PREFERENCE_ROWS = {
     "A summary of the ZC you earned at the end of every play session.",
   ),
   notify_streak: row("notify_streak", true, "Streak reminder", "A reminder before your daily login streak resets."),
+  notify_friend_request: row(
+    "notify_friend_request",
+    true,
+    "Friend requests",
+    "When another player asks to add you as a friend.",
+  ),
   notify_marketplace: row(
     "notify_marketplace",
     false,
     "New rewards in the marketplace",
-    "When new gift cards, game currency, or skins become available to redeem.",
+    "When new gift cards, game currency, or skins become available to redeem. Coming soon: the marketplace does not announce them yet.",
   ),
   notify_sound: row("notify_sound", true, "Notification sound", "Play a short sound with each notification."),
   overlay_enabled: row(

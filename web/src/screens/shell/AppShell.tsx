@@ -1,5 +1,9 @@
 import { useCallback, useEffect, useState } from "react";
+import { followHostSettings } from "../../core/hostSettings";
+import { startDesktopNotifications } from "../../core/notifications";
+import { loadQuestState } from "../../core/quests";
 import { startGameWatcher } from "../../core/play";
+import { startMotionGate } from "../../core/motion";
 import { listen } from "../../core/events";
 import { readSetting } from "../../core/settings";
 import { Onboarding } from "../onboarding/Onboarding";
@@ -25,6 +29,12 @@ export function AppShell() {
   // One watcher per user id; the returned stop ends the old one before the next starts.
   const userId = account.user.id;
   useEffect(() => startGameWatcher(userId), [userId]);
+  // The entry is written only once the user has made the choice in the onboarding.
+  const onboarding = !booted || account.isOnboardingOpen;
+  useEffect(() => (onboarding ? undefined : followHostSettings()), [onboarding]);
+  useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
+  // "Performance mode" holds the window's own animations still for a whole play session.
+  useEffect(() => startMotionGate({ pauseWhilePlaying: () => readSetting("performance_mode", true) === true }), []);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));

@@ -1,4 +1,5 @@
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
+import { onNotificationClicked } from "../../core/notifications";
 import type { UserRecord } from "../../core/session";
 import { ResizeHandles } from "../chrome/ResizeHandles";
 import { TitleBar } from "../chrome/TitleBar";
@@ -29,6 +30,14 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
   const tab = activeTab(history);
   const go = useCallback((t: TabId) => setHistory((h) => navigate(h, t)), []);
   const openQuests = useCallback(() => go("quests"), [go]);
+  useEffect(
+    () =>
+      onNotificationClicked((screen) => {
+        if (screen === "friends") updateModals({ friendsOpen: true });
+        else go(screen);
+      }),
+    [go, updateModals],
+  );
   const openSponsor = useCallback(() => updateModals({ sponsorOpen: true }), [updateModals]);
   const openSignIn = useCallback(() => updateModals({ signInOpen: true }), [updateModals]);
   const user: UserRecord = account.user;

@@ -8,6 +8,7 @@ export function NotificationsPage() {
       <PreferenceToggle row={PREFERENCE_ROWS.notify_quest_complete} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_zc_earned} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_streak} />
+      <PreferenceToggle row={PREFERENCE_ROWS.notify_friend_request} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_marketplace} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_sound} />
     </>
