@@ -5,9 +5,9 @@ import type { RunningService } from "../../testkit/service";
 import { grantReward } from "../../web/src/core/ledger";
 import { SESSION_TICK_MS, startSession, stopSession } from "../../web/src/core/play";
 import { loadQuestState, saveQuestState } from "../../web/src/core/quests";
-import { nextEvent } from "../../web/src/core/rewardsTestSupport";
-import { signUpAndIn } from "../../web/src/core/rewardsServerSupport";
-import { freshPage, startCoreService } from "../../web/src/core/serverSupport";
+import { nextEvent } from "../../web/src/testing/rewardsTestSupport";
+import { signUpAndIn } from "../../web/src/testing/rewardsServerSupport";
+import { freshPage, startCoreService } from "../../web/src/testing/serverSupport";
 
 const GRANTS = Number(process.env.CREDITS_BENCH_GRANTS ?? 200);
 
