@@ -52,8 +52,10 @@ describe("accessibility", () => {
   }
 
   it("every control of the home tab is reached with Tab, shows the focus ring, and works with Enter", async () => {
-    // A guest with no favourites: the runs above pinned a game in the stored guest record.
-    await app.driver.executeScript("localStorage.removeItem('zephi_desktop_session')");
+    // A guest with no favourites: the runs above pinned a game, kept per user on this PC.
+    await app.driver.executeScript(
+      "localStorage.removeItem('zephi_desktop_session'); localStorage.removeItem('zephi_favorite_games_guest')",
+    );
     await openMainView(app.driver, { zephi_theme: "dark", zephi_desktop_preferences: JSON.stringify({ games: [] }) });
     expect(await until(async () => (await text(app.driver, "[data-ready-count]")) === "3 ready", 10_000)).toBe(true);
     await app.driver.executeScript("document.activeElement?.blur(); window.focus();");

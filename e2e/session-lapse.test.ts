@@ -6,18 +6,21 @@ import PocketBase, { BaseAuthStore } from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
+import { AxeAudit } from "./axe-support";
 import { newUser, signInAndOpen, type TestUser } from "./games-support";
 import { fillInput, shootThemes } from "./onboarding-support";
 import { exists, press, text, until } from "./screens-support";
 
 let service: RunningService;
 let app: RunningApp | undefined;
+const audit = new AxeAudit("axe-contrast-session.json");
 
 beforeAll(async () => {
   service = await startService();
 });
 
 afterAll(async () => {
+  audit.writeReport();
   await service?.stop();
 });
 
@@ -64,6 +67,8 @@ describe("a session the server no longer accepts", () => {
     expect(await text(a.driver, "[data-profile-name]")).toBe(user.username);
     expect(await text(a.driver, "[data-coin-text]")).toContain("0.05 ZC");
     expect(await serverBalance(user, password)).toEqual({ balance: 0, rows: 0 });
+    expect(await audit.check(a.driver, "[data-titlebar]", "session-lapsed-titlebar")).toEqual([]);
+    expect(await audit.check(a.driver, homeLine, "session-lapsed-home")).toEqual([]);
     await shootThemes(a, "session-lapsed");
 
     await press(a.driver, `${titleLine} [data-signin-again-button]`);

@@ -5,6 +5,8 @@ import { createServer, type AddressInfo, type Socket } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { createAccountState } from "./account";
+import { isAuthValid } from "./backend";
+import { startSessionKeeper } from "./sessionKeeper";
 import { utcDateOf } from "./days";
 import { flushOutbox, readOutbox } from "./grantOutbox";
 import { addLocalTransaction, creditedToday, fetchLifetimeEarned, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
@@ -153,6 +155,34 @@ describe("two accounts and the guest on one PC", () => {
     expect(readOutbox()).toEqual([]);
     expect(await serverBalance(await serverView(service, a), a.id)).toBeCloseTo(0.23, 10);
     expect(await serverBalance(await serverView(service, b), b.id)).toBe(0);
+  });
+});
+
+describe("session renewals", () => {
+  it("renew the session after the machine slept and when the window is shown again", async () => {
+    await signUpAndIn();
+    const refreshes = () =>
+      fetchSpy.mock.calls.filter(([input]) => String(input instanceof Request ? input.url : input).includes("/auth-refresh")).length;
+    const fetchSpy = vi.spyOn(globalThis, "fetch");
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    let renewed = 0;
+    const stop = startSessionKeeper({ checkMs: 60_000, onRenewed: () => (renewed += 1) });
+    try {
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(refreshes()).toBe(0);
+      // Asleep: the clock moves on while no timer runs.
+      vi.setSystemTime(Date.now() + 30 * 60_000);
+      await vi.advanceTimersByTimeAsync(60_000);
+      await vi.waitFor(() => expect(renewed).toBe(1));
+      expect(refreshes()).toBe(1);
+      vi.setSystemTime(Date.now() + 60_000);
+      document.dispatchEvent(new Event("visibilitychange"));
+      await vi.waitFor(() => expect(renewed).toBe(2));
+      expect(refreshes()).toBe(2);
+      expect(isAuthValid()).toBe(true);
+    } finally {
+      stop();
+    }
   });
 });
 

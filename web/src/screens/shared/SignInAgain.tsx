@@ -24,7 +24,13 @@ export function SignInAgain({ userId, onSignIn, variant }: SignInAgainProps) {
       <span className="zc-signin-again-text" data-signin-again-text>
         {text}
       </span>
-      <button type="button" className="zc-signin-again-btn" data-signin-again-button onClick={onSignIn}>
+      <button
+        type="button"
+        className="zc-signin-again-btn"
+        title={variant === "titlebar" ? text : undefined}
+        data-signin-again-button
+        onClick={onSignIn}
+      >
         Sign in again
       </button>
     </div>
