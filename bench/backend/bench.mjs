@@ -36,7 +36,7 @@ function freePort() {
 
 const sql = (db, text) => execFileSync("sqlite3", [db], { input: text, maxBuffer: 1 << 26 }).toString();
 
-async function startServer(name, { binary = bin, args = [], env = {} } = {}) {
+async function startServer(name, { binary = bin, args = process.env.BENCH_HOOKS_DIR && binary === bin ? ["--hooksDir", process.env.BENCH_HOOKS_DIR] : [], env = {} } = {}) {
   const dir = join(work, name);
   mkdirSync(dir, { recursive: true });
   execFileSync(binary, ["superuser", "upsert", admin.email, admin.password, "--dir", dir, ...args], { env: { ...process.env, ...env } });
@@ -108,13 +108,13 @@ async function addPlayers(server, count, prefix = "p") {
     `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${count - 1})
      INSERT INTO users (id, email, username, password, tokenKey, verified, created, updated, name)
      SELECT printf('${prefix}%014d', i), printf('${prefix}%d@example.test', i), printf('${prefix}%d', i), '${hash}',
-            printf('key${prefix}%d', i), 1, '${created}', '${created}', printf('Player %d', i) FROM n;`,
+            printf('key${prefix}%040d', i), 1, '${created}', '${created}', printf('Player %d', i) FROM n;`,
   );
   const exp = Math.floor(Date.now() / 1000) + 86_400;
   return Array.from({ length: count }, (_, i) => {
     const id = `${prefix}${String(i).padStart(14, "0")}`;
     const head = `${b64url({ alg: "HS256", typ: "JWT" })}.${b64url({ collectionId: "_pb_users_auth_", exp, id, refreshable: true, type: "auth" })}`;
-    const sig = createHmac("sha256", `key${prefix}${i}${secret}`).update(head).digest("base64url");
+    const sig = createHmac("sha256", `key${prefix}${String(i).padStart(40, "0")}${secret}`).update(head).digest("base64url");
     return { id, token: `${head}.${sig}` };
   });
 }
@@ -128,10 +128,15 @@ const grant = (p, grantType, amount, reason) => ({
   details: { grantType, reason, platform: "desktop", day: today },
 });
 
+let shown = 0;
 async function rewardPair(server, p, grantType = "gameplay", amount = 0.01, reason = "Bench Active Playtime") {
   const created = await server.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, grantType, amount, reason));
-  if (created.status !== 200) return created.status;
+  if (created.status !== 200) {
+    if (process.env.BENCH_DEBUG && shown++ < 3) console.log("create:", created.status, created.body);
+    return created.status;
+  }
   const inc = await server.call("PATCH", `/api/collections/users/records/${p.id}`, p.token, { "balance+": amount });
+  if (inc.status !== 200 && process.env.BENCH_DEBUG && shown++ < 3) console.log("balance+:", inc.status, inc.body);
   return inc.status;
 }
 
@@ -178,6 +183,16 @@ async function throughput() {
     return s.call("POST", "/api/collections/bench_plain/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
   });
   const rewardRun = await closedLoop(8, pairs, (i) => rewardPair(s, players[i % players.length]));
+  if (process.env.BENCH_DEBUG) {
+    const more = await addPlayers(s, pairs / 60, "q");
+    const c = await closedLoop(8, pairs, (i) => {
+      const p = more[i % more.length];
+      return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
+    });
+    const b = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { "balance+": 0.01 }).then((r) => r.status));
+    const n = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { name: "x" + i }).then((r) => r.status));
+    console.log(`accepted create only ${fmt(c.perSecond)}/s (${c.failed} failed), balance+ only ${fmt(b.perSecond)}/s (${b.failed} failed), name update ${fmt(n.perSecond)}/s`);
+  }
   const rewardOnly = await closedLoop(8, pairs / 4, (i) => {
     const p = players[i % players.length];
     return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
