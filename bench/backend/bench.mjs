@@ -258,9 +258,10 @@ async function fullDay() {
 }
 
 // --- 3. load model ------------------------------------------------------------------------------
-// Each player's day: 60 gameplay grants 10 s apart, then 5 clips, the watch quest, the play
-// quests, the win quest, the bonus pack and the streak (12 more); a window of the run holds
-// players at every point of that day, each sending one grant (create + balance+) every 10 s.
+// Players in the busiest part of their day, the first 10 minutes of play: each sends a gameplay
+// grant (create + balance+) every 10 s, at offsets spread over the period, with the play checks
+// on. (The quests, clips and streak that follow add 12 grants over the rest of the day; a
+// player who stays longer goes on with them.) Each step holds more players for 20 s.
 const afterPlay = [
   ["ad", 0.08, "Rewarded Sponsor Stream"],
   ["quest", 0.07, "Daily Quest: Sponsor Clip (Watch Ad)"],
@@ -313,7 +314,7 @@ async function loadStep(s, players, seconds) {
 
 async function loadModel() {
   const s = await startServer("load");
-  const max = quick ? 6000 : 20000;
+  const max = quick ? 5000 : 75000;
   const all = await addPlayers(s, max);
   // Spread over the day: a player's place in it is where its first grant of the window falls.
   all.forEach((p, i) => {
@@ -322,7 +323,7 @@ async function loadModel() {
   });
   let held = 0;
   let used = 0;
-  for (const n of quick ? [1000, 3000, 6000] : [2000, 5000, 8000, 12000, 16000, 20000]) {
+  for (const n of quick ? [500, 1500, 3000] : [250, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 20000]) {
     const players = all.slice(used, used + n);
     used += n;
     if (players.length < n) break;
