@@ -53,7 +53,17 @@ func settingOn(value string, fallback bool) bool {
 	return fallback
 }
 
+// toMilli keeps amounts no reward comes near (1e300, NaN) out of int64's overflow: they come
+// out as a million ZC, or as -1 for NaN, and are refused as such.
 func toMilli(zc float64) int64 {
+	switch {
+	case math.IsNaN(zc):
+		return -1
+	case zc > 1e6:
+		return 1e9
+	case zc < -1e6:
+		return -1e9
+	}
 	return int64(math.Round(zc * 1000))
 }
 
