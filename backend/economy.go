@@ -8,12 +8,14 @@ package main
 import (
 	"encoding/json"
 	"math"
+	"net/http"
 	"os"
 	"strings"
 	"time"
 
 	"github.com/pocketbase/dbx"
 	validation "github.com/pocketbase/ozzo-validation/v4"
+	"github.com/pocketbase/pocketbase/apis"
 	"github.com/pocketbase/pocketbase/core"
 	"github.com/pocketbase/pocketbase/tools/security"
 )
@@ -51,7 +53,17 @@ func settingOn(value string, fallback bool) bool {
 	return fallback
 }
 
+// toMilli keeps amounts no reward comes near (1e300, NaN) out of int64's overflow: they come
+// out as a million ZC, or as -1 for NaN, and are refused as such.
 func toMilli(zc float64) int64 {
+	switch {
+	case math.IsNaN(zc):
+		return -1
+	case zc > 1e6:
+		return 1e9
+	case zc < -1e6:
+		return -1e9
+	}
 	return int64(math.Round(zc * 1000))
 }
 
@@ -104,57 +116,57 @@ func walletCreate(e *core.RecordRequestEvent, settings economySettings) error {
 	userId := e.Record.GetString("user_id")
 	amount := toMilli(e.Record.GetFloat("amount"))
 
+	// What does not change under a concurrent create is read before the write transaction,
+	// which holds the database's one writer.
+	if id := e.Record.Id; id != "" && exists(e.App, e.Collection, id) {
+		return e.BadRequestError(failedCreate, notUnique()) // a resend, whatever the budgets say
+	}
+	user, err := e.App.FindRecordById("users", userId)
+	if err != nil {
+		return e.BadRequestError(failedCreate, nil)
+	}
+	e.Record.Set("amount", fromMilli(amount))
+	if err := e.App.Validate(e.Record); err != nil {
+		return e.BadRequestError(failedCreate, err)
+	}
+	now := time.Now().UTC()
+	c := claim{
+		grantType: details.GrantType,
+		amount:    amount,
+		reason:    details.Reason,
+		now:       now,
+		created:   user.GetDateTime("created").Time(),
+		verified:  user.Verified(),
+		settings:  settings,
+	}
+	dayRefusal := ""
+	c.dayStart, dayRefusal = rewardDay(details.Day, now, c.created)
+
 	var refused string
-	err := e.App.RunInTransaction(func(tx core.App) error {
-		// A resend is recognised before any budget is read.
-		if id := e.Record.Id; id != "" {
-			if _, err := tx.FindRecordById(e.Collection, id); err == nil {
-				return e.BadRequestError(failedCreate, notUnique())
-			}
-		}
-		user, err := tx.FindRecordById("users", userId)
-		if err != nil {
-			return e.BadRequestError(failedCreate, nil)
-		}
-		now := time.Now().UTC()
-		c := claim{
-			grantType: details.GrantType,
-			amount:    amount,
-			reason:    details.Reason,
-			now:       now,
-			created:   user.GetDateTime("created").Time(),
-			verified:  user.Verified(),
-			settings:  settings,
-		}
-		var why string
-		c.dayStart, why = rewardDay(details.Day, now, c.created)
+	err = e.App.RunInTransaction(func(tx core.App) error {
+		why := dayRefusal
 		if why == "" {
+			var err error
 			if c.day, c.previous, err = readDays(tx, userId, c.dayStart); err != nil {
 				return err
 			}
 			why = decide(&c)
 		}
 		if why != "" {
+			// A resend that raced its original here is still a resend.
+			if id := e.Record.Id; id != "" && exists(tx, e.Collection, id) {
+				return e.BadRequestError(failedCreate, notUnique())
+			}
 			refused = why
 			return countRefusal(tx, userId, c.dayStart, details.GrantType)
 		}
-
-		// The transaction is saved (and its reply written) inside this transaction, so the
-		// totals read above still hold when it lands.
-		e.Record.Set("amount", fromMilli(amount))
-		e.App = tx
-		if err := e.Next(); err != nil {
+		if err := tx.SaveNoValidate(e.Record); err != nil {
+			if exists(tx, e.Collection, e.Record.Id) {
+				return e.BadRequestError(failedCreate, notUnique())
+			}
 			return err
 		}
-		grant := core.NewRecord(mustCollection(tx, "desktop_reward_grants"))
-		grant.Set("user_id", userId)
-		grant.Set("grant_type", details.GrantType)
-		grant.Set("details", e.Record.Get("details"))
-		grant.Set("amount", fromMilli(amount))
-		grant.Set("status", "approved")
-		grant.Set("decision_reason", details.Reason)
-		grant.Set("transaction_id", e.Record.Id)
-		if err := tx.SaveNoValidate(grant); err != nil {
+		if err := addGrant(tx, e.Record, &details, amount); err != nil {
 			return err
 		}
 		rewardRules[c.grantType].add(&c.day, &c)
@@ -169,7 +181,29 @@ func walletCreate(e *core.RecordRequestEvent, settings economySettings) error {
 	if refused != "" {
 		return e.BadRequestError(refused, nil)
 	}
-	return nil
+	if err := apis.EnrichRecord(e.RequestEvent, e.Record); err != nil {
+		return err
+	}
+	return e.JSON(http.StatusOK, e.Record)
+}
+
+func exists(app core.App, collection *core.Collection, id string) bool {
+	var one int
+	err := app.DB().Select("(1)").From(collection.Name).Where(dbx.HashExp{"id": id}).Limit(1).Row(&one)
+	return err == nil
+}
+
+// The accepted reward as the history lists it.
+func addGrant(tx core.App, record *core.Record, details *rewardDetails, amount int64) error {
+	_, err := tx.DB().NewQuery(
+		"INSERT INTO desktop_reward_grants (id, user_id, amount, grant_type, decision_reason, status, transaction_id, details, created, updated) " +
+			"VALUES ({:id}, {:u}, {:a}, {:t}, {:r}, 'approved', {:tx}, {:d}, {:c}, {:c})").
+		Bind(dbx.Params{
+			"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": record.GetString("user_id"),
+			"a": fromMilli(amount), "t": details.GrantType, "r": details.Reason, "tx": record.Id,
+			"d": record.GetString("details"), "c": record.GetDateTime("created").String(),
+		}).Execute()
+	return err
 }
 
 // A superuser's transaction is taken as it is; a positive desktop reward still counts as
@@ -186,14 +220,6 @@ func superuserCreate(e *core.RecordRequestEvent) error {
 		}
 		return addAccepted(tx, e.Record.GetString("user_id"), amount)
 	})
-}
-
-func mustCollection(app core.App, name string) *core.Collection {
-	c, err := app.FindCachedCollectionByNameOrId(name)
-	if err != nil {
-		panic(err) // the schema's migrations made it
-	}
-	return c
 }
 
 func addAccepted(tx core.App, userId string, amount int64) error {

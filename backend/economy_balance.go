@@ -4,10 +4,13 @@ package main
 // rewards add beyond what was applied (users.reward_accepted against users.reward_credited).
 
 import (
+	"database/sql"
+	"errors"
 	"math"
 	"net/http"
 	"strings"
 
+	"github.com/pocketbase/dbx"
 	validation "github.com/pocketbase/ozzo-validation/v4"
 	"github.com/pocketbase/pocketbase/apis"
 	"github.com/pocketbase/pocketbase/core"
@@ -92,29 +95,32 @@ func balanceIncrement(e *core.RequestEvent) error {
 		return e.BadRequestError(failedUpdate, balanceError("validation_balance_hundredths", "Must be a whole number of hundredths."))
 	}
 
-	var user *core.Record
-	err = e.App.RunInTransaction(func(tx core.App) error {
-		record, err := tx.FindRecordById(users, id)
-		if err != nil {
-			return err
-		}
-		credited := toMilli(record.GetFloat("reward_credited"))
-		if credited+amount > toMilli(record.GetFloat("reward_accepted")) {
-			return nil
-		}
-		record.Set("reward_credited", fromMilli(credited+amount))
-		record.Set("balance", fromMilli(toMilli(record.GetFloat("balance"))+amount))
-		if err := tx.Save(record); err != nil {
-			return err
-		}
-		user = record
-		return nil
-	})
-	if err != nil {
-		return e.NotFoundError("", err)
+	// One conditional statement: the check and the write are one step for SQLite, and the
+	// database's one writer is held for no more than that.
+	var applied struct {
+		Balance  float64 `db:"balance"`
+		Credited float64 `db:"reward_credited"`
+		Updated  string  `db:"updated"`
 	}
-	if user == nil {
+	err = e.App.NonconcurrentDB().NewQuery(
+		"UPDATE users SET balance = ROUND(balance * 1000 + {:a}) / 1000.0, " +
+			"reward_credited = ROUND(reward_credited * 1000 + {:a}) / 1000.0, updated = strftime('%Y-%m-%d %H:%M:%fZ', 'now') " +
+			"WHERE id = {:id} AND ROUND(reward_credited * 1000) + {:a} <= ROUND(reward_accepted * 1000) " +
+			"RETURNING balance, reward_credited, updated").
+		Bind(dbx.Params{"a": amount, "id": id}).One(&applied)
+	if errors.Is(err, sql.ErrNoRows) {
 		return e.BadRequestError(failedUpdate, balanceError("validation_no_accepted_reward", "No accepted reward is left to add to the balance."))
+	}
+	if err != nil {
+		return err
+	}
+	user := e.Auth.Fresh()
+	user.SetRaw("balance", applied.Balance)
+	user.SetRaw("reward_credited", applied.Credited)
+	user.SetRaw("updated", applied.Updated)
+	// What a save would have told the realtime subscribers and the other hooks.
+	if err := e.App.OnModelAfterUpdateSuccess().Trigger(&core.ModelEvent{App: e.App, Context: e.Request.Context(), Type: core.ModelEventTypeUpdate, Model: user}); err != nil {
+		return err
 	}
 	if err := apis.EnrichRecord(e, user); err != nil {
 		return err

@@ -67,21 +67,27 @@ migrate(
     app
       .db()
       .newQuery(
-        "INSERT INTO reward_days (id, user_id, day, gameplay_milli, gameplay_first, quest_milli, ad_count, ad_milli, starter_milli, starter_day, created, updated) " +
+        "INSERT INTO reward_days (id, user_id, day, gameplay_milli, gameplay_first, quest_milli, quests, ad_count, ad_milli, starter_milli, starter_day, created, updated) " +
           "SELECT substr(lower(hex(randomblob(8))), 1, 15), user_id, substr(created, 1, 10), " +
           "SUM(CASE WHEN grant_type = 'gameplay' THEN ROUND(amount * 1000) ELSE 0 END), " +
-          "MIN(CASE WHEN grant_type = 'gameplay' THEN CAST((julianday(substr(created, 1, 23)) - 2440587.5) * 86400000 AS INTEGER) END), " +
+          "COALESCE(MIN(CASE WHEN grant_type = 'gameplay' THEN CAST((julianday(substr(created, 1, 23)) - 2440587.5) * 86400000 AS INTEGER) END), 0), " +
           "SUM(CASE WHEN grant_type = 'quest' THEN ROUND(amount * 1000) ELSE 0 END), " +
+          // The quests' bits by their titles (economy_rules.go).
+          "COALESCE(SUM(DISTINCT CASE WHEN grant_type = 'quest' THEN CASE decision_reason " +
+          "WHEN 'Daily Quest: Warmup (Play 15 mins)' THEN 1 WHEN 'Daily Quest: Endurance (Play 45 mins)' THEN 2 " +
+          "WHEN 'Daily Quest: Competitive (Win 1 match)' THEN 4 WHEN 'Daily Quest: Sponsor Clip (Watch Ad)' THEN 8 " +
+          "WHEN 'Daily Bonus Pack (All Quests Completed)' THEN 16 END END), 0), " +
           "SUM(CASE WHEN grant_type = 'ad' THEN 1 ELSE 0 END), " +
           "SUM(CASE WHEN grant_type = 'ad' THEN ROUND(amount * 1000) ELSE 0 END), " +
           "SUM(CASE WHEN grant_type = 'starter' THEN ROUND(amount * 1000) ELSE 0 END), " +
-          "MAX(CASE WHEN grant_type = 'starter' THEN 1 ELSE 0 END), " +
+          // The streak day by the amount claimed.
+          "MAX(CASE WHEN grant_type = 'starter' THEN CASE CAST(ROUND(amount * 1000) AS INTEGER) " +
+          "WHEN 80 THEN 2 WHEN 120 THEN 3 WHEN 150 THEN 4 WHEN 180 THEN 5 WHEN 220 THEN 6 WHEN 400 THEN 7 ELSE 1 END ELSE 0 END), " +
           "strftime('%Y-%m-%d %H:%M:%fZ', 'now'), strftime('%Y-%m-%d %H:%M:%fZ', 'now') " +
           "FROM desktop_reward_grants WHERE status = 'approved' AND created >= strftime('%Y-%m-%d', 'now', '-1 day') " +
           "GROUP BY user_id, substr(created, 1, 10)",
       )
       .execute();
-    app.db().newQuery("UPDATE reward_days SET gameplay_first = 0 WHERE gameplay_first IS NULL").execute();
   },
   (app) => {
     app.delete(app.findCollectionByNameOrId("reward_days"));

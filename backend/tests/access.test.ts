@@ -42,6 +42,14 @@ describe("users", () => {
     expect((await alice.pb.collection("users").getOne(alice.user.id)).email).toBe(alice.user.email);
   });
 
+  it("finds users by a search ending in a backslash", async () => {
+    const guest = client(service);
+    const found = await guest.collection("users").getFullList({ filter: guest.filter("username ~ {:q}", { q: "alice_access\\" }) });
+    expect(found).toEqual([]);
+    const plain = await guest.collection("users").getFullList({ filter: guest.filter("username ~ {:q}", { q: "alice_acc" }) });
+    expect(plain.map((u) => u.username)).toEqual(["alice_access"]);
+  });
+
   it("refuses filters and sorts on hidden e-mail addresses", async () => {
     const probe = bob.pb.filter("email ~ {:d}", { d: "example.test" });
     expect((await failure(bob.pb.collection("users").getFullList({ filter: probe }))).status).toBe(400);

@@ -99,6 +99,8 @@ const attempts: Attempt[] = [
   ["watchAd after a clip", 0, (w) => reward(w, "ad", 0.08, "Rewarded Sponsor Stream"), (w) => claimQuest(w, "watchAd"), "accepted"],
   ["winMatch twice", 0, (w) => claimQuest(w, "winMatch"), (w) => claimQuest(w, "winMatch"), "Refused: this reward's daily limit is reached."],
   ["the bonus pack with three quests", 0, async (w) => { await claimQuest(w, "winMatch"); await reward(w, "ad", 0.08, "x"); await claimQuest(w, "watchAd"); }, (w) => claimQuest(w, "bonusPack"), EARLY],
+  ["a clip worth 1e300", 0, async () => {}, (w) => reward(w, "ad", 1e300, "x"), "Refused: the amount is above this reward's value."],
+  ["gameplay worth 1e300", 0, async () => {}, (w) => reward(w, "gameplay", 1e300, "x"), "Refused: this reward's daily budget is used up."],
   ["a quest nobody offers", 0, async () => {}, (w) => reward(w, "quest", 0.08, "Daily Quest: Marathon"), "Refused: unknown quest."],
   ["a quest above its value", 0, async () => {}, (w) => reward(w, "quest", 0.15, quest.winMatch[0]), "Refused: the amount is above this reward's value."],
   ["streak day 2 with no claim yesterday", 0, async () => {}, (w) => reward(w, "starter", 0.08, "Daily Streak Bonus (Day 2)"), "Refused: the amount is above this reward's value."],

@@ -113,13 +113,13 @@ async function addPlayers(server, count, prefix = "p") {
     `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${count - 1})
      INSERT INTO users (id, email, username, password, tokenKey, verified, created, updated, name)
      SELECT printf('${prefix}%014d', i), printf('${prefix}%d@example.test', i), printf('${prefix}%d', i), '${hash}',
-            printf('key${prefix}%d', i), 1, '${created}', '${created}', printf('Player %d', i) FROM n;`,
+            printf('key${prefix}%040d', i), 1, '${created}', '${created}', printf('Player %d', i) FROM n;`,
   );
   const exp = Math.floor(Date.now() / 1000) + 86_400;
   return Array.from({ length: count }, (_, i) => {
     const id = `${prefix}${String(i).padStart(14, "0")}`;
     const head = `${b64url({ alg: "HS256", typ: "JWT" })}.${b64url({ collectionId: "_pb_users_auth_", exp, id, refreshable: true, type: "auth" })}`;
-    const sig = createHmac("sha256", `key${prefix}${i}${secret}`).update(head).digest("base64url");
+    const sig = createHmac("sha256", `key${prefix}${String(i).padStart(40, "0")}${secret}`).update(head).digest("base64url");
     return { id, token: `${head}.${sig}` };
   });
 }
@@ -133,10 +133,15 @@ const grant = (p, grantType, amount, reason) => ({
   details: { grantType, reason, platform: "desktop", day: today },
 });
 
+let shown = 0;
 async function rewardPair(server, p, grantType = "gameplay", amount = 0.01, reason = "Bench Active Playtime") {
   const created = await server.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, grantType, amount, reason));
-  if (created.status !== 200) return created.status;
+  if (created.status !== 200) {
+    if (process.env.BENCH_DEBUG && shown++ < 3) console.log("create:", created.status, created.body);
+    return created.status;
+  }
   const inc = await server.call("PATCH", `/api/collections/users/records/${p.id}`, p.token, { "balance+": amount });
+  if (inc.status !== 200 && process.env.BENCH_DEBUG && shown++ < 3) console.log("balance+:", inc.status, inc.body);
   return inc.status;
 }
 
@@ -183,6 +188,16 @@ async function throughput() {
     return s.call("POST", "/api/collections/bench_plain/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
   });
   const rewardRun = await closedLoop(8, pairs, (i) => rewardPair(s, players[i % players.length]));
+  if (process.env.BENCH_DEBUG) {
+    const more = await addPlayers(s, pairs / 60, "q");
+    const c = await closedLoop(8, pairs, (i) => {
+      const p = more[i % more.length];
+      return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
+    });
+    const b = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { "balance+": 0.01 }).then((r) => r.status));
+    const n = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { name: "x" + i }).then((r) => r.status));
+    console.log(`accepted create only ${fmt(c.perSecond)}/s (${c.failed} failed), balance+ only ${fmt(b.perSecond)}/s (${b.failed} failed), name update ${fmt(n.perSecond)}/s`);
+  }
   const rewardOnly = await closedLoop(8, pairs / 4, (i) => {
     const p = players[i % players.length];
     return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
@@ -248,9 +263,10 @@ async function fullDay() {
 }
 
 // --- 3. load model ------------------------------------------------------------------------------
-// Each player's day: 60 gameplay grants 10 s apart, then 5 clips, the watch quest, the play
-// quests, the win quest, the bonus pack and the streak (12 more); a window of the run holds
-// players at every point of that day, each sending one grant (create + balance+) every 10 s.
+// Players in the busiest part of their day, the first 10 minutes of play: each sends a gameplay
+// grant (create + balance+) every 10 s, at offsets spread over the period, with the play checks
+// on. (The quests, clips and streak that follow add 12 grants over the rest of the day; a
+// player who stays longer goes on with them.) Each step holds more players for 20 s.
 const afterPlay = [
   ["ad", 0.08, "Rewarded Sponsor Stream"],
   ["quest", 0.07, "Daily Quest: Sponsor Clip (Watch Ad)"],
@@ -303,7 +319,7 @@ async function loadStep(s, players, seconds) {
 
 async function loadModel() {
   const s = await startServer("load");
-  const max = quick ? 6000 : 20000;
+  const max = quick ? 5000 : 75000;
   const all = await addPlayers(s, max);
   // Spread over the day: a player's place in it is where its first grant of the window falls.
   all.forEach((p, i) => {
@@ -312,7 +328,7 @@ async function loadModel() {
   });
   let held = 0;
   let used = 0;
-  for (const n of quick ? [1000, 3000, 6000] : [2000, 5000, 8000, 12000, 16000, 20000]) {
+  for (const n of quick ? [500, 1500, 3000] : [250, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 20000]) {
     const players = all.slice(used, used + n);
     used += n;
     if (players.length < n) break;

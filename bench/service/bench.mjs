@@ -20,7 +20,11 @@ const port = await new Promise((resolve) => {
 });
 const url = `http://127.0.0.1:${port}`;
 const t0 = performance.now();
-const child = spawn(bin, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dir], { stdio: ["ignore", "ignore", "inherit"] });
+// Budgets alone: the rate runs fill a day of gameplay in a second, which the pace refuses.
+const child = spawn(bin, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dir], {
+  stdio: ["ignore", "ignore", "inherit"],
+  env: { ...process.env, ZEPHION_REWARD_PLAY_CHECKS: "off" },
+});
 for (;;) {
   try {
     if ((await fetch(`${url}/api/health`)).ok) break;
@@ -87,7 +91,8 @@ await rate("balance+ update", 4000, eight, (s) => s.c.collection("users").update
 const balance = (await su.collection("users").getOne(owner.id)).balance;
 console.log(`  balance after the run: ${balance} (expected 40)`);
 
-await rate("wallet transaction create", 4000, eight, (s) =>
+// Users create desktop rewards only: this one is refused by the earning rules.
+await rate("wallet transaction create of another type", 4000, eight, (s) =>
   s.c.collection("wallet_transactions").create({ user_id: s.id, type: "bench", amount: 0.01 }),
 );
 // Each user's gameplay budget holds 60 hundredths a day: 8 users x 60 accepted grants.
