@@ -6,6 +6,7 @@ import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
 import { emit } from "./events";
+import { noteLeagueRecord } from "./leagueLive";
 import { STORAGE_KEYS } from "./storageKeys";
 
 export interface PlaySessionRecord {
@@ -253,6 +254,7 @@ export function startLeagueWatcher(_userId?: string): () => void {
   const loop = startLoop(LEAGUE_WATCHER_MS, async (self) => {
     const result = await checkLeagueLiveGame();
     if (self.stopped) return;
+    noteLeagueRecord(result);
     if (!result || result.is_in_game !== true) {
       victorySeen = false;
       return;

@@ -4,6 +4,8 @@ import { DAILY_GAMEPLAY_CAP, getActiveSession, todayGameplayEarned } from "../..
 import { listen } from "../../core/events";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { formatZcAmount } from "../shared/money";
+import { leagueDetail, leagueFiguresFor, leagueLine } from "../shared/leagueLine";
+import { useLeagueLive } from "../shared/useLeagueLive";
 import { hudFigures, type HudFigures } from "./hudFigures";
 import "./overlay.css";
 
@@ -31,6 +33,8 @@ function ShownHud({ onClose }: { onClose: () => void }) {
     ];
     return () => offs.forEach((off) => off());
   }, []);
+  const league = leagueFiguresFor(getActiveSession(), useLeagueLive());
+  const detail = league ? leagueDetail(league) : "";
 
   return (
     <>
@@ -49,6 +53,19 @@ function ShownHud({ onClose }: { onClose: () => void }) {
           <Gamepad2 size={18} aria-hidden="true" />
           <span data-hud-title>{figures.title}</span>
         </div>
+        {league && (
+          <div className="zc-hud-league" data-hud-league-box>
+            <div className="zc-hud-label">Live Match</div>
+            <div className="zc-hud-league-line" data-hud-league>
+              {leagueLine(league)}
+            </div>
+            {detail !== "" && (
+              <div className="zc-hud-league-detail" data-hud-league-detail>
+                {detail}
+              </div>
+            )}
+          </div>
+        )}
         <div className="zc-hud-stats">
           <div>
             <div className="zc-hud-label">Session Playtime</div>
