@@ -33,12 +33,14 @@ const keys = [
   "zephi_today_gameplay_earned",
   "zephi_grant_outbox",
   "zephi_theme",
+  "zephi_game_tracked_minutes",
   ...["guest", "abcdefghij12345"].flatMap((id) => [
     `zephi_lifetime_earned_${id}`,
     `zephi_streak_date_${id}`,
     `zephi_streak_count_${id}`,
     `zephi_gameplay_carry_milli_${id}`,
     `zephi_friends_${id}`,
+    `zephi_daily_activity_${id}`,
   ]),
   ...[
     "close_behavior",

@@ -1,4 +1,5 @@
 // The reward ledger: every ZC credit goes through grantReward.
+import { recordDailyEarning } from "./activityDays";
 import { listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
 import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, saveSession } from "./session";
@@ -157,6 +158,7 @@ export async function grantReward(
   const nextCoins = round2(toNumber(user.zephiCoins) + rounded);
   localStorage.setItem(lifetimeKey(userId), String(nextLifetime));
   saveSession({ ...user, zephiCoins: nextCoins, lifetimeEarned: nextLifetime });
+  recordDailyEarning(userId, grantType, rounded);
 
   const text = reason ?? `${grantType} reward`;
   if (isServerUser(userId)) {

@@ -6,6 +6,7 @@ import { completeQuest, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
 import { emit } from "./events";
+import { recordPlayMinute } from "./activityDays";
 import { noteLeagueRecord } from "./leagueLive";
 import { STORAGE_KEYS } from "./storageKeys";
 
@@ -82,6 +83,7 @@ async function tick(session: LiveSession): Promise<void> {
   if (live !== session) return;
   const record = session.record;
   record.minutesPlayed += 1;
+  recordPlayMinute(session.userId, record.gameId);
 
   // The cap total and the carry are read and written before any wait, so overlapping
   // ticks can never together pass the cap.

@@ -21,6 +21,10 @@ export const STORAGE_KEYS = {
   settingPrefix: "zephi_setting_",
   theme: "zephi_theme",
   friendsPrefix: "zephi_friends_",
+  /** ZC per kind and minutes per game for each UTC day, by user id (the activity charts). */
+  dailyActivityPrefix: "zephi_daily_activity_",
+  /** Each game's tracked minutes over every day. */
+  gameTrackedMinutes: "zephi_game_tracked_minutes",
 } as const;
 
 /** Local storage, or undefined where it is missing or refused. */
