@@ -5,6 +5,7 @@
 #include "host/command_api.h"
 #include "platform/environment.h"
 #include "scanners/installed_scan.h"
+#include "scanners/launcher_playtime.h"
 
 namespace zephion {
 
@@ -17,6 +18,10 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
 nlohmann::ordered_json list_game_prefixes(const HostSettings&) {
   // The prefixes do not depend on the drive overrides.
   return scanners::list_game_prefixes(platform::ProcessEnvironment());
+}
+
+nlohmann::ordered_json read_launcher_playtime(const HostSettings& settings) {
+  return scanners::read_launcher_playtime(settings.drive_overrides, platform::ProcessEnvironment());
 }
 
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {
