@@ -1,5 +1,5 @@
 // The play time the launchers already keep for the catalogue's games (Steam, Lutris), read
-// once through the host and kept for the session; a rescan reads it again.
+// through the host once a session: the launchers' figures move only while their game runs.
 import { hostBridge } from "./host";
 
 export type PlaytimeSource = "steam" | "lutris";
@@ -36,9 +36,9 @@ export async function queryLauncherPlaytime(): Promise<LauncherPlaytime[]> {
   }
 }
 
-/** The session's copy; `fresh` reads the launchers again (after a rescan). */
-export function launcherPlaytime(fresh = false): Promise<LauncherPlaytime[]> {
-  if (!pending || fresh) pending = queryLauncherPlaytime();
+/** The session's copy, read on first use. */
+export function launcherPlaytime(): Promise<LauncherPlaytime[]> {
+  pending ??= queryLauncherPlaytime();
   return pending;
 }
 

@@ -16,18 +16,18 @@ function recordedMinutes(gameId: string): number {
 }
 
 /** Per game: what its launcher counted, and the minutes our own sessions tracked. */
-export function useGamePlaytime(refreshKey = 0): (gameId: string) => GamePlaytime {
+export function useGamePlaytime(): (gameId: string) => GamePlaytime {
   const [launchers, setLaunchers] = useState<Map<string, LauncherPlaytime>>(new Map());
   const [, setTracked] = useState(0);
   useEffect(() => {
     let gone = false;
-    void launcherPlaytime(refreshKey > 0).then((entries) => {
+    void launcherPlaytime().then((entries) => {
       if (!gone) setLaunchers(bestPlaytimeByGame(entries));
     });
     return () => {
       gone = true;
     };
-  }, [refreshKey]);
+  }, []);
   // Tracked time moves with every session that ends.
   useEffect(() => listen("zephi_sessions_history_updated", () => setTracked((n) => n + 1)), []);
   return (gameId) => ({
