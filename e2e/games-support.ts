@@ -32,6 +32,22 @@ export function threeGameMachine(): GameMachine {
     fs.mkdirSync(path.join(c, dir), { recursive: true });
   }
   for (const d of ["d", "e", "f", "home", "wine", "config", "data"]) fs.mkdirSync(path.join(root, d), { recursive: true });
+  // Steam's play records for its signed-in user: 412 h of Warframe, last played 3 days ago.
+  const steam = path.join(c, "Program Files (x86)/Steam");
+  fs.mkdirSync(path.join(steam, "config"), { recursive: true });
+  fs.writeFileSync(
+    path.join(steam, "config/loginusers.vdf"),
+    `"users"\n{\n\t"76561198012345678"\n\t{\n\t\t"AccountName"\t\t"ana"\n\t\t"MostRecent"\t\t"1"\n\t}\n}\n`,
+  );
+  const lastPlayed = Math.floor(Date.now() / 1000) - 3 * 86_400;
+  fs.mkdirSync(path.join(steam, "userdata/52079950/config"), { recursive: true });
+  fs.writeFileSync(
+    path.join(steam, "userdata/52079950/config/localconfig.vdf"),
+    `"UserLocalConfigStore"\n{\n\t"Software"\n\t{\n\t\t"Valve"\n\t\t{\n\t\t\t"Steam"\n\t\t\t{\n` +
+      `\t\t\t\t"apps"\n\t\t\t\t{\n\t\t\t\t\t"230410"\n\t\t\t\t\t{\n` +
+      `\t\t\t\t\t\t"LastPlayed"\t\t"${lastPlayed}"\n\t\t\t\t\t\t"Playtime"\t\t"24720"\n` +
+      `\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n`,
+  );
   return {
     root,
     args: ["--drive", `C=${c}`, "--drive", `D=${path.join(root, "d")}`, "--drive", `E=${path.join(root, "e")}`, "--drive", `F=${path.join(root, "f")}`],

@@ -129,6 +129,40 @@ describe("Games tab", () => {
   });
 });
 
+// Scrolls the tab's own scroller (scrollIntoView would shift the whole window's layout).
+const scrollTabTo = (a: RunningApp, selector: string) =>
+  a.driver.executeScript(
+    `const el = document.querySelector(arguments[0]);
+     let box = el.parentElement;
+     while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
+     if (box) box.scrollTop += el.getBoundingClientRect().top - box.getBoundingClientRect().top - 16;`,
+    selector,
+  );
+
+describe("play time", () => {
+  it("the Games tab and My Games show Steam's figures beside our tracked time", async () => {
+    const a = await launch();
+    await openMainView(a.driver, {
+      zephi_desktop_preferences: JSON.stringify({ games: [] }),
+      zephi_game_tracked_minutes: JSON.stringify({ warframe: 150 }),
+    });
+    const steamLine = "412 h on Steam · last played 3 days ago";
+    const mine = '[data-my-game="warframe"]';
+    expect(await until(async () => (await text(a.driver, `${mine} [data-launcher-time]`)) === steamLine, 10_000)).toBe(true);
+    expect(await text(a.driver, `${mine} [data-tracked-time]`)).toBe("2.5 h tracked here");
+    await scrollTabTo(a, mine);
+    await a.screenshot(path.join(screenshotDir(), "mygames-playtime.png"));
+    await openGamesTab(a);
+    const card = '[data-games-card="warframe"]';
+    expect(await until(async () => (await text(a.driver, `${card} [data-launcher-time]`)) === steamLine, 10_000)).toBe(true);
+    expect(await text(a.driver, `${card} [data-tracked-time]`)).toBe("2.5 h tracked here");
+    await scrollTabTo(a, card);
+    await a.screenshot(path.join(screenshotDir(), "games-playtime.png"));
+    // Games without records show neither line.
+    expect(await text(a.driver, '[data-games-card="lol"] [data-launcher-time]')).toBeNull();
+  });
+});
+
 describe("screenshots", () => {
   it("home and Games tabs in each theme, at 1280 and at 1024 px", async () => {
     const a = await launch();

@@ -33,6 +33,7 @@ const keys = [
   "zephi_today_gameplay_earned",
   "zephi_grant_outbox",
   "zephi_theme",
+  "zephi_game_tracked_minutes",
   ...["guest", "abcdefghij12345"].flatMap((id) => [
     `zephi_lifetime_earned_${id}`,
     `zephi_streak_date_${id}`,
@@ -45,6 +46,7 @@ const keys = [
     `zephi_today_gameplay_earned_${id}`,
     `zephi_today_credited_${id}`,
     `zephi_favorite_games_${id}`,
+    `zephi_daily_activity_${id}`,
   ]),
   ...[
     "close_behavior",

@@ -3,6 +3,7 @@
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
+import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
 import { startService, type RunningService } from "../testkit/service";
 import { fakeGameProcess } from "./games-support";
 import { exists, openMainView, press, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
@@ -10,6 +11,7 @@ import { exists, openMainView, press, screenshotDir, sleep, text, until, windowO
 let service: RunningService;
 let app: RunningApp | undefined;
 let game: { stop(): Promise<void> } | undefined;
+let league: LeagueStandIn | undefined;
 
 beforeAll(async () => {
   service = await startService();
@@ -24,13 +26,15 @@ afterEach(async () => {
   app = undefined;
   await game?.stop();
   game = undefined;
+  await league?.close();
+  league = undefined;
 });
 
 const hud = "[data-hud-panel]";
 const backdrop = "[data-hud-backdrop]";
 
-async function launch(): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+async function launch(extra: string[] = []): Promise<RunningApp> {
+  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url, ...extra] });
   await openMainView(app.driver);
   return app;
 }
@@ -89,6 +93,35 @@ describe("overlay HUD", () => {
     // A second Shift+Tab hides it again.
     await shiftTab(a);
     expect(await until(async () => !(await exists(a.driver, hud)), 3000)).toBe(true);
+  });
+
+  it("a League session shows the match's live figures in the HUD and the home strip", async () => {
+    league = await startLeagueStandIn();
+    league.setMatch({ gameTime: 754.2, riotId: "Ana#EUW" });
+    const a = await launch(["--league-ca", league.caFile]);
+    game = fakeGameProcess("League of Legends.exe");
+    // The fixture's active player: 5 / 2 / 7 and 143 CS at 12:34.
+    const line = "5 / 2 / 7 · 143 CS · 12:34";
+    expect(await until(async () => (await text(a.driver, "[data-session-league]")) === line, 30_000)).toBe(
+      true,
+    );
+    await a.screenshot(path.join(screenshotDir(), "league-strip.png"));
+
+    await shiftTab(a);
+    expect(await until(() => exists(a.driver, hud), 3000)).toBe(true);
+    expect(await text(a.driver, "[data-hud-title]")).toBe("League of Legends");
+    expect(await text(a.driver, "[data-hud-league]")).toBe(line);
+    expect(await text(a.driver, "[data-hud-league-detail]")).toBe("Annie · Level 11 · 1,275 gold");
+
+    // Figures follow the game: a kill and farm later, then the end of the match.
+    league.setMatch({ gameTime: 1810, riotId: "Ana#EUW", scores: { kills: 6, deaths: 2, assists: 9, creepScore: 201 } });
+    expect(await until(async () => (await text(a.driver, "[data-hud-league]")) === "6 / 2 / 9 · 201 CS · 30:10", 12_000)).toBe(
+      true,
+    );
+    await sleep(300);
+    await a.screenshot(path.join(screenshotDir(), "hud-league.png"));
+    league.setMatch({ gameTime: 1900, riotId: "Ana#EUW", noPlayerList: true, result: "Win" });
+    expect(await until(async () => (await text(a.driver, "[data-hud-league]")) === "31:40 · Match ended", 12_000)).toBe(true);
   });
 
   it("does nothing on Shift+Tab while the overlay is off", async () => {

@@ -1,6 +1,6 @@
-// League's local interface answering with arbitrary bodies. The input holds up to three
-// bodies (gamestats, activeplayer, eventdata) separated by a NUL byte; a missing one is a
-// failed request. The record must always keep its nine keys and serialize.
+// League's local interface answering with arbitrary bodies. The input holds up to four
+// bodies (gamestats, activeplayer, eventdata, playerlist) separated by a NUL byte; a missing one is
+// a failed request. The record must always keep its fourteen keys and serialize.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::array<std::optional<std::string>, 3> bodies;
+  std::array<std::optional<std::string>, 4> bodies;
   for (auto& body : bodies) {
     if (input.empty()) break;
     size_t cut = input.find('\0');
@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path == "/liveclientdata/gamestats") return bodies[0];
     if (path == "/liveclientdata/activeplayer") return bodies[1];
     if (path == "/liveclientdata/eventdata") return bodies[2];
+    if (path == "/liveclientdata/playerlist") return bodies[3];
     return std::optional<std::string>();
   });
-  if (record.size() != 9) std::abort();
+  if (record.size() != 14) std::abort();
   (void)record.dump();  // throws on text the page could not take
   return 0;
 }

@@ -66,4 +66,14 @@ for deb in "$OUT"/packages/*.deb; do
   report "$(basename "$deb")" "$deb" || status=1
   dpkg-deb --field "$deb" Package Version Depends | sed 's/^/    /'
 done
+
+# The page's scripts and styles as they travel gzip-compressed (fonts and images aside).
+bundle_limit=250000
+bundle=0
+for asset in web/dist/assets/*.js web/dist/assets/*.css; do
+  bundle=$((bundle + $(gzip -9c "$asset" | wc -c)))
+done
+awk -v s="$bundle" -v l="$bundle_limit" \
+  'BEGIN { printf "%-34s %10d bytes  %5.1f KB  (budget at most 250 KB) %s\n", "web bundle (JS + CSS, gzip)", s, s / 1e3, s <= l ? "ok" : "OVER" }'
+[ "$bundle" -le "$bundle_limit" ] || status=1
 exit $status

@@ -105,6 +105,8 @@ mkdir -p "$WORK/www/liveclientdata"
 echo '{"gameTime": 95.5, "gameMode": "CLASSIC"}' >"$WORK/www/liveclientdata/gamestats"
 echo '{"riotId": "Ana#EUW"}' >"$WORK/www/liveclientdata/activeplayer"
 echo '{"Events": [{"EventName": "GameEnd", "Result": "Win"}]}' >"$WORK/www/liveclientdata/eventdata"
+echo '[{"riotId": "Ana#EUW", "championName": "Annie", "level": 9, "scores": {"kills": 5, "deaths": 2, "assists": 7, "creepScore": 143}}]' \
+  >"$WORK/www/liveclientdata/playerlist"
 python3 tests/windows/league_stand_in.py "$WORK/www" "$WORK/leaf.pem" "$WORK/leaf.key" &
 TLS_PID=$!
 for _ in $(seq 50); do
@@ -112,10 +114,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 check "probe reads a live match through WinHTTP, trusting only the configured root" \
-  '{"is_in_game":true,"game_time":95.5,"player_name":"Ana#EUW","game_mode":"CLASSIC","is_victory":true,"is_defeat":false,"kills":0,"deaths":0,"assists":0}' \
+  '{"is_in_game":true,"game_time":95.5,"player_name":"Ana#EUW","game_mode":"CLASSIC","is_victory":true,"is_defeat":false,"kills":5,"deaths":2,"assists":7,"creep_score":143,"current_gold":null,"level":9,"champion":"Annie","match_phase":"ended"}' \
   "$(ZEPHION_LEAGUE_CA="Z:${WORK//\//\\}\\ca.pem" zephion --invoke check_league_live_game | tr -d '\r')"
 check "probe refuses the same server under the built-in Riot root" \
-  '{"is_in_game":false,"game_time":0.0,"player_name":null,"game_mode":null,"is_victory":false,"is_defeat":false,"kills":0,"deaths":0,"assists":0}' \
+  '{"is_in_game":false,"game_time":0.0,"player_name":null,"game_mode":null,"is_victory":false,"is_defeat":false,"kills":0,"deaths":0,"assists":0,"creep_score":null,"current_gold":null,"level":null,"champion":null,"match_phase":null}' \
   "$(zephion --invoke check_league_live_game | tr -d '\r')"
 
 echo "$passed passed, $failed failed"

@@ -1,12 +1,14 @@
 // A stand-in for League of Legends' local live-match interface: https://127.0.0.1:2999 with a
-// certificate from a test root made at start (openssl), answering the three paths the probe
-// reads. Start the program with `--league-ca <caFile>` so that it trusts the test root.
+// certificate from a test root made at start (openssl), answering the paths the probe reads
+// with bodies shaped like the game's (testkit/fixtures/league/). Start the program with
+// `--league-ca <caFile>` so that it trusts the test root.
 // Port 2999 is fixed: run the tests in a private network namespace.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import https from "node:https";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 export const LEAGUE_PORT = 2999;
 
@@ -16,6 +18,16 @@ export interface LeagueMatch {
   riotId?: string;
   /** "Win" or "Lose" adds a GameEnd event with that result. */
   result?: "Win" | "Lose";
+  /** The active player's line in the player list; the fixture's when absent. */
+  scores?: { kills: number; deaths: number; assists: number; creepScore: number };
+  /** True: the player list fails (not JSON), as when the game is slow to build it. */
+  noPlayerList?: boolean;
+}
+
+const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "league");
+
+function fixture(name: string): Record<string, unknown> | Record<string, unknown>[] {
+  return JSON.parse(fs.readFileSync(path.join(FIXTURES, name), "utf8"));
 }
 
 export interface LeagueStandIn {
@@ -53,8 +65,18 @@ function bodyFor(match: LeagueMatch, url: string): unknown | undefined {
   switch (url) {
     case "/liveclientdata/gamestats":
       return { gameTime: match.gameTime ?? 600, gameMode: match.gameMode ?? "CLASSIC" };
-    case "/liveclientdata/activeplayer":
-      return { riotId: match.riotId ?? "Tester#EUW" };
+    case "/liveclientdata/activeplayer": {
+      const riotId = match.riotId ?? "Tester#EUW";
+      return { ...fixture("activeplayer.json"), riotId, summonerName: riotId };
+    }
+    case "/liveclientdata/playerlist": {
+      if (match.noPlayerList) return undefined;
+      // The fixture's second entry is the active player; the first is an opponent.
+      const [other, own] = fixture("playerlist.json") as Record<string, unknown>[];
+      const riotId = match.riotId ?? "Tester#EUW";
+      const scores = { ...(own.scores as object), ...match.scores };
+      return [other, { ...own, riotId, summonerName: riotId, scores }];
+    }
     case "/liveclientdata/eventdata": {
       const events: object[] = [{ EventID: 0, EventName: "GameStart", EventTime: 0 }];
       if (match.result) events.push({ EventID: 1, EventName: "GameEnd", EventTime: match.gameTime ?? 600, Result: match.result });

@@ -1,5 +1,6 @@
 #include "detection/league_record.h"
 
+#include "detection/league_players.h"
 #include "platform/shallow_json.h"
 
 namespace zephion::detection {
@@ -25,6 +26,24 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+// The figures after the nine original keys; null where unknown.
+template <typename T>
+nlohmann::json or_null(const std::optional<T>& value) {
+  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+void add_live_figures(nlohmann::ordered_json& record, bool in_game, double game_time, bool started,
+                      bool ended, const ActivePlayer& active,
+                      const std::optional<PlayerScores>& scores) {
+  PlayerScores known = scores.value_or(PlayerScores{});
+  record["creep_score"] = or_null(known.creep_score);
+  record["current_gold"] = or_null(active.current_gold);
+  record["level"] = or_null(active.level ? active.level : known.level);
+  record["champion"] = or_null(known.champion);
+  record["match_phase"] =
+      in_game ? nlohmann::json(match_phase(game_time, started, ended)) : nlohmann::json(nullptr);
+}
+
 }  // namespace
 
 nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
@@ -34,6 +53,10 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
   nlohmann::json game_mode = nullptr;
   bool victory = false;
   bool defeat = false;
+  bool started = false;
+  bool ended = false;
+  ActivePlayer active;
+  std::optional<PlayerScores> scores;
 
   if (auto stats = fetch_json(fetch, "/liveclientdata/gamestats")) {
     in_game = true;
@@ -41,6 +64,7 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
     if (auto* m = member(*stats, "gameMode"); m && m->is_string()) game_mode = *m;
 
     if (auto player = fetch_json(fetch, "/liveclientdata/activeplayer")) {
+      active = read_active_player(*player);
       if (auto* riot_id = member(*player, "riotId"); riot_id && riot_id->is_string()) {
         player_name = *riot_id;
       } else if (auto* summoner = member(*player, "summonerName");
@@ -54,7 +78,9 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
       if (list && list->is_array()) {
         for (const auto& event : *list) {
           const nlohmann::json* name = member(event, "EventName");
+          if (name && *name == "GameStart") started = true;
           if (!name || *name != "GameEnd") continue;
+          ended = true;
           const nlohmann::json* result = member(event, "Result");
           if (result && *result == "Win") {
             victory = true;
@@ -62,6 +88,13 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
             defeat = true;
           }
         }
+      }
+    }
+
+    // Only a player known by name can be found in the list.
+    if (active.riot_id || active.summoner_name) {
+      if (auto players = fetch_json(fetch, "/liveclientdata/playerlist")) {
+        scores = find_player_scores(*players, active);
       }
     }
   }
@@ -73,9 +106,10 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
   record["game_mode"] = game_mode;
   record["is_victory"] = victory;
   record["is_defeat"] = defeat;
-  record["kills"] = 0;
-  record["deaths"] = 0;
-  record["assists"] = 0;
+  record["kills"] = scores && scores->kills ? *scores->kills : 0;
+  record["deaths"] = scores && scores->deaths ? *scores->deaths : 0;
+  record["assists"] = scores && scores->assists ? *scores->assists : 0;
+  add_live_figures(record, in_game, game_time, started, ended, active, scores);
   return record;
 }
 

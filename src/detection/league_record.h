@@ -15,7 +15,9 @@ namespace zephion::detection {
 using LeagueBodyFetcher = std::function<std::optional<std::string>(std::string_view path)>;
 
 // Asks for gamestats first; only when that answers with JSON are the active player and the
-// events asked for. Keys in their fixed order; unreadable parts keep their defaults.
+// events asked for, and then the player list when the active player has a name. Keys in
+// their fixed order (the live figures after the original nine); unreadable parts keep their
+// defaults.
 nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch);
 
 }  // namespace zephion::detection

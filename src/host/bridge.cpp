@@ -59,8 +59,9 @@ CommandReply start_listener(const json& args, const CommandContext& ctx) {
 std::string command_lane(const std::string& name) {
   if (name == "start_auth_listener" || name == "cancel_auth_listener") return "auth_listener";
   if (name == "greet" || name == "scan_installed_games" || name == "list_game_prefixes" ||
-      name == "detect_running_games" || name == "check_league_live_game" ||
-      name == "set_autostart" || name == "set_hardware_acceleration") {
+      name == "read_launcher_playtime" || name == "detect_running_games" ||
+      name == "check_league_live_game" || name == "set_autostart" ||
+      name == "set_hardware_acceleration") {
     return name;
   }
   return {};
@@ -83,6 +84,8 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
     }
     if (name == "list_game_prefixes")
       return CommandReply::success(list_game_prefixes(ctx.settings));
+    if (name == "read_launcher_playtime")
+      return CommandReply::success(read_launcher_playtime(ctx.settings));
     if (name == "detect_running_games") {
       auto games = argument(args, name, "games",
                             [&ctx](const json& v) { return decode_game_targets(v, ctx.repeats); });

@@ -47,6 +47,10 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
 // {"path", "source", "from"} (the launcher, and the file or folder that named it).
 nlohmann::ordered_json list_game_prefixes(const HostSettings& settings);
 
+// read_launcher_playtime: the minutes and last-played times Steam and Lutris keep for the
+// catalogue's games, as [{"id", "source", "minutes", "last_played"}].
+nlohmann::ordered_json read_launcher_playtime(const HostSettings& settings);
+
 // detect_running_games: ids of the games found running, in the order of `games`.
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games);
 

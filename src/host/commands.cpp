@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/stall_guard.h"
 #include "scanners/installed_scan.h"
+#include "scanners/launcher_playtime.h"
 #include "shell/engine_preferences.h"
 
 namespace zephion {
@@ -44,6 +45,10 @@ nlohmann::ordered_json list_game_prefixes(const HostSettings&) {
       });
   if (found.is_null()) return nlohmann::ordered_json::array();
   return found;
+}
+
+nlohmann::ordered_json read_launcher_playtime(const HostSettings& settings) {
+  return scanners::read_launcher_playtime(settings.drive_overrides, platform::ProcessEnvironment());
 }
 
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {

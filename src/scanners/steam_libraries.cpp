@@ -68,6 +68,12 @@ ManifestState manifest_state(platform::FileSystem& fs, const std::string& path) 
 
 }  // namespace
 
+std::vector<SteamAppId> steam_app_ids() {
+  std::vector<SteamAppId> out;
+  for (const auto& game : kSteamGames) out.push_back({game.id, game.app_id});
+  return out;
+}
+
 std::vector<std::string> steam_root_candidates(const std::optional<std::string>& registry_folder,
                                                const platform::Environment* native_env) {
   std::vector<std::string> out(kWindowsCandidates.begin(), kWindowsCandidates.end());

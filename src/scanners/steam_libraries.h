@@ -14,6 +14,13 @@ namespace zephion::scanners {
 
 using platform::library_folder_lines;
 
+// The catalogue's Steam games, each as its id and its Steam app id, in game-table order.
+struct SteamAppId {
+  std::string id;
+  std::string app_id;
+};
+std::vector<SteamAppId> steam_app_ids();
+
 // The folders Steam may keep its libraries in: the six Windows candidates, then (outside
 // Windows) the native Steam roots under $HOME.
 std::vector<std::string> steam_root_candidates(const platform::Environment& env);

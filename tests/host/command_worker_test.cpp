@@ -90,8 +90,12 @@ TEST(CommandLanes, BlockedLaneHoldsOnlyItsOwnCallsBack) {
 }
 
 TEST(CommandLanes, EachCommandHasItsLaneAndUnknownNamesShareOne) {
-  const std::vector<std::string> names{"greet", "scan_installed_games", "list_game_prefixes",
-                                       "detect_running_games", "check_league_live_game"};
+  const std::vector<std::string> names{"greet",
+                                       "scan_installed_games",
+                                       "list_game_prefixes",
+                                       "read_launcher_playtime",
+                                       "detect_running_games",
+                                       "check_league_live_game"};
   for (const auto& a : names) {
     for (const auto& b : names) EXPECT_EQ(command_lane(a) == command_lane(b), a == b) << a << b;
     EXPECT_NE(command_lane(a), command_lane("no_such_command"));

@@ -311,6 +311,25 @@ export function listPositiveWalletAmounts(userId: string): Promise<number[]> {
   });
 }
 
+export interface DesktopRewardRecord {
+  amount: number;
+  created: string;
+  details: { grantType?: unknown } | null;
+}
+
+/** The user's accepted desktop rewards created at or after `since` ("YYYY-MM-DD HH:MM:SS.mmmZ"). */
+export function listDesktopRewardsSince(userId: string, since: string): Promise<DesktopRewardRecord[]> {
+  return call(async () => {
+    const pb = backendClient();
+    const items = await pb.collection("wallet_transactions").getFullList({
+      filter: pb.filter("user_id = {:uid} && type = 'desktop_reward' && created >= {:since}", { uid: userId, since }),
+      fields: "amount,created,details",
+      batch: 1000,
+    });
+    return items as unknown as DesktopRewardRecord[];
+  });
+}
+
 /** Number of `discord_accounts` records of the user (the list's total count). */
 export function countDiscordAccounts(userId: string): Promise<number> {
   return call(async () => {

@@ -1,5 +1,6 @@
 // The UI event bus: typed events dispatched on window.
 import type { LeagueLiveGame } from "./games";
+import type { LeagueLiveFigures } from "./leagueLive";
 import type { RewardGrantedDetail } from "./ledger";
 import type { PlaySessionRecord, SessionHistoryEntry } from "./play";
 import type { QuestState } from "./quests";
@@ -18,6 +19,8 @@ export interface UiEvents {
   zephi_session_stopped: PlaySessionRecord;
   zephi_sessions_history_updated: SessionHistoryEntry[];
   zephi_league_victory: LeagueLiveGame;
+  /** The running match's live figures changed (null: no match). */
+  zephi_league_live: LeagueLiveFigures | null;
   zephi_toggle_overlay: undefined;
   /** The server started or stopped accepting the signed-in user's session. */
   zephi_session_changed: undefined;
@@ -39,6 +42,7 @@ export const UI_EVENT_NAMES: readonly UiEventName[] = [
   "zephi_session_stopped",
   "zephi_sessions_history_updated",
   "zephi_league_victory",
+  "zephi_league_live",
   "zephi_toggle_overlay",
   "zephi_session_changed",
   "zephi_day_changed",

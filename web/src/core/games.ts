@@ -12,7 +12,15 @@ export interface LeagueLiveGame {
   kills: number;
   deaths: number;
   assists: number;
+  /** The live figures below are null while unknown (no match, or a request that failed). */
+  creep_score?: number | null;
+  current_gold?: number | null;
+  level?: number | null;
+  champion?: string | null;
+  match_phase?: LeagueMatchPhase | null;
 }
+
+export type LeagueMatchPhase = "loading" | "in_progress" | "ended";
 
 export interface GameEntry {
   id: string;

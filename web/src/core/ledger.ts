@@ -1,4 +1,5 @@
 // The reward ledger: every ZC credit goes through grantReward.
+import { recordDailyEarning } from "./activityDays";
 import { authRecord, listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
 import { todayUtc } from "./days";
 import { flushOutbox, recordGrant } from "./grantOutbox";
@@ -198,6 +199,7 @@ export async function grantReward(
   const nextLifetime = round2(readLifetime(userId) + rounded);
   localStorage.setItem(lifetimeKey(userId), String(nextLifetime));
   addCreditedToday(userId, rounded, day);
+  recordDailyEarning(userId, grantType, rounded);
 
   const text = reason ?? `${grantType} reward`;
   let sent: Promise<unknown> = Promise.resolve();

@@ -15,6 +15,8 @@ import { takeDueCredit } from "./gameplayCarry";
 import { emit, listen } from "./events";
 import { readSetting, trackSettingKey } from "./settings";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
+import { recordPlayMinute } from "./activityDays";
+import { noteLeagueRecord } from "./leagueLive";
 
 export interface PlaySessionRecord {
   gameId: string;
@@ -106,6 +108,7 @@ async function tick(session: LiveSession): Promise<void> {
   if (live !== session) return;
   const record = session.record;
   record.minutesPlayed += 1;
+  recordPlayMinute(session.userId, record.gameId);
 
   // The cap total and the carry are read and written before any wait, so overlapping
   // ticks can never together pass the cap.
@@ -249,6 +252,7 @@ let lastRunning: string[] | null = null;
 let victorySeen = false;
 
 function onLeagueRecord(result: LeagueLiveGame | null): void {
+  noteLeagueRecord(result);
   if (!result || result.is_in_game !== true) {
     victorySeen = false;
     return;

@@ -32,6 +32,10 @@ export const STORAGE_KEYS = {
   favoriteGamesPrefix: "zephi_favorite_games_",
   /** The UTC day the evening streak reminder was last shown, per user id. */
   streakRemindedPrefix: "zephi_streak_reminded_",
+  /** ZC per kind and minutes per game for each UTC day, by user id (the activity charts). */
+  dailyActivityPrefix: "zephi_daily_activity_",
+  /** Each game's tracked minutes over every day. */
+  gameTrackedMinutes: "zephi_game_tracked_minutes",
 } as const;
 
 /** The owner part of a per-user key: an empty id is the guest's. */

@@ -3,6 +3,8 @@ import { RefreshCw } from "lucide-react";
 import { GAMES_TAB_LIST, launchGame, SUPPORTED_GAMES } from "../../core/games";
 import { hideBroken } from "../home/images";
 import { TabCanvas } from "../tabs/TabCanvas";
+import { PlaytimeLines } from "./PlaytimeLines";
+import { useGamePlaytime } from "./useGamePlaytime";
 import { useInstalledGames } from "./useInstalledGames";
 import "./games.css";
 
@@ -14,6 +16,7 @@ function launchById(id: string): void {
 /** Every supported game with its installed state; installed cards launch their game. */
 export function GamesTab() {
   const { installedIds, scanning, scan } = useInstalledGames();
+  const playtimeOf = useGamePlaytime();
   // The first scan runs quietly: the button keeps reading "Scan PC".
   useEffect(() => scan(false), [scan]);
 
@@ -47,6 +50,7 @@ export function GamesTab() {
                 <span className="zc-games-name" title={game.name}>
                   {game.name}
                 </span>
+                <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-games-time" />
                 {installed ? (
                   <span className="zc-games-ready">Ready</span>
                 ) : (

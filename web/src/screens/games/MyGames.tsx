@@ -4,6 +4,8 @@ import { launchGame } from "../../core/games";
 import { t } from "../../i18n/translate";
 import { hideBroken } from "../home/images";
 import { installedEntries, readOnboardingGames, readyCount } from "./gamesLogic";
+import { PlaytimeLines } from "./PlaytimeLines";
+import { useGamePlaytime } from "./useGamePlaytime";
 import { useInstalledGames } from "./useInstalledGames";
 
 export interface MyGamesProps {
@@ -17,6 +19,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
   const { installedIds, scanning, scan } = useInstalledGames(readOnboardingGames);
   useEffect(() => scan(true), [scan]);
   const games = installedEntries(installedIds);
+  const playtimeOf = useGamePlaytime();
 
   return (
     <section className="zc-home-section" data-my-games aria-labelledby="zc-mygames-heading">
@@ -72,6 +75,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
                     </button>
                   </div>
                   <span className="zc-mygame-tier">{game.tier}</span>
+                  <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-mygame-time" />
                   <div className="zc-mygame-foot">
                     <span className="zc-ready-badge">Ready</span>
                     <button type="button" className="zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>

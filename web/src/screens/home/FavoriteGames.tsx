@@ -1,6 +1,8 @@
 import { useState } from "react";
 import { Gamepad2, Heart, X } from "lucide-react";
 import { coverFor, launchGame, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { trackedMinutes } from "../../core/activityDays";
+import { roundTo } from "../../core/ledger";
 import { gameTotals, startSession, stopSession } from "../../core/play";
 import { t } from "../../i18n/translate";
 import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
@@ -16,7 +18,10 @@ export interface FavoriteGamesProps {
 function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: string; onUnpin: () => void }) {
   const session = useLiveSession();
   const active = isSessionOf(session, game.id);
-  const status = favouriteStatusLine(session, game.id, gameTotals(game.id));
+  const totals = gameTotals(game.id);
+  // Summed over every day, not only the sessions the history list still holds.
+  const hours = Math.max(totals.hours, roundTo(trackedMinutes(game.id) / 60, 1));
+  const status = favouriteStatusLine(session, game.id, { ...totals, hours });
   return (
     <article className={`zc-fav-card${active ? " zc-active" : ""}`} data-fav-card={game.id}>
       <div className="zc-fav-cover">

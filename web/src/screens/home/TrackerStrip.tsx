@@ -3,6 +3,8 @@ import { CirclePlus, Clock, Flame, Gamepad2, Medal, Play, Wallet } from "lucide-
 import type { DashboardStats } from "../../core/play";
 import { fallbackAvatar, isSignedIn, type UserRecord } from "../../core/session";
 import { CoinIcon } from "../shared/CoinIcon";
+import { leagueFiguresFor, leagueLine } from "../shared/leagueLine";
+import { useLeagueLive } from "../shared/useLeagueLive";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { capPercentage, experienceFor, levelBasis, levelFor } from "./homeLogic";
 import { Avatar } from "../shared/Avatar";
@@ -65,6 +67,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
 
 function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSponsorRequest: () => void }) {
   const session = stats.activeSession;
+  const league = leagueFiguresFor(session, useLeagueLive());
   if (session && session.isActive) {
     return (
       <div className="zc-strip-meter zc-tracking" data-strip-meter="tracking">
@@ -83,6 +86,11 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
             +{formatZcAmount(session.coinsEarned)} ZC
           </span>
         </div>
+        {league && (
+          <div className="zc-meter-league" data-session-league>
+            {leagueLine(league)}
+          </div>
+        )}
         <div className="zc-meter-track">
           <div className="zc-meter-fill zc-tracking-fill" />
         </div>

@@ -1,6 +1,8 @@
 import { act } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { useDomRoot } from "../../testing/domRoot";
+import { noteLeagueRecord } from "../../core/leagueLive";
+import { startSession, stopSession } from "../../core/play";
 import { hudFigures } from "./hudFigures";
 import { OverlayHud } from "./OverlayHud";
 
@@ -50,5 +52,28 @@ describe("overlay HUD", () => {
     act(() => q("[data-hud-backdrop]")!.click());
     act(() => q("[data-hud-panel]")!.click());
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("shows the League match's live line only during a League session", () => {
+    const record = {
+      is_in_game: true, game_time: 754.2, player_name: "Ana#EUW", game_mode: "CLASSIC", is_victory: false,
+      is_defeat: false, kills: 5, deaths: 2, assists: 7, creep_score: 143, current_gold: 1275.5, level: 11,
+      champion: "Annie", match_phase: "in_progress" as const,
+    };
+    try {
+      startSession("valorant", "Valorant", "guest");
+      act(() => dom.root.render(<OverlayHud open onClose={() => {}} />));
+      act(() => noteLeagueRecord(record));
+      expect(q("[data-hud-league]")).toBeNull();
+
+      act(() => startSession("lol", "League of Legends", "guest"));
+      expect(q("[data-hud-league]")?.textContent).toBe("5 / 2 / 7 · 143 CS · 12:34");
+      expect(q("[data-hud-league-detail]")?.textContent).toBe("Annie · Level 11 · 1,275 gold");
+      act(() => noteLeagueRecord({ ...record, is_in_game: false }));
+      expect(q("[data-hud-league]")).toBeNull();
+    } finally {
+      act(() => stopSession());
+      noteLeagueRecord(null);
+    }
   });
 });

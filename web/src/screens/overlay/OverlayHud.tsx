@@ -5,6 +5,8 @@ import { listen } from "../../core/events";
 import { t } from "../../i18n/translate";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { formatZcAmount } from "../shared/money";
+import { leagueDetail, leagueFiguresFor, leagueLine } from "../shared/leagueLine";
+import { useLeagueLive } from "../shared/useLeagueLive";
 import { useDismiss } from "../shared/useDismiss";
 import { hudFigures, type HudFigures } from "./hudFigures";
 import "./overlay.css";
@@ -35,6 +37,8 @@ function ShownHud({ onClose }: { onClose: () => void }) {
     ];
     return () => offs.forEach((off) => off());
   }, []);
+  const league = leagueFiguresFor(getActiveSession(), useLeagueLive());
+  const detail = league ? leagueDetail(league) : "";
 
   return (
     <>
@@ -53,6 +57,19 @@ function ShownHud({ onClose }: { onClose: () => void }) {
           <Gamepad2 size={18} aria-hidden="true" />
           <span data-hud-title>{figures.title}</span>
         </div>
+        {league && (
+          <div className="zc-hud-league" data-hud-league-box>
+            <div className="zc-hud-label">Live Match</div>
+            <div className="zc-hud-league-line" data-hud-league>
+              {leagueLine(league)}
+            </div>
+            {detail !== "" && (
+              <div className="zc-hud-league-detail" data-hud-league-detail>
+                {detail}
+              </div>
+            )}
+          </div>
+        )}
         <div className="zc-hud-stats">
           <div>
             <div className="zc-hud-label">Session Playtime</div>

@@ -4,6 +4,7 @@ import { GIFTCARDS_PATH, openSitePage } from "../panel/sitePages";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { TabCanvas } from "../tabs/TabCanvas";
+import { ActivityCharts } from "./ActivityCharts";
 import { historyAmountText } from "./historyRows";
 import { useRewardHistory } from "./useRewardHistory";
 import "./rewards.css";
@@ -50,6 +51,7 @@ export function RewardsPage({ user }: RewardsPageProps) {
           Steam Wallet Codes, Riot Points, Discord Nitro, and in-game cosmetics.
         </p>
       </section>
+      <ActivityCharts userId={user.id} />
       <HistoryCard userId={user.id} balance={user.zephiCoins} />
     </TabCanvas>
   );

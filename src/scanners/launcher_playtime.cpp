@@ -1,0 +1,210 @@
+#include "scanners/launcher_playtime.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#if defined(_WIN32)
+#include "platform/windows/windows_file_system.h"
+#else
+#include "platform/drive_file_system.h"
+#include "platform/drive_map.h"
+#endif
+#include "platform/lutris_database.h"
+#include "platform/steam_user_files.h"
+#include "platform/windows_path.h"
+#include "platform/wine_prefixes.h"
+#include "scanners/steam_libraries.h"
+
+namespace zephion::scanners {
+namespace {
+
+using platform::join_path;
+
+// The catalogue in its order; Lutris names a game by its slug on lutris.net, and shows its
+// title.
+struct LutrisGame {
+  const char* id;
+  std::array<const char*, 2> slugs;
+  const char* title;
+};
+
+constexpr std::array<LutrisGame, 10> kLutrisGames{{
+    {"lol", {"league-of-legends", nullptr}, "League of Legends"},
+    {"cs2", {"counter-strike-2", "counter-strike-global-offensive"}, "Counter-Strike 2"},
+    {"valorant", {"valorant", nullptr}, "VALORANT"},
+    {"fortnite", {"fortnite", nullptr}, "Fortnite"},
+    {"minecraft", {"minecraft", "minecraft-java-edition"}, "Minecraft"},
+    {"gtav", {"grand-theft-auto-v", nullptr}, "Grand Theft Auto V"},
+    {"apex", {"apex-legends", nullptr}, "Apex Legends"},
+    {"rocketleague", {"rocket-league", nullptr}, "Rocket League"},
+    {"wow", {"world-of-warcraft", nullptr}, "World of Warcraft"},
+    {"warframe", {"warframe", nullptr}, "Warframe"},
+}};
+
+bool same_title(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+const char* lutris_catalogue_id(const platform::LutrisPlaytime& game) {
+  for (const auto& entry : kLutrisGames) {
+    for (const char* slug : entry.slugs) {
+      if (slug != nullptr && game.slug == slug) return entry.id;
+    }
+    if (same_title(game.name, entry.title)) return entry.id;
+  }
+  return nullptr;
+}
+
+std::vector<LauncherPlaytime> in_catalogue_order(std::vector<LauncherPlaytime> entries) {
+  auto rank = [](const std::string& id) {
+    return std::find_if(kLutrisGames.begin(), kLutrisGames.end(),
+                        [&](const LutrisGame& g) { return id == g.id; });
+  };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const auto& a, const auto& b) { return rank(a.id) < rank(b.id); });
+  return entries;
+}
+
+// Keeps one entry per id and source: the one with more minutes, and the latest last play.
+class Merged {
+ public:
+  void add(LauncherPlaytime entry) {
+    auto key = std::make_pair(entry.source, entry.id);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      order_.push_back(key);
+      entries_.emplace(std::move(key), std::move(entry));
+      return;
+    }
+    LauncherPlaytime& kept = it->second;
+    if (entry.last_played && (!kept.last_played || *entry.last_played > *kept.last_played)) {
+      kept.last_played = entry.last_played;
+    }
+    kept.minutes = std::max(kept.minutes, entry.minutes);
+  }
+  void add_all(std::vector<LauncherPlaytime> entries) {
+    for (auto& entry : entries) add(std::move(entry));
+  }
+  std::vector<LauncherPlaytime> take() {
+    std::vector<LauncherPlaytime> out;
+    for (const auto& key : order_) out.push_back(std::move(entries_.at(key)));
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> order_;
+  std::map<std::pair<std::string, std::string>, LauncherPlaytime> entries_;
+};
+
+}  // namespace
+
+std::vector<LauncherPlaytime> steam_playtime(platform::FileSystem& fs,
+                                             const std::vector<std::string>& candidates) {
+  std::vector<std::string> installed = find_steam_games(fs, candidates);
+  if (installed.empty()) return {};
+  std::map<std::string, std::string> id_of_app;
+  std::set<std::string> wanted;
+  for (const auto& game : steam_app_ids()) {
+    if (std::find(installed.begin(), installed.end(), game.id) == installed.end()) continue;
+    id_of_app[game.app_id] = game.id;
+    wanted.insert(game.app_id);
+  }
+  Merged merged;
+  for (const auto& root : candidates) {
+    auto logins = fs.read_text(join_path(join_path(root, "config"), "loginusers.vdf"));
+    if (!logins) continue;
+    auto user = platform::most_recent_steam_user(*logins);
+    auto folder = user ? platform::steam_account_folder(*user) : std::nullopt;
+    if (!folder) continue;
+    std::string config = join_path(join_path(join_path(root, "userdata"), *folder), "config");
+    auto text =
+        fs.read_text(join_path(config, "localconfig.vdf"), platform::kMaxSteamLocalConfigBytes);
+    if (!text) continue;
+    for (const auto& [app, played] : platform::steam_app_playtimes(*text, wanted)) {
+      if (played.minutes <= 0 && !played.last_played) continue;
+      merged.add({id_of_app.at(app), "steam", played.minutes, played.last_played});
+    }
+  }
+  return in_catalogue_order(merged.take());
+}
+
+std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths) {
+  Merged merged;
+  for (const auto& path : db_paths) {
+    for (const auto& game : platform::lutris_playtimes(path)) {
+      if (const char* id = lutris_catalogue_id(game)) {
+        merged.add({id, "lutris", game.minutes, game.last_played});
+      }
+    }
+  }
+  return in_catalogue_order(merged.take());
+}
+
+std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roots,
+                                                const platform::Environment& env) {
+  Merged merged;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    platform::FileSystem& fs = *roots[i].fs;
+    std::optional<std::string> registry;
+    if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
+    merged.add_all(steam_playtime(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
+  }
+  merged.add_all(lutris_playtime(platform::lutris_database_paths(env)));
+  // Steam's figures first, then Lutris'; each in catalogue order whatever the roots' order.
+  std::vector<LauncherPlaytime> out = in_catalogue_order(merged.take());
+  std::stable_partition(out.begin(), out.end(), [](const auto& e) { return e.source == "steam"; });
+  return out;
+}
+
+nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overrides,
+                                              const platform::Environment& env) {
+  std::vector<LauncherPlaytime> found;
+#if defined(_WIN32)
+  (void)drive_overrides;
+  platform::WindowsFileSystem fs;
+  found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env);
+#else
+  // The same roots as the installed-game scan: the drive overrides, else every Wine prefix.
+  std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
+  std::vector<ScanRoot> roots;
+  auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
+    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
+    roots.push_back({systems.back().get(), std::move(registry)});
+  };
+  if (!drive_overrides.empty()) {
+    auto map = platform::DriveMap::from_settings(drive_overrides, env);
+    std::optional<std::string> registry;
+    if (drive_overrides.count('C') == 0 && map.wine_prefix())
+      registry = map.wine_prefix()->string();
+    add_root(std::move(map), std::move(registry));
+  } else {
+    for (const auto& prefix : platform::discover_wine_prefixes(env)) {
+      std::optional<std::string> registry;
+      if (prefix.source != "steam") registry = prefix.path.string();
+      add_root(platform::DriveMap({}, prefix.path), std::move(registry));
+    }
+    if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
+  }
+  found = launcher_playtime(roots, env);
+#endif
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& entry : found) {
+    nlohmann::ordered_json item;
+    item["id"] = entry.id;
+    item["source"] = entry.source;
+    item["minutes"] = entry.minutes;
+    item["last_played"] = entry.last_played ? nlohmann::json(*entry.last_played) : nullptr;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace zephion::scanners

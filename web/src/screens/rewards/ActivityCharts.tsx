@@ -1,0 +1,85 @@
+import { useEffect, useRef, useState } from "react";
+import { BarChart3 } from "lucide-react";
+import { loadActivityCharts, type ActivityCharts as Charts } from "../../core/activityDays";
+import { listen } from "../../core/events";
+import {
+  EARNING_SERIES,
+  earningRows,
+  gameSeries,
+  minuteRows,
+  minutesText,
+  minutesTick,
+  zcText,
+  zcTick,
+} from "./activityChartsLogic";
+import { StackedDayChart } from "./StackedDayChart";
+
+// Loaded again after each credit and each ended session; only the newest load is shown.
+function useActivityCharts(userId: string): Charts | null {
+  const [charts, setCharts] = useState<Charts | null>(null);
+  const latest = useRef(0);
+  useEffect(() => {
+    let gone = false;
+    const load = () => {
+      const ticket = ++latest.current;
+      void loadActivityCharts(userId).then((next) => {
+        if (!gone && ticket === latest.current) setCharts(next);
+      });
+    };
+    load();
+    const offs = [listen("zephi_reward_granted", load), listen("zephi_session_stopped", load)];
+    return () => {
+      gone = true;
+      offs.forEach((off) => off());
+    };
+  }, [userId]);
+  return charts;
+}
+
+/** ZC earned per UTC day by kind and minutes played per day by game, over the last 14 days. */
+export function ActivityCharts({ userId }: { userId: string }) {
+  const charts = useActivityCharts(userId);
+  return (
+    <section className="zr-card zr-activity" aria-labelledby="zr-activity-heading" data-activity>
+      <h2 className="zr-heading" id="zr-activity-heading">
+        <BarChart3 size={18} aria-hidden="true" /> The Last 14 Days
+      </h2>
+      {charts === null ? (
+        <p className="zr-loading" data-activity-state="loading">
+          Loading activity...
+        </p>
+      ) : charts.empty ? (
+        <div className="zr-empty" data-activity-state="empty">
+          <BarChart3 size={28} aria-hidden="true" className="zr-empty-icon" />
+          <p className="zr-empty-title">Nothing to chart yet</p>
+          <p className="zr-empty-text">Your daily earnings and play time will show here from your first session on.</p>
+        </div>
+      ) : (
+        <div className="zr-charts" data-activity-state="charts">
+          <StackedDayChart
+            id="zr-chart-earned"
+            title="ZC earned per day"
+            rows={earningRows(charts)}
+            series={EARNING_SERIES}
+            format={zcText}
+            tick={zcTick}
+          />
+          {charts.games.length > 0 ? (
+            <StackedDayChart
+              id="zr-chart-played"
+              title="Minutes played per day"
+              rows={minuteRows(charts)}
+              series={gameSeries(charts.games)}
+              format={minutesText}
+              tick={minutesTick}
+            />
+          ) : (
+            <p className="zr-empty-text" data-chart-empty="played">
+              No play tracked on this PC in the last 14 days.
+            </p>
+          )}
+        </div>
+      )}
+    </section>
+  );
+}
