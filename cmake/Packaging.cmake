@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_APP_PACKAGE_SECTION utils)
 # The window shell is a module inside the program, loaded when a window opens, so
 # dpkg-shlibdeps does not see the libraries it links: they are named here.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
-    "libgtk-3-0t64 (>= 3.24) | libgtk-3-0 (>= 3.24), libwebkit2gtk-4.1-0 (>= 2.40), libayatana-appindicator3-1")
+    "libgtk-3-0t64 (>= 3.24) | libgtk-3-0 (>= 3.24), libwebkit2gtk-4.1-0 (>= 2.40)")
 set(CPACK_COMPONENT_APP_DESCRIPTION
     "desktop companion for PC gamers that rewards play time\nFinds the supported games you have installed, notices when one runs, times\nyour play sessions and credits ZephiCoins for play time, daily quests, a\nseven-day streak and sponsor clips. Accounts and balances live on a\nZephion backend (the zephion-backend package or a hosted one).")
 

@@ -169,6 +169,12 @@ describe("tray icon", () => {
     expect(fs.existsSync(path.join(String(item.IconThemePath), "zephion.png"))).toBe(true);
     expect(await watcher.next("menu")).toEqual(["Show Zephion", "Quit Zephion"]);
 
+    // A click on the icon itself brings the hidden window back.
+    await hidden(app);
+    watcher.send("activate");
+    await watcher.next("activated");
+    expect(await until(() => visibleWindows(app!.pid).length === 1)).toBe(true);
+
     await query(app, "minimize");
     await hidden(app);
     watcher.send("click Show Zephion");

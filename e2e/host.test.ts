@@ -89,6 +89,8 @@ describe("the embedded page", () => {
       webUrl: "http://127.0.0.1:9",
       siteUrl: "http://site.test",
       version: "0.1.7",
+      os: expect.any(String),
+      logLevel: "info",
     });
     expect(page.logoStatus).toBe(200);
     expect(page.logoType).toBe("image/png");

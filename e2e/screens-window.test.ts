@@ -65,10 +65,11 @@ describe("window buttons", () => {
     expect(await until(() => exists(a.driver, button("Maximize")))).toBe(true);
   });
 
-  it("Close hides the window with close_behavior tray and the program keeps running", async () => {
+  it("Close with close_behavior tray keeps the program running, minimised where no tray host runs", async () => {
     const { a } = await mainApp();
     await press(a, button("Close"));
-    expect(await until(async () => (await query(a, "is_visible")) === false)).toBe(true);
+    // This display has no tray host (the tray's own case is in background.test.ts).
+    expect(await until(async () => (await query(a, "is_minimized")) === true)).toBe(true);
     await sleep(500);
     expect(a.isAlive()).toBe(true);
   });

@@ -2,8 +2,9 @@
 """A StatusNotifierWatcher of the tests' own, on the session bus in DBUS_SESSION_BUS_ADDRESS.
 
 Prints one JSON line per happening: {"ready"}, {"registered": {item properties}},
-{"menu": [labels]}, {"clicked": label}. Reads "click LABEL" lines on stdin and sends the
-dbusmenu "clicked" event for that entry of the registered item's menu.
+{"menu": [labels]}, {"clicked": label}, {"activated"}. Reads "click LABEL" lines on stdin and
+sends the dbusmenu "clicked" event for that entry of the registered item's menu, and
+"activate" lines, for a click on the icon itself.
 """
 import json
 import sys
@@ -92,7 +93,12 @@ def on_stdin(source, condition):
         loop.quit()
         return False
     command, _, label = line.strip().partition(" ")
-    if command == "click" and items and label in menu_entries:
+    if command == "activate" and items:
+        name, path = items[-1]
+        bus.call_sync(name, path, "org.kde.StatusNotifierItem", "Activate", GLib.Variant("(ii)", (0, 0)),
+                      None, Gio.DBusCallFlags.NONE, 5000, None)
+        say({"activated": True})
+    elif command == "click" and items and label in menu_entries:
         name, path = items[-1]
         (menu_path,) = call(name, path, "org.freedesktop.DBus.Properties", "Get",
                             GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Menu")), "(v)")

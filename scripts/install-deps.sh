@@ -6,7 +6,7 @@ set -euo pipefail
 # Building the program and the backend, and running it (headless `make run` included).
 RUN_PKGS=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libyaml-dev libsqlite3-dev
   xvfb xauth openbox imagemagick x11-utils xdotool
   curl ca-certificates fonts-dejavu-core

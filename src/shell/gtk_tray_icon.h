@@ -1,6 +1,6 @@
 #pragma once
 // The notification-area icon (StatusNotifierItem) with its two-entry menu. Where no tray
-// host runs the item simply finds no one to show it.
+// host runs the item simply finds no one to show it; a click on the icon shows the window.
 #include <functional>
 #include <memory>
 #include <string>
