@@ -333,7 +333,8 @@ TEST_F(LeagueProbe, TheWholeCheckKeepsItsLimit) {
   options.root_pem = ca_->cert_pem();
   options.check_timeout = std::chrono::milliseconds(2000);
   auto start = Clock::now();
-  EXPECT_EQ(probe_league(options).dump(), record(true, "5.0", "null", "null", false, false));
+  EXPECT_EQ(probe_league(options).dump(),
+            record(true, "5.0", "null", "null", false, false, kPlaying));
   auto elapsed = Clock::now() - start;
   // The player's request takes its 1.5 s; the events get what is left of the 2 s.
   EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
@@ -347,7 +348,7 @@ TEST_F(LeagueProbe, ADeeplyNestedBodyIsReadInOnePass) {
       game_cert(), {{kStats, {200, R"({"gameTime": 3.0, "gameMode": "ARAM", "x": )" + deep + "}"}},
                     {kEvents, {200, R"({"Events": [)" + deep + "]}"}}});
   ASSERT_TRUE(server.listening());
-  EXPECT_EQ(probe(), record(true, "3.0", "null", "\"ARAM\"", false, false));
+  EXPECT_EQ(probe(), record(true, "3.0", "null", "\"ARAM\"", false, false, kPlaying));
 }
 
 TEST_F(LeagueProbe, ARootThatIsNoRegularFileFailsAtOnce) {
