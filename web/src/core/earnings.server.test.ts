@@ -1,7 +1,9 @@
 // What a player earned, against the real backend: an outage across 00:00 UTC (the client's clock
 // faked just before it), two accounts and the guest taking turns on one PC, and a backend that
 // accepts connections and never answers.
+import { execFileSync } from "node:child_process";
 import { createServer, type AddressInfo, type Socket } from "node:net";
+import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunningService } from "../../../testkit/service";
 import { createAccountState } from "./account";
@@ -46,6 +48,9 @@ function expectNeverFell(values: readonly number[]): void {
 describe("an outage across midnight", () => {
   it("keeps each grant's day, changes the day on screen at 00:00 UTC and credits everything once", async () => {
     const user = await signUpAndIn();
+    // The account existed yesterday (the server takes no reward for a day before the account).
+    const created = new Date(Date.now() - 2 * 86_400_000).toISOString().replace("T", " ");
+    execFileSync("sqlite3", [join(service.dataDir, "data.db"), `UPDATE users SET created = '${created}' WHERE id = '${user.id}'`]);
     // The client's clock stands just before the last midnight, so both days are ones the server
     // still takes (today and yesterday).
     const realToday = utcDateOf(new Date());
