@@ -17,7 +17,9 @@ describe("avatar initials", () => {
     ["", "?"],
     ["__", "?"],
     [undefined, "?"],
-  ])("%s -> %s", (name, initials) => {
+    [[], "?"],
+    [7, "?"],
+  ])("%s -> %s", (name: unknown, initials) => {
     expect(avatarInitials(name)).toBe(initials);
   });
 });

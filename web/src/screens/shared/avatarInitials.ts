@@ -3,8 +3,9 @@
  * "AL", "dark_knight" -> "DK"), else its first two letters ("player#001" -> "PL"); "?" when
  * the name holds no letter or digit. Whole characters, so a letter outside the BMP stays whole.
  */
-export function avatarInitials(name: string | undefined): string {
-  const words = (name ?? "").split(/[^\p{L}\p{N}]+/u).filter(Boolean);
+export function avatarInitials(name: unknown): string {
+  // A stored record of the wrong shape may hold anything here.
+  const words = (typeof name === "string" ? name : "").split(/[^\p{L}\p{N}]+/u).filter(Boolean);
   if (words.length === 0) return "?";
   const first = Array.from(words[0]!);
   const letters = words.length > 1 ? [first[0]!, Array.from(words[1]!)[0]!] : first.slice(0, 2);
