@@ -5,11 +5,13 @@ import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type RunningApp } from "../testkit/app";
 import { startService, type RunningService } from "../testkit/service";
+import { AxeAudit } from "./axe-support";
 import { exists, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, text, until } from "./screens-support";
 
 let service: RunningService;
 let admin: PocketBase;
 let app: RunningApp | undefined;
+const audit = new AxeAudit("axe-public-stats-contrast.json");
 
 beforeAll(async () => {
   service = await startService();
@@ -18,6 +20,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
+  audit.writeReport();
   await service?.stop();
 });
 
@@ -94,5 +97,23 @@ describe("public stats", () => {
     expect(await text(a.driver, listed)).toBe("2 h played · 3 quests · 7.56 ZC earned");
     await sleep(300);
     await a.screenshot(path.join(screenshotDir(), "public-stats-friends-list.png"));
+
+    // The figures' line reads in every theme.
+    const problems: string[] = [];
+    for (const theme of ["dark", "light", "oled"] as const) {
+      await openMainView(a.driver, { zephi_theme: theme });
+      const avatar = '[data-sidenav] button[aria-label="Account menu"]';
+      expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
+      await press(a.driver, avatar);
+      await a.driver.executeScript(
+        `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
+      );
+      expect(await until(() => exists(a.driver, "[data-friends-dialog]"))).toBe(true);
+      await press(a.driver, "[data-friends-tab=list]");
+      expect(await until(() => exists(a.driver, listed), 10_000)).toBe(true);
+      problems.push(...(await audit.check(a.driver, "[data-friends-dialog]", `friends-list-stats-${theme}`)));
+      if (theme !== "dark") await a.screenshot(path.join(screenshotDir(), `public-stats-friends-list-${theme}.png`));
+    }
+    expect(problems).toEqual([]);
   });
 });
