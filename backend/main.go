@@ -38,6 +38,7 @@ func main() {
 
 	registerEconomy(app)
 	registerAccounts(app)
+	registerPlayerStats(app)
 	app.RootCmd.AddCommand(seedDemoCommand(app))
 	registerMigrate(app, migrationsDir)
 

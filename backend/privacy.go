@@ -33,9 +33,11 @@ func isOwnerOrSuperuser(info *core.RequestInfo, record *core.Record) bool {
 }
 
 // enrichUser hides an account from everyone but its owner and the superusers, down to the
-// public fields; realtime changes of it reach only them.
+// public fields and, while the account's public_stats is on, its player figures; realtime
+// changes of it reach only them.
 func enrichUser(e *core.RecordEnrichEvent) error {
 	if isOwnerOrSuperuser(e.RequestInfo, e.Record) {
+		showPlayerStats(e.Record)
 		return e.Next()
 	}
 	if e.RequestInfo != nil && e.RequestInfo.Context == core.RequestInfoContextRealtime {
@@ -50,6 +52,9 @@ func enrichUser(e *core.RecordEnrichEvent) error {
 	}
 	e.Record.Hide(hidden...)
 	e.Record.IgnoreEmailVisibility(false)
+	if e.Record.GetBool(publicStatsField) {
+		showPlayerStats(e.Record)
+	}
 	return e.Next()
 }
 

@@ -5,6 +5,7 @@ import { startDayClock } from "./dayClock";
 import { flushOutbox, sendsSettled, startOutboxRetries } from "./grantOutbox";
 import { fetchLifetimeEarned as ledgerLifetime } from "./ledger";
 import { logger } from "./logger";
+import { adoptAccountChoice, startPublicStatsSync } from "./publicStats";
 import { loadQuestState } from "./quests";
 import {
   getCurrentUser,
@@ -147,7 +148,10 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
 
   const adoptRefreshed = (user: UserRecord) => {
     publish({ user });
-    if (isSignedIn(user)) flushOutbox(user.id).catch(() => {});
+    if (isSignedIn(user)) {
+      adoptAccountChoice(user.id);
+      flushOutbox(user.id).catch(() => {});
+    }
     if (user.id !== "guest") loadLifetime(user.id);
   };
 
@@ -207,7 +211,9 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
         publish({ user: { ...snapshot.user, zephiCoins: detail.nextCoins, lifetimeEarned: detail.nextLifetime } });
       });
       syncSubscription();
-      const stopRetries = startOutboxRetries(() => (isSignedIn(snapshot.user) ? snapshot.user.id : null));
+      const signedInId = () => (isSignedIn(snapshot.user) ? snapshot.user.id : null);
+      const stopRetries = startOutboxRetries(signedInId);
+      const stopPublicStats = startPublicStatsSync(signedInId);
       const stopKeeper = startSessionKeeper({
         checkMs: options.sessionCheckMs,
         onRenewed: () => {
@@ -226,6 +232,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
         stopped = true;
         stopGrants();
         stopRetries();
+        stopPublicStats();
         stopKeeper();
         stopSessionChanges();
         stopDayClock();

@@ -15,6 +15,12 @@ export interface ServerUser {
   balance?: number | string;
   balance_store_cashback?: number | string;
   role?: string | string[];
+  /** The owner's choice to show their figures to other players. */
+  public_stats?: boolean;
+  /** The figures: always the owner's own, another player's only while they show them. */
+  play_minutes?: number;
+  quests_completed?: number;
+  zc_earned?: number;
   [field: string]: unknown;
 }
 
@@ -202,6 +208,24 @@ export function incrementBalance(userId: string, amount: number): Promise<Server
     async () => (await backendClient().collection(USERS).update(userId, { "balance+": amount })) as ServerUser,
     WRITE_TIMEOUT_MS,
   );
+}
+
+/** Keeps the signed-in user's choice on their account; the reply refreshes the auth record. */
+export function setPublicStats(userId: string, on: boolean): Promise<ServerUser> {
+  return call(
+    async () => (await backendClient().collection(USERS).update(userId, { public_stats: on })) as ServerUser,
+    WRITE_TIMEOUT_MS,
+  );
+}
+
+/** The accounts of these ids that exist, as anyone may read them (at most 50 ids). */
+export function getUsersByIds(ids: readonly string[]): Promise<ServerUser[]> {
+  return call(async () => {
+    if (ids.length === 0) return [];
+    const pb = backendClient();
+    const filter = ids.map((id, i) => pb.filter(`id = {:id${i}}`, { [`id${i}`]: id })).join(" || ");
+    return (await pb.collection(USERS).getList(1, ids.length, { filter })).items as ServerUser[];
+  });
 }
 
 /** Newest 8 accounts whose username contains the query, without `excludeId`. */

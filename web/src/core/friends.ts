@@ -2,8 +2,10 @@
 import {
   countDiscordAccounts,
   createNotification,
+  getUsersByIds,
   listExternalAuths,
   searchUsersByName,
+  type ServerUser,
 } from "./backend";
 import { buildSetting } from "./host";
 import { avatarUrlFor, getCurrentUser, GUEST_ID, isSignedIn, type UserRecord } from "./session";
@@ -14,11 +16,21 @@ export interface LinkedAccounts {
   discord: boolean;
 }
 
+/** What a player shows of their play while their public stats are on. */
+export interface PlayerStats {
+  /** Credited play time, in minutes. */
+  playMinutes: number;
+  questsCompleted: number;
+  zcEarned: number;
+}
+
 export interface PlayerEntry {
   id: string;
   username: string;
   avatar: string;
   status: "online";
+  /** Only as the server last sent them; never kept on this PC, so turning them off hides them. */
+  stats?: PlayerStats;
 }
 
 export interface FriendRequestResult {
@@ -60,19 +72,57 @@ export async function searchUsers(query: string, ownUserId: string): Promise<Pla
   if (q.length < 2) return [];
   try {
     const exclude = ownUserId && ownUserId !== GUEST_ID ? ownUserId : undefined;
-    const records = await searchUsersByName(q, exclude);
-    return records.map((record) => ({
-      id: String(record.id ?? ""),
-      username:
-        (typeof record.username === "string" && record.username) ||
-        (typeof record.name === "string" && record.name) ||
-        "Gamer",
-      avatar: avatarUrlFor(record),
-      status: "online" as const,
-    }));
+    return (await searchUsersByName(q, exclude)).map(toPlayerEntry);
   } catch {
     return [];
   }
+}
+
+function count(value: unknown): number | undefined {
+  return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : undefined;
+}
+
+/** The player's figures when the server sent all three. */
+function statsOf(record: ServerUser): PlayerStats | undefined {
+  const playMinutes = count(record.play_minutes);
+  const questsCompleted = count(record.quests_completed);
+  const zcEarned = count(record.zc_earned);
+  if (playMinutes === undefined || questsCompleted === undefined || zcEarned === undefined) return undefined;
+  return { playMinutes, questsCompleted, zcEarned };
+}
+
+function toPlayerEntry(record: ServerUser): PlayerEntry {
+  const stats = statsOf(record);
+  return {
+    id: String(record.id ?? ""),
+    username:
+      (typeof record.username === "string" && record.username) ||
+      (typeof record.name === "string" && record.name) ||
+      "Gamer",
+    avatar: avatarUrlFor(record),
+    status: "online" as const,
+    ...(stats ? { stats } : {}),
+  };
+}
+
+const FRIENDS_PER_READ = 50;
+
+/**
+ * The friends list with each friend's name, avatar and figures as the server has them now; a
+ * friend the server no longer has, or a list it cannot be asked for, stays as kept.
+ */
+export async function refreshFriends(userId: string): Promise<PlayerEntry[]> {
+  const list = loadFriends(userId);
+  const fresh = new Map<string, PlayerEntry>();
+  for (let i = 0; i < list.length; i += FRIENDS_PER_READ) {
+    try {
+      const records = await getUsersByIds(list.slice(i, i + FRIENDS_PER_READ).map((entry) => entry.id));
+      for (const record of records) fresh.set(String(record.id ?? ""), toPlayerEntry(record));
+    } catch {
+      // this part of the list shows what was kept
+    }
+  }
+  return list.map((entry) => fresh.get(entry.id) ?? entry);
 }
 
 function friendsKey(userId: string): string {
@@ -94,7 +144,8 @@ export function loadFriends(userId: string): PlayerEntry[] {
 }
 
 function storeFriends(userId: string, list: PlayerEntry[]): void {
-  localStorage.setItem(friendsKey(userId), JSON.stringify(list));
+  const kept = list.map(({ id, username, avatar, status }) => ({ id, username, avatar, status }));
+  localStorage.setItem(friendsKey(userId), JSON.stringify(kept));
 }
 
 export function removeFriend(userId: string, friendId: string): PlayerEntry[] {

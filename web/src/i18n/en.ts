@@ -14,6 +14,10 @@ export const en = {
   "home.pinnedCount": "{count} pinned",
   "games.readyCount": "{count} ready",
   "friends.listTab": "My Friends ({count})",
+  "friends.statsMinutes": "{count} min played",
+  "friends.statsHours": "{count} h played",
+  "friends.statsQuests": { one: "{count} quest", other: "{count} quests" },
+  "friends.statsEarned": "{zc} ZC earned",
   "settings.detectedGames": "Detected on this PC ({count})",
   "settings.missingGames": "Not Installed ({count})",
 } as const satisfies Record<string, Message>;

@@ -2,10 +2,12 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { Search, Trash2, UserPlus, Users } from "lucide-react";
 import {
   loadFriends,
+  refreshFriends,
   removeFriend,
   searchUsers,
   sendFriendRequest,
   type PlayerEntry,
+  type PlayerStats,
 } from "../../core/friends";
 import { fallbackAvatar, getCurrentUser, GUEST_ID } from "../../core/session";
 import { t } from "../../i18n/translate";
@@ -26,6 +28,30 @@ const ownerId = () => getCurrentUser().id || GUEST_ID;
 
 function PlayerAvatar({ player }: { player: PlayerEntry }) {
   return <Avatar className="zc-fr-avatar" src={fallbackAvatar(player.avatar, player.username)} name={player.username} size={32} />;
+}
+
+/** "12 h played · 7 quests · 3.40 ZC earned". */
+function statsText(stats: PlayerStats): string {
+  const minutes = Math.floor(stats.playMinutes);
+  const played =
+    minutes < 60
+      ? t("friends.statsMinutes", { count: minutes })
+      : t("friends.statsHours", { count: Math.floor(minutes / 60) });
+  return [
+    played,
+    t("friends.statsQuests", { count: stats.questsCompleted }),
+    t("friends.statsEarned", { zc: stats.zcEarned.toFixed(2) }),
+  ].join(" · ");
+}
+
+/** The player's figures, when they show them. */
+function PlayerStatsLine({ player }: { player: PlayerEntry }) {
+  if (!player.stats) return null;
+  return (
+    <span className="zc-fr-stats" data-player-stats>
+      {statsText(player.stats)}
+    </span>
+  );
 }
 
 function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
@@ -88,7 +114,10 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
           {results.map((player) => (
             <li key={player.id} className="zc-fr-row" data-player-id={player.id}>
               <PlayerAvatar player={player} />
-              <span className="zc-fr-name">{player.username}</span>
+              <span className="zc-fr-name-block">
+                <span className="zc-fr-name">{player.username}</span>
+                <PlayerStatsLine player={player} />
+              </span>
               <button type="button" className="zc-fr-primary zc-fr-send" onClick={() => void send(player)}>
                 <UserPlus size={14} aria-hidden="true" />
                 Send Request
@@ -103,6 +132,19 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
 
 function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
   const [friends, setFriends] = useState(() => loadFriends(ownerId()));
+  // The kept list at once, then each friend as the server has them now (figures included).
+  useEffect(() => {
+    let live = true;
+    void refreshFriends(ownerId()).then((fresh) => {
+      if (!live) return;
+      const byId = new Map(fresh.map((entry) => [entry.id, entry]));
+      // Removals made meanwhile stay removed.
+      setFriends((current) => current.map((entry) => byId.get(entry.id) ?? entry));
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
   if (friends.length === 0) {
     return (
       <div className="zc-fr-empty" data-friends-empty>
@@ -120,14 +162,16 @@ function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
           <span className="zc-fr-name-block">
             <span className="zc-fr-name">{friend.username}</span>
             <span className="zc-fr-online">Online</span>
+            <PlayerStatsLine player={friend} />
           </span>
           <button
             type="button"
             className="zc-fr-remove"
             aria-label="Remove Friend"
             onClick={() => {
-              const next = removeFriend(ownerId(), friend.id);
-              setFriends(next);
+              removeFriend(ownerId(), friend.id);
+              // The others keep the figures the server sent.
+              setFriends((current) => current.filter((entry) => entry.id !== friend.id));
               onFriendsChanged();
             }}
           >
