@@ -130,6 +130,9 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   // would find an instance that never shows a window).
   if (!commands.stop(std::chrono::steady_clock::now() + kCloseGrace)) {
     std::cerr << "zephion: a command was still running at close; ending without it" << std::endl;
+    // The window goes as at any close (the page's storage is written), the module stays
+    // loaded for the command left running, and the process ends without waiting for it.
+    shell.reset();
     std::_Exit(code);
   }
   return code;
