@@ -106,8 +106,9 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
     if (!asset) return std::nullopt;
     return PageAsset{std::move(asset->bytes), std::move(asset->mime_type)};
   };
-  cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply) {
-    commands.call(name, std::move(args), std::move(reply));
+  cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply,
+                             RepeatedKeys repeats) {
+    commands.call(name, std::move(args), std::move(reply), std::move(repeats));
   };
   if (auto icon = write_tray_icon(settings.data_dir)) {
     cfg.tray = TrayConfig{"zephion", "Zephion", "Show Zephion", "Quit Zephion", *icon};
