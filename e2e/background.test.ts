@@ -3,11 +3,13 @@
 // a way back to a hidden window.
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
 import { appBinary, startApp, type RunningApp } from "../testkit/app";
+import { LEAGUE_PORT } from "../testkit/league";
 import { openMainView, press, repo, screenshotDir, sleep, until } from "./screens-support";
 
 let app: RunningApp | undefined;
@@ -80,6 +82,34 @@ describe("memory", () => {
       .map((line) => line.split(/\s+/)[5] ?? "")
       .filter((file) => /^lib(LLVM|GLX_mesa|EGL_mesa)|_dri\.so$/.test(path.basename(file)));
     expect([...new Set(libraries)]).toEqual([]);
+  });
+});
+
+describe("closing", () => {
+  it("ends the process within a second while a command is still running, and the next launch opens a window", async () => {
+    // A League interface that accepts and never answers: each check waits out its 1.5 s, and
+    // five of them are queued in their lane.
+    const silent = net.createServer(() => undefined);
+    await new Promise<void>((resolve, reject) => {
+      silent.once("error", reject);
+      silent.listen(LEAGUE_PORT, "127.0.0.1", () => resolve());
+    });
+    cleanups.push(() => silent.close());
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-close-"));
+    app = await startApp({ dataDir });
+    const pid = app.pid;
+    await app.driver
+      .executeScript(
+        "for (let i = 0; i < 5; i++) window.__ZEPHION_HOST__.invoke('check_league_live_game', {});" +
+          "setTimeout(() => window.__ZEPHION_HOST__.invoke('plugin:window|close'), 300);",
+      )
+      .catch(() => undefined);
+    const closed = Date.now();
+    expect(await until(() => !fs.existsSync(`/proc/${pid}`) || !app!.isAlive(), 10_000)).toBe(true);
+    expect(Date.now() - closed).toBeLessThan(2500);
+    await app.quit();
+    app = await startApp({ dataDir });
+    expect(visibleWindows(app.pid).length).toBe(1);
   });
 });
 

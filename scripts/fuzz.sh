@@ -65,7 +65,8 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
   result=ok
   # Every kept finding first: a regression must stay fixed.
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions" 2>/dev/null)" ]; then
-    "$bin" -runs=1 -timeout="$TIMEOUT" "$regressions"/* >"$log.regressions" 2>&1 ||
+    # Kept slow inputs must stay fast too: each has FUZZ_SLOW seconds.
+    "$bin" -runs=1 -timeout="$SLOW" "$regressions"/* >"$log.regressions" 2>&1 ||
       result="regression failed (see $log.regressions)"
   fi
   start=$(date +%s.%N)

@@ -9,3 +9,5 @@ if [ ! -x "$BIN" ]; then
   cmake --build "$BUILD_DIR" --target native_bench >/dev/null
 fi
 "$BIN" "$@"
+# Hostile homes, each built by a script, beside an empty one and a realistic one.
+python3 bench/native/hostile_scans.py "${ZEPHION_BIN:-$BUILD_DIR/zephion}"

@@ -70,7 +70,10 @@ bool answer(Listener& listener, Pending& p) {
     // listener goes on waiting for the browser.
     send_all(p.conn, http_response(failure_page()));
     shutdown_sending(p.conn);
-    receive_available(p.conn, kMaxRequestBytes);
+    // What has arrived unread is taken off without waiting (a wait here would hold back the
+    // others), so closing is less likely to reset the answer away.
+    for (int i = 0; i < 16 && !receive_available(p.conn, kMaxRequestBytes).empty(); ++i) {
+    }
     return false;
   }
   listener.socket.reset();  // the one redirect has come: no one else gets in

@@ -70,14 +70,16 @@ std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_comma
   return std::nullopt;
 }
 
-void PageCommands::call(const std::string& name, nlohmann::json args, PageReply reply) {
+void PageCommands::call(const std::string& name, nlohmann::json args, PageReply reply,
+                        RepeatedKeys repeats) {
   // Watcher commands only hand the watch its targets: answered at once, in the order sent.
   if (auto answer = watch_command(name, args)) {
     reply(answer->first, std::move(answer->second));
     return;
   }
-  lanes_.post(command_lane(name), [this, name, args = std::move(args), reply = std::move(reply)] {
-    const CommandContext ctx{settings_, emit_, nullptr};
+  lanes_.post(command_lane(name), [this, name, args = std::move(args), reply = std::move(reply),
+                                   repeats = std::move(repeats)] {
+    const CommandContext ctx{settings_, emit_, nullptr, &repeats};
     CommandReply r = run_command(name, args, ctx);
     reply(r.ok, std::move(r.value));
   });

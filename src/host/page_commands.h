@@ -19,7 +19,10 @@ class PageCommands {
   PageCommands(const HostSettings& settings, EventEmitter emit,
                std::optional<GameWatch::Timing> watch_timing = std::nullopt);
 
-  void call(const std::string& name, nlohmann::json args, PageReply reply);
+  // `repeats`: the keys the call's text repeated, about `args` (which is moved, never copied,
+  // on its way to the command).
+  void call(const std::string& name, nlohmann::json args, PageReply reply,
+            RepeatedKeys repeats = {});
 
   // At close: queued calls are dropped; true when the running ones ended by `deadline`.
   bool stop(std::chrono::steady_clock::time_point deadline) { return lanes_.stop(deadline); }

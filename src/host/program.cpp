@@ -122,8 +122,9 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
     if (!asset) return std::nullopt;
     return PageAsset{std::move(asset->bytes), std::move(asset->mime_type)};
   };
-  cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply) {
-    commands.call(name, std::move(args), std::move(reply));
+  cfg.commands = [&commands](const std::string& name, nlohmann::json args, PageReply reply,
+                             RepeatedKeys repeats) {
+    commands.call(name, std::move(args), std::move(reply), std::move(repeats));
   };
   if (auto icon = write_tray_icon(cfg.cache_dir)) {
     cfg.tray = TrayConfig{"zephion", "Zephion", "Show Zephion", "Quit Zephion", *icon};
@@ -148,6 +149,9 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
   // would find an instance that never shows a window).
   if (!commands.stop(std::chrono::steady_clock::now() + kCloseGrace)) {
     std::cerr << "zephion: a command was still running at close; ending without it" << std::endl;
+    // The window goes as at any close (the page's storage is written), the module stays
+    // loaded for the command left running, and the process ends without waiting for it.
+    shell.reset();
     std::_Exit(code);
   }
   return code;

@@ -218,15 +218,24 @@ void SingleInstance::serve_loop(std::function<void()> on_show) {
 
 bool SingleInstance::ask_to_show(std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
-  const auto a = socket_address(data_dir_, runtime_dir_, false);
-  if (!a) return false;
+  // Where this launch would listen, then beside the lock: the first instance may have been
+  // started without the runtime folder.
+  std::vector<sockaddr_un> places;
+  if (auto a = socket_address(data_dir_, runtime_dir_, false)) places.push_back(*a);
+  if (auto b = socket_address(data_dir_, std::nullopt, false);
+      b && (places.empty() || std::strcmp(b->sun_path, places[0].sun_path) != 0)) {
+    places.push_back(*b);
+  }
+  if (places.empty()) return false;
   // The running instance may still be opening its socket: try again until the deadline.
   while (Clock::now() < deadline) {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return false;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*a), sizeof *a) == 0) {
-      return peer_is_this_user(fd.get()) && send_all(fd.get(), kShowRequest) &&
-             read_exactly(fd.get(), kShownReply, deadline);
+    for (const auto& a : places) {
+      UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+      if (!fd) return false;
+      if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+        return peer_is_this_user(fd.get()) && send_all(fd.get(), kShowRequest) &&
+               read_exactly(fd.get(), kShownReply, deadline);
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

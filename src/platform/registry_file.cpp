@@ -1,6 +1,7 @@
 #include "platform/registry_file.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zephion::platform {
 namespace {
@@ -174,13 +175,17 @@ bool section_is(std::string_view line, std::string_view key) {
 
 }  // namespace
 
-std::optional<std::string> registry_string(std::string_view reg_text, std::string_view key,
-                                           std::string_view name) {
-  bool in_key = false;
+namespace {
+
+std::optional<std::string> first_registry_string(std::string_view reg_text,
+                                                 const std::vector<std::string_view>& wanted,
+                                                 std::string_view name, bool skip_empty) {
+  std::vector<std::optional<std::string>> found(wanted.size());
+  std::size_t in_key = wanted.size();  // none
   size_t start = 0;
   while (start < reg_text.size()) {
-    if (!in_key) {
-      // Outside the key only section headers matter: jump from '[' to '[' (a few lines
+    if (in_key == wanted.size()) {
+      // Outside the keys only section headers matter: jump from '[' to '[' (a few lines
       // apart) instead of walking every line of a file of megabytes.
       size_t open = reg_text.find('[', start);
       while (open != std::string_view::npos && open > 0 && reg_text[open - 1] != '\n') {
@@ -196,19 +201,44 @@ std::optional<std::string> registry_string(std::string_view reg_text, std::strin
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line[0] == '[') {
-      in_key = section_is(line, key);
+      in_key = wanted.size();
+      for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (section_is(line, wanted[k])) {
+          in_key = k;
+          break;
+        }
+      }
       continue;
     }
-    if (!in_key || line[0] != '"') continue;
+    if (in_key == wanted.size() || found[in_key] || line[0] != '"') continue;
     size_t pos = 1;
     auto value_name = unescape(line, pos, '"');
     if (!value_name || !equal_ignoring_ascii_case(*value_name, name)) continue;
     // Only a plain string: ="text"; str(2):, hex: and dword: values are not text here.
     if (line.substr(pos, 2) != "=\"") continue;
     pos += 2;
-    if (auto value = unescape(line, pos, '"')) return value;
+    if (auto value = unescape(line, pos, '"'); value && !(skip_empty && value->empty())) {
+      if (in_key == 0) return value;  // nothing comes before the first key
+      found[in_key] = std::move(value);
+    }
+  }
+  for (auto& value : found) {
+    if (value) return value;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> registry_string(std::string_view reg_text, std::string_view key,
+                                           std::string_view name) {
+  return first_registry_string(reg_text, {key}, name, false);
+}
+
+std::optional<std::string> registry_string(std::string_view reg_text,
+                                           std::initializer_list<std::string_view> keys,
+                                           std::string_view name) {
+  return first_registry_string(reg_text, std::vector<std::string_view>(keys), name, true);
 }
 
 }  // namespace zephion::platform

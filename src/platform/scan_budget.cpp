@@ -15,7 +15,6 @@ bool ScanBudget::charge(std::size_t& used, std::size_t limit, std::size_t count)
   if (spent()) return false;
   if (count > limit - used) {
     used = limit;
-    stop();
     return false;
   }
   used += count;

@@ -1,7 +1,9 @@
 #pragma once
 // One budget in time and work for a whole scan, shared by every step and every prefix.
-// Once any part is spent, the file system reads as empty and the scan answers with what it
-// has found, so no launcher data on the disk can make a scan run for long.
+// Work of a kind that is used up is refused from then on (a hostile database spends the
+// database steps, not the reading of the prefixes found before it); once the time is up the
+// whole file system reads as empty and the scan answers with what it has found. No launcher
+// data on the disk can make a scan run for long.
 
 #include <atomic>
 #include <chrono>
@@ -25,9 +27,10 @@ class ScanBudget {
   ScanBudget(const ScanBudget&) = delete;
   ScanBudget& operator=(const ScanBudget&) = delete;
 
-  // True once the time or any count is used up (or stop() was called); stays true.
+  // True once the time is up (or stop() was called); stays true.
   bool spent();
-  // Each charges its work and answers whether it may go ahead.
+  // Each charges its work and answers whether it may go ahead: not once the time is up or
+  // that kind of work is used up.
   bool take_file(std::size_t bytes);
   bool take_entries(std::size_t count);
   bool take_database_steps(std::size_t count);

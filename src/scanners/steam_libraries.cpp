@@ -99,27 +99,17 @@ std::vector<std::string> steam_root_candidates(const platform::Environment& env)
 
 std::optional<std::string> registry_steam_folder(platform::FileSystem& fs,
                                                  const std::string& prefix_folder) {
-  struct Place {
-    const char* file;
-    const char* key;
-    const char* value;
-  };
-  static constexpr Place kPlaces[] = {
-      {"user.reg", "Software\\Valve\\Steam", "SteamPath"},
-      {"system.reg", "Software\\Wow6432Node\\Valve\\Steam", "InstallPath"},
-      {"system.reg", "Software\\Valve\\Steam", "InstallPath"},
-  };
-  std::string last_file;
-  std::optional<std::string> text;
-  for (const auto& place : kPlaces) {
-    if (place.file != last_file) {
-      text = fs.read_text(prefix_folder + "/" + place.file, platform::kMaxRegistryFileBytes);
-      last_file = place.file;
-    }
-    if (!text) continue;
-    auto folder = platform::registry_string(*text, place.key, place.value);
+  // The user's SteamPath first, then the install path of the 32-bit view, then the 64-bit.
+  auto user = fs.read_text(prefix_folder + "/user.reg", platform::kMaxRegistryFileBytes);
+  if (user) {
+    auto folder = platform::registry_string(*user, "Software\\Valve\\Steam", "SteamPath");
     if (folder && !folder->empty()) return folder;
   }
+  auto system = fs.read_text(prefix_folder + "/system.reg", platform::kMaxRegistryFileBytes);
+  if (!system) return std::nullopt;
+  auto folder = platform::registry_string(
+      *system, {"Software\\Wow6432Node\\Valve\\Steam", "Software\\Valve\\Steam"}, "InstallPath");
+  if (folder && !folder->empty()) return folder;
   return std::nullopt;
 }
 

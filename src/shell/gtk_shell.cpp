@@ -487,12 +487,15 @@ class GtkShell final : public Shell {
     }
     // The reply may come from any thread; hand it back to the UI thread. The pending call
     // moves along with it, so its engine objects are released on the UI thread too.
-    cfg_.commands(call->command, std::move(call->args),
-                  [pending = std::move(pending)](bool ok, nlohmann::ordered_json result) mutable {
-                    if (!pending) return;  // replied already
-                    post_to_ui_thread([pending = std::move(pending), ok,
-                                       result = std::move(result)] { pending->send(ok, result); });
-                  });
+    cfg_.commands(
+        call->command, std::move(call->args),
+        [pending = std::move(pending)](bool ok, nlohmann::ordered_json result) mutable {
+          if (!pending) return;  // replied already
+          post_to_ui_thread([pending = std::move(pending), ok, result = std::move(result)] {
+            pending->send(ok, result);
+          });
+        },
+        std::move(call->repeats));
   }
 
   // The page's shell operations; the toolkit's part of each one.

@@ -9,9 +9,10 @@ std::optional<PageCall> parse_page_call(std::string_view text, std::string_view 
   using nlohmann::json;
   if (text.size() > kMaxCallTextBytes) return std::nullopt;
   json message;
+  RepeatedKeys repeats;
   try {
     // The arguments sit one level below the message itself.
-    message = parse_call_json(text, kMaxArgumentNesting + 1);
+    message = parse_call_json(text, kMaxArgumentNesting + 1, &repeats);
   } catch (const json::exception&) {
     return std::nullopt;
   }
@@ -22,7 +23,7 @@ std::optional<PageCall> parse_page_call(std::string_view text, std::string_view 
     return std::nullopt;
   }
   if (c == message.end() || !c->is_string()) return std::nullopt;
-  PageCall call{c->get<std::string>(), json::object()};
+  PageCall call{c->get<std::string>(), json::object(), std::move(repeats)};
   if (auto a = message.find("args"); a != message.end()) call.args = std::move(*a);
   return call;
 }

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "shell/json_parse.h"
+
 namespace zephion {
 
 struct PageCall {
   std::string command;
-  nlohmann::json args;  // an empty object when the page sent none
+  nlohmann::json args;   // an empty object when the page sent none
+  RepeatedKeys repeats;  // the keys the message repeated, for `args` (moved, never copied)
 };
 
 // The call, or nothing when the text is not a call of this page: longer than

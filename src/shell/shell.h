@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/json_parse.h"
 #include "shell/permission_table.h"
 
 namespace zephion {
@@ -35,9 +36,10 @@ struct PageAsset {
 // Delivers the one reply of a page call. Callable once, from any thread; `ok` false means
 // rejection with `value` (a string).
 using PageReply = std::function<void(bool ok, nlohmann::ordered_json value)>;
-// Receives every page call that is not a shell operation ("plugin:...").
-using CommandHandler =
-    std::function<void(const std::string& command, nlohmann::json args, PageReply reply)>;
+// Receives every page call that is not a shell operation ("plugin:..."), with the keys the
+// call's text repeated.
+using CommandHandler = std::function<void(const std::string& command, nlohmann::json args,
+                                          PageReply reply, RepeatedKeys repeats)>;
 
 class Shell;
 

@@ -94,6 +94,19 @@ TEST(SingleInstance, IdlePeersHoldNoOneBack) {
   EXPECT_EQ(shown.load(), 1);
 }
 
+TEST(SingleInstance, ALaunchWithARuntimeFolderFindsAFirstOneWithout) {
+  testing::TempTree tree;
+  const auto runtime = tree.root() / "run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  std::atomic_int shown{0};
+  SingleInstance first(tree.root() / "run", std::nullopt);
+  ASSERT_TRUE(first.serve([&] { ++shown; }));
+  SingleInstance later(tree.root() / "run", runtime);
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
+  EXPECT_EQ(shown.load(), 1);
+}
+
 TEST(SingleInstance, ARuntimeFolderOthersCanEnterIsNotUsed) {
   testing::TempTree tree;
   const auto runtime = tree.root() / "open";

@@ -90,6 +90,23 @@ TEST(RegistryFile, StringValuesOfAKey) {
   EXPECT_EQ(registry_string("[\n]\n[", "", "x"), std::nullopt);
 }
 
+TEST(RegistryFile, TheFirstOfSeveralKeysInOnePass) {
+  // The plain key comes first in the file; the 32-bit view's value still wins, unless empty.
+  const std::string reg =
+      "[Software\\\\Valve\\\\Steam] 1\n\"InstallPath\"=\"c:/plain\"\n"
+      "[Software\\\\Wow6432Node\\\\Valve\\\\Steam] 1\n\"InstallPath\"=\"c:/wow\"\n";
+  auto first = [&](const std::string& text) {
+    return registry_string(text, {"Software\\Wow6432Node\\Valve\\Steam", "Software\\Valve\\Steam"},
+                           "InstallPath");
+  };
+  EXPECT_EQ(first(reg), "c:/wow");
+  EXPECT_EQ(first("[Software\\\\Wow6432Node\\\\Valve\\\\Steam] 1\n\"InstallPath\"=\"\"\n"
+                  "[Software\\\\Valve\\\\Steam] 1\n\"InstallPath\"=\"c:/plain\"\n"),
+            "c:/plain");
+  EXPECT_EQ(first("[Software\\\\Valve\\\\Steam] 1\n\"InstallPath\"=\"c:/plain\"\n"), "c:/plain");
+  EXPECT_EQ(first("[Software\\\\Other] 1\n\"InstallPath\"=\"c:/x\"\n"), std::nullopt);
+}
+
 TEST(LauncherConfigs, LutrisGamePrefix) {
   struct Case {
     const char* yml;

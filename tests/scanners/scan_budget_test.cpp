@@ -46,10 +46,10 @@ TEST(ScanBudget, ARecursiveLutrisDatabaseEndsWithTheBudgetAndKeepsWhatWasFound) 
   auto listed = list_game_prefixes(env, limits);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["source"], "wine");
-  // The scan's budget is spent in the same place, so it answers at once, with nothing read.
-  EXPECT_EQ(scan_installed_games({}, {}, env, limits), (Ids{}));
+  // The database spends its own share only: the prefix found before it is still scanned.
+  EXPECT_EQ(scan_installed_games({}, {}, env, limits), (Ids{"lol"}));
   limits.database_steps = platform::ScanLimits{}.database_steps;
-  EXPECT_EQ(scan_installed_games({}, {}, env, limits), (Ids{}));
+  EXPECT_EQ(scan_installed_games({}, {}, env, limits), (Ids{"lol"}));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
@@ -78,8 +78,8 @@ TEST(ScanBudget, WorkPastTheBudgetReadsAsAbsent) {
   limits.entries = 14;
   platform::ScanBudget budget(limits);
   auto found = platform::discover_wine_prefixes(env, budget);
-  EXPECT_TRUE(budget.spent());
   EXPECT_LT(found.size(), 10u);
+  EXPECT_FALSE(budget.take_entries(1));
   // Unbounded, all ten.
   platform::ScanBudget plenty;
   EXPECT_EQ(platform::discover_wine_prefixes(env, plenty).size(), 10u);
@@ -91,9 +91,12 @@ TEST(ScanBudget, ChargesFilesAndBytes) {
   limits.bytes = 100;
   platform::ScanBudget budget(limits);
   EXPECT_TRUE(budget.take_file(60));
-  EXPECT_FALSE(budget.take_file(60));  // over the bytes
+  EXPECT_FALSE(budget.take_file(60));   // over the bytes
+  EXPECT_FALSE(budget.take_file(1));    // used up stays used up
+  EXPECT_TRUE(budget.take_entries(1));  // other work goes on until the time is up
+  budget.stop();
   EXPECT_TRUE(budget.spent());
-  EXPECT_FALSE(budget.take_entries(1));  // spent stays spent
+  EXPECT_FALSE(budget.take_entries(1));
 }
 
 TEST(StallGuard, AStuckCallIsLeftBehindWithWhatItPublished) {
