@@ -1,5 +1,6 @@
-"""Idle cost of the program beside the same built page in a plain WebKitGTK window and in
-chromium --app, each on a virtual display of its own, the three at once.
+"""Idle cost of the program beside the same built page in a plain WebKitGTK window (with the
+engine environment the program chooses, ENGINE_ENV) and in chromium --app, each on a virtual
+display of its own, the three at once.
 
 All load one copy of the built page from 127.0.0.1:1420 (the program through --dev), with
 onboarding marked done so they sit on the main view. Each run waits SETTLE_S after the window
@@ -142,8 +143,18 @@ class FakeGame:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+# The engine's environment the program chooses on a machine without a render node
+# (src/shell/gtk_shell.cpp), so that the plain window differs from it only by the host.
+ENGINE_ENV = {} if any(e.startswith("renderD") for e in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])) else {
+    "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+    "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}
+ENGINE_ENV = dict(ENGINE_ENV, JSC_numberOfGCMarkers="1", WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR="1")
+
+
 def measure(name, cmd, hide, play, results):
     display = Display()
+    if name == "plain WebKitGTK":
+        display.env.update(ENGINE_ENV)
     work = tempfile.mkdtemp(prefix=f"zephion-idle-{name}-")
     cmd = [a.replace("{work}", work) for a in cmd]
     proc = subprocess.Popen(cmd, env=display.env, stdout=subprocess.DEVNULL,
