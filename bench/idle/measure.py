@@ -1,11 +1,13 @@
-"""Idle cost of the program beside the same built page in a plain WebKitGTK window and in
-chromium --app, each on a virtual display of its own, the three at once.
+"""Idle cost of the program beside the same built page in a plain WebKitGTK window (with the
+engine environment the program chooses, ENGINE_ENV) and in chromium --app, each on a virtual
+display of its own, the three at once.
 
 All load one copy of the built page from 127.0.0.1:1420 (the program through --dev), with
 onboarding marked done so they sit on the main view. Each run waits SETTLE_S after the window
 maps, then measures over WINDOW_S: shown; for the program also shown during a play session
 (a process named like a catalogue game, so the host's watcher starts one); then hidden (the
-program's own Close button, close to tray; the references, which have no tray, are unmapped).
+program's own Close button, close to tray; the plain window hides itself on SIGUSR1 the same
+way; chromium, which has no tray, is minimised).
 PSS of all processes is read after the shown window.
 
 CPU is the on-CPU time of every thread of the process tree (/proc/PID/task/*/schedstat, in
@@ -26,7 +28,7 @@ import measure as startup  # noqa: E402  the start-up benchmark's process and pa
 
 RUNS = int(os.environ.get("RUNS", "3"))
 WINDOW_S = float(os.environ.get("WINDOW_S", "20"))
-SETTLE_S = float(os.environ.get("SETTLE_S", "15"))
+SETTLE_S = float(os.environ.get("SETTLE_S", "20"))
 PLAIN = os.environ.get("PLAIN_WEBKIT_BIN", os.path.join(os.path.dirname(startup.BIN), "bench",
                                                         "plain_webkit"))
 PORT = 1420  # where --dev looks for the page
@@ -96,7 +98,7 @@ class Display:
         """The process's largest visible window (toolkits map small helper windows too)."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split()
+            out = self.run(["xdotool", "search", "--onlyvisible", *self.owner(pid)]).stdout.split()
             sized = [(g["WIDTH"] * g["HEIGHT"], w) for w in out if len(g := self.geometry(w)) == 4]
             if sized:
                 return max(sized)[1]
@@ -104,7 +106,14 @@ class Display:
         return None
 
     def visible(self, pid):
-        return self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.strip() != ""
+        return self.run(["xdotool", "search", "--onlyvisible", *self.owner(pid)]).stdout.strip() != ""
+
+    def owner(self, pid):
+        # A program in a PID namespace names itself by its PID there: on a display of its
+        # own, every window is its.
+        return ["--name", "."] if self.any_owner else ["--pid", str(pid)]
+
+    any_owner = False
 
 
 def close_button_hide(display, pid, window):
@@ -122,28 +131,71 @@ def close_button_hide(display, pid, window):
     return False
 
 
-def unmap(display, pid, window):
-    display.run(["xdotool", "windowunmap", window])
+def signal_hide(display, pid, window):
+    """plain_webkit hides its window on SIGUSR1 (gtk_widget_hide, as close to tray does)."""
+    os.kill(pid, 10)
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        if not display.visible(pid):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def minimise(display, pid, window):
+    """Chromium has no tray: minimised (the window manager's iconify) is its hidden."""
+    display.run(["xdotool", "windowminimize", window])
     return True
 
 
-class FakeGame:
-    """A copy of sleep named like a catalogue game's native port ("cs2")."""
+# The program watches every process it can see: in a PID namespace of its own, games started
+# by other work on the machine start no play session in it.
+ISOLATE = os.geteuid() == 0 and shutil.which("unshare") and shutil.which("nsenter") and \
+    subprocess.run(["unshare", "-p", "-f", "--mount-proc", "true"]).returncode == 0
 
-    def __init__(self):
+
+def namespace_init(proc):
+    """A process inside the program's namespace (unshare's child), or the process itself."""
+    if not ISOLATE:
+        return proc.pid
+    children = [p for p in startup.descendants(proc.pid) if p != proc.pid]
+    return children[-1] if children else proc.pid
+
+
+class FakeGame:
+    """A copy of sleep named like a catalogue game's native port ("cs2"), where the program
+    sees it."""
+
+    def __init__(self, program_pid):
         self.dir = tempfile.mkdtemp(prefix="zephion-idle-game-")
         path = os.path.join(self.dir, "cs2")
         shutil.copy("/bin/sleep", path)
-        self.proc = subprocess.Popen([path, "600"])
+        enter = ["nsenter", "-t", str(program_pid), "-p", "-m"] if ISOLATE else []
+        self.proc = subprocess.Popen(enter + [path, "600"])
 
     def stop(self):
-        self.proc.kill()
+        for p in reversed(startup.descendants(self.proc.pid)):
+            try:
+                os.kill(p, 9)
+            except OSError:
+                pass
         self.proc.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+# The engine's environment the program chooses on a machine without a render node
+# (src/shell/gtk_shell.cpp), so that the plain window differs from it only by the host.
+ENGINE_ENV = {} if any(e.startswith("renderD") for e in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])) else {
+    "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+    "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}
+ENGINE_ENV = dict(ENGINE_ENV, JSC_numberOfGCMarkers="1", WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR="1")
+
+
 def measure(name, cmd, hide, play, results):
     display = Display()
+    display.any_owner = name == "zephion" and bool(ISOLATE)
+    if name == "plain WebKitGTK":
+        display.env.update(ENGINE_ENV)
     work = tempfile.mkdtemp(prefix=f"zephion-idle-{name}-")
     cmd = [a.replace("{work}", work) for a in cmd]
     proc = subprocess.Popen(cmd, env=display.env, stdout=subprocess.DEVNULL,
@@ -157,7 +209,7 @@ def measure(name, cmd, hide, play, results):
         out["CPU shown"] = percent_of_core(proc.pid, WINDOW_S)
         out["PSS, all processes"] = startup.pss_mb(proc.pid)
         if play:
-            game = FakeGame()
+            game = FakeGame(namespace_init(proc))
             try:
                 # The watcher's next poll starts the session (<= 5 s); its opening animations
                 # run their few rounds (about 4 s).
@@ -178,11 +230,14 @@ def measure(name, cmd, hide, play, results):
 
 
 CANDIDATES = {
-    "zephion": ([startup.BIN, "--dev", "--data-dir", "{work}/data"], close_button_hide, True),
-    "plain WebKitGTK": ([PLAIN, URL], unmap, False),
+    # In the namespace a shell is its first process, which ends when the program does.
+    "zephion": ((["unshare", "-p", "-f", "--mount-proc", "--kill-child", "sh", "-c",
+                  '"$0" "$@" & wait'] if ISOLATE else []) +
+                [startup.BIN, "--dev", "--data-dir", "{work}/data"], close_button_hide, True),
+    "plain WebKitGTK": ([PLAIN, URL], signal_hide, False),
     "chromium --app": (["chromium", f"--app={URL}", "--user-data-dir={work}", "--no-first-run",
                         "--no-default-browser-check", "--no-sandbox", "--password-store=basic",
-                        "--window-size=1280,820"], unmap, False),
+                        "--window-size=1280,820"], minimise, False),
 }
 LABELS = [("CPU shown", "% of a core"), ("CPU shown, play session", "% of a core"),
           ("CPU hidden", "% of a core"), ("PSS, all processes", "MB")]
@@ -210,7 +265,8 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
     print(f"medians of {RUNS} runs, {WINDOW_S:.0f} s windows, {SETTLE_S:.0f} s settle, "
-          f"{len([e for e in os.listdir('/proc') if e.isdigit()])} processes on the machine")
+          f"{len([e for e in os.listdir('/proc') if e.isdigit()])} processes on the machine, "
+          f"the program {'in a PID namespace of its own' if ISOLATE else 'seeing all of them'}")
     print(f"  {'':26s}" + "".join(f"{n:>18s}" for n in names))
     meds = {}
     for label, unit in LABELS:

@@ -2,7 +2,7 @@
 # Idle benchmark: CPU shown, during a play session and hidden, and PSS, of the program beside
 # the same built page in a plain WebKitGTK window and in `chromium --app`, under Xvfb.
 # Prints medians of RUNS runs (default 3).
-#   RUNS=3  WINDOW_S=20  SETTLE_S=15  SKIP_CHROMIUM=1 to leave chromium out
+#   RUNS=3  WINDOW_S=20  SETTLE_S=20  SKIP_CHROMIUM=1 to leave chromium out
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD

@@ -1,0 +1,56 @@
+// Animations in the real program: they run on the main view, and are held still while a play
+// session runs behind another window (the engine's own focus events drive it).
+import { spawn, type ChildProcess } from "node:child_process";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type RunningApp } from "../testkit/app";
+import { startService, type RunningService } from "../testkit/service";
+import { fakeGameProcess } from "./games-support";
+import { openMainView, until, windowOf, xdo } from "./screens-support";
+
+let service: RunningService;
+let app: RunningApp | undefined;
+let game: { stop(): Promise<void> } | undefined;
+let other: ChildProcess | undefined;
+
+beforeAll(async () => {
+  service = await startService();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+afterEach(async () => {
+  other?.kill();
+  other = undefined;
+  await app?.quit();
+  app = undefined;
+  await game?.stop();
+  game = undefined;
+});
+
+const motion = (a: RunningApp) =>
+  a.driver.executeScript<string | null>("return document.documentElement.dataset.motion ?? null");
+const running = (a: RunningApp) =>
+  a.driver.executeScript<number>(
+    "return document.getAnimations().filter((x) => x.playState === 'running').length",
+  );
+
+describe("animations", () => {
+  it("a play session's animations stop when another window takes the focus, and go on when it comes back", async () => {
+    const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
+    await openMainView(a.driver);
+    const window = await windowOf(a.pid);
+    game = fakeGameProcess("cs2.exe");
+    expect(await until(async () => (await a.driver.executeScript("return !!document.querySelector('[data-strip-meter=tracking]')")) === true, 15_000)).toBe(true);
+    expect(await motion(a)).toBeNull();
+    expect(await running(a)).toBeGreaterThan(0);  // the tracker strip's opening rounds
+
+    other = spawn("xmessage", ["-geometry", "300x100+0+0", "another window"], { stdio: "ignore" });
+    expect(await until(async () => (await motion(a)) === "paused", 10_000)).toBe(true);
+    expect(await running(a)).toBe(0);
+
+    xdo("windowactivate", window);
+    expect(await until(async () => (await motion(a)) === null, 10_000)).toBe(true);
+  });
+});
