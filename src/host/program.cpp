@@ -37,9 +37,9 @@ class EventSink {
     if (shell_) shell_->emit(event, payload);
   }
   // A later launch asked for the window; before the shell exists it is about to show anyway.
-  void show_main_window() {
+  void show_main_window(const std::string& activation_token) {
     std::lock_guard lock(mutex_);
-    if (shell_) shell_->show_main_window();
+    if (shell_) shell_->show_main_window(activation_token);
   }
 
  private:
@@ -76,7 +76,7 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
              std::string("Zephion ") + kVersion + " started, data in " +
                  ctx.options.settings.data_dir.string());
   auto sink = std::make_shared<EventSink>();
-  if (!instance.serve([sink] { sink->show_main_window(); })) {
+  if (!instance.serve([sink](const std::string& token) { sink->show_main_window(token); })) {
     std::cerr << "zephion: later launches cannot reach this window (no instance socket)\n";
     log->write(LogLevel::Warn, "host",
                "later launches cannot reach this window (no instance socket)");
@@ -185,7 +185,11 @@ int run_program(const std::vector<std::string>& args) {
     fatal(e.what());
   }
   if (!instance->primary()) {
-    if (instance->ask_to_show(std::chrono::milliseconds(2000))) return 0;
+    // The desktop's token for this launch lets the running window be raised (Wayland's
+    // xdg-activation, X11's startup notification).
+    std::string token = process_env("XDG_ACTIVATION_TOKEN").value_or("");
+    if (token.empty()) token = process_env("DESKTOP_STARTUP_ID").value_or("");
+    if (instance->ask_to_show(std::chrono::milliseconds(2000), token)) return 0;
     std::cerr << "zephion: another instance holds " << options.settings.data_dir.string()
               << " and did not answer\n";
     return 1;

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,7 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLockName = "instance.lock";
 constexpr const char* kSocketName = "instance.sock";
+// "show\n", or "show <activation token>\n" from a launch the desktop gave a token.
 constexpr std::string_view kShowRequest = "show\n";
+constexpr std::size_t kMaxToken = 256;
+constexpr std::size_t kMaxRequest = 5 + kMaxToken + 1;
 constexpr std::string_view kShownReply = "shown\n";
 // Each peer has this long to send its request once connected; peers are served side by side,
 // so idle ones hold back no one.
@@ -136,7 +140,36 @@ SingleInstance::~SingleInstance() {
   }
 }
 
-bool SingleInstance::serve(std::function<void()> on_show) {
+namespace {
+
+bool token_text(std::string_view token) {
+  if (token.empty() || token.size() > kMaxToken) return false;
+  return std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+// A request's first bytes, before its line ends.
+bool could_be_request(std::string_view got) {
+  const std::string_view word = "show";
+  if (got.size() <= word.size()) return word.substr(0, got.size()) == got;
+  return got.substr(0, word.size()) == word && got[word.size()] == ' ';
+}
+
+// The token of a whole request line, or nothing when the line is no request.
+std::optional<std::string> requested_token(std::string_view line) {
+  if (line == kShowRequest) return std::string();
+  constexpr std::string_view prefix = "show ";
+  if (line.size() < prefix.size() + 2 || line.substr(0, prefix.size()) != prefix ||
+      line.back() != '\n') {
+    return std::nullopt;
+  }
+  const auto token = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+  if (!token_text(token)) return std::nullopt;
+  return std::string(token);
+}
+
+}  // namespace
+
+bool SingleInstance::serve(std::function<void(const std::string&)> on_show) {
   if (!primary_ || server_.joinable()) return false;
   const auto a = socket_address(data_dir_, runtime_dir_, true);
   if (!a) return false;
@@ -157,7 +190,7 @@ bool SingleInstance::serve(std::function<void()> on_show) {
   return true;
 }
 
-void SingleInstance::serve_loop(std::function<void()> on_show) {
+void SingleInstance::serve_loop(std::function<void(const std::string&)> on_show) {
   struct Peer {
     UniqueFd fd;
     Clock::time_point deadline;
@@ -185,17 +218,22 @@ void SingleInstance::serve_loop(std::function<void()> on_show) {
       Peer& p = peers[i];
       bool keep = now < p.deadline;
       if (keep && fds[i + 2].revents) {
-        char buf[16];
-        const ssize_t n = ::recv(p.fd.get(), buf, kShowRequest.size() - p.got.size(), 0);
+        char buf[kMaxRequest];
+        const ssize_t n = ::recv(p.fd.get(), buf, kMaxRequest - p.got.size(), 0);
         if (n <= 0) {
           keep = false;
         } else {
           p.got.append(buf, static_cast<std::size_t>(n));
-          if (kShowRequest.substr(0, p.got.size()) != p.got) {
+          const auto end = p.got.find('\n');
+          if (end != std::string::npos) {
+            // One line, and nothing after it: anything else is no request of ours.
+            auto token = end + 1 == p.got.size() ? requested_token(p.got) : std::nullopt;
+            if (token) {
+              on_show(*token);
+              send_all(p.fd.get(), kShownReply);
+            }
             keep = false;
-          } else if (p.got.size() == kShowRequest.size()) {
-            on_show();
-            send_all(p.fd.get(), kShownReply);
+          } else if (p.got.size() >= kMaxRequest || !could_be_request(p.got)) {
             keep = false;
           }
         }
@@ -216,8 +254,11 @@ void SingleInstance::serve_loop(std::function<void()> on_show) {
   }
 }
 
-bool SingleInstance::ask_to_show(std::chrono::milliseconds timeout) const {
+bool SingleInstance::ask_to_show(std::chrono::milliseconds timeout,
+                                 const std::string& activation_token) const {
   const auto deadline = Clock::now() + timeout;
+  const std::string request =
+      token_text(activation_token) ? "show " + activation_token + "\n" : std::string(kShowRequest);
   // Where this launch would listen, then beside the lock: the first instance may have been
   // started without the runtime folder.
   std::vector<sockaddr_un> places;
@@ -233,7 +274,7 @@ bool SingleInstance::ask_to_show(std::chrono::milliseconds timeout) const {
       UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
       if (!fd) return false;
       if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-        return peer_is_this_user(fd.get()) && send_all(fd.get(), kShowRequest) &&
+        return peer_is_this_user(fd.get()) && send_all(fd.get(), request) &&
                read_exactly(fd.get(), kShownReply, deadline);
       }
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/unique_fd.h"
@@ -27,12 +28,16 @@ class SingleInstance {
   bool primary() const { return primary_; }
 
   // Primary only: answers later launches from a thread of its own, calling `on_show` (on
-  // that thread) for each. False when the socket could not be opened (later launches then
-  // cannot reach this one). Peers of another user are refused.
-  bool serve(std::function<void()> on_show);
+  // that thread) for each with the activation token the launch brought (empty when none).
+  // False when the socket could not be opened (later launches then cannot reach this one).
+  // Peers of another user are refused.
+  bool serve(std::function<void(const std::string& activation_token)> on_show);
 
-  // Not primary: asks the running instance to show its window. True once it has answered.
-  bool ask_to_show(std::chrono::milliseconds timeout) const;
+  // Not primary: asks the running instance to show its window, handing it this launch's
+  // activation token (the desktop's permission to raise a window; empty when none, and
+  // dropped when it is no printable token of at most 256 bytes). True once it has answered.
+  bool ask_to_show(std::chrono::milliseconds timeout,
+                   const std::string& activation_token = {}) const;
 
  private:
   std::filesystem::path data_dir_;
@@ -43,7 +48,7 @@ class SingleInstance {
   platform::UniqueFd stop_read_, stop_write_;
   std::thread server_;
 
-  void serve_loop(std::function<void()> on_show);
+  void serve_loop(std::function<void(const std::string&)> on_show);
 };
 
 }  // namespace zephion

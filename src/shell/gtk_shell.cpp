@@ -148,10 +148,10 @@ class GtkShell final : public Shell {
     return 0;
   }
 
-  void show_main_window() override {
+  void show_main_window(const std::string& activation_token) override {
     auto alive = alive_;
-    post_to_ui_thread([this, alive] {
-      if (alive->load()) present_window();
+    post_to_ui_thread([this, alive, activation_token] {
+      if (alive->load()) present_window(activation_token);
     });
   }
 
@@ -212,10 +212,13 @@ class GtkShell final : public Shell {
     return {{"hidden", hosted}};
   }
 
-  void present_window() {
+  // With a later launch's activation token, the compositor or window manager lets the
+  // window be raised as that launch's own (else it may only flash in the task bar).
+  void present_window(const std::string& activation_token = {}) {
     hide_once_hosted_ = false;
     if (!window_) return;
     GtkWindow* win = GTK_WINDOW(window_);
+    if (!activation_token.empty()) gtk_window_set_startup_id(win, activation_token.c_str());
     gtk_window_deiconify(win);
     gtk_widget_show(window_);
     gtk_window_present_with_time(win, GDK_CURRENT_TIME);

@@ -98,7 +98,9 @@ class Shell {
   // Sends an event to every window's page. Any thread; delivered on the UI thread.
   virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
   // Shows, un-minimises and raises the main window. Any thread; done on the UI thread.
-  virtual void show_main_window() = 0;
+  // `activation_token` is the desktop's permission to raise it, from the launch that asked
+  // (empty when there is none).
+  virtual void show_main_window(const std::string& activation_token) = 0;
   // Sets a window's icon from encoded image bytes; false when there is no such window or
   // the image cannot be decoded.
   virtual bool set_window_icon(const std::string& label, std::span<const unsigned char> png) = 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ TEST(SingleInstance, LaterLaunchAsksTheFirstToShow) {
     std::filesystem::create_directories(dir);
     std::atomic_int shown{0};
     SingleInstance first(dir, c.runtime);
-    ASSERT_TRUE(first.serve([&] { ++shown; }));
+    ASSERT_TRUE(first.serve([&](const std::string&) { ++shown; }));
     if (c.runtime) {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*c.runtime / "zephion"),
                               std::filesystem::directory_iterator()),
@@ -67,7 +68,7 @@ TEST(SingleInstance, LaterLaunchAsksTheFirstToShow) {
     EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
     EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
     EXPECT_EQ(shown.load(), 2);
-    EXPECT_FALSE(later.serve([] {}));  // only the holder serves
+    EXPECT_FALSE(later.serve([](const std::string&) {}));  // only the holder serves
   }
 }
 
@@ -75,7 +76,7 @@ TEST(SingleInstance, IdlePeersHoldNoOneBack) {
   testing::TempTree tree;
   std::atomic_int shown{0};
   SingleInstance first(tree.root());
-  ASSERT_TRUE(first.serve([&] { ++shown; }));
+  ASSERT_TRUE(first.serve([&](const std::string&) { ++shown; }));
   // Five local processes connect and send nothing.
   std::vector<platform::UniqueFd> idle;
   sockaddr_un addr{};
@@ -101,7 +102,7 @@ TEST(SingleInstance, ALaunchWithARuntimeFolderFindsAFirstOneWithout) {
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   std::atomic_int shown{0};
   SingleInstance first(tree.root() / "run", std::nullopt);
-  ASSERT_TRUE(first.serve([&] { ++shown; }));
+  ASSERT_TRUE(first.serve([&](const std::string&) { ++shown; }));
   SingleInstance later(tree.root() / "run", runtime);
   EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
   EXPECT_EQ(shown.load(), 1);
@@ -113,7 +114,7 @@ TEST(SingleInstance, ARuntimeFolderOthersCanEnterIsNotUsed) {
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::all);
   SingleInstance first(tree.root() / "open", runtime);
-  ASSERT_TRUE(first.serve([] {}));
+  ASSERT_TRUE(first.serve([](const std::string&) {}));
   EXPECT_FALSE(std::filesystem::exists(runtime / "zephion"));
   EXPECT_TRUE(std::filesystem::exists(runtime / "instance.sock"));
 }
@@ -125,6 +126,42 @@ TEST(SingleInstance, HolderThatDoesNotAnswerIsGivenUp) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(later.ask_to_show(milliseconds(300)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
+}
+
+TEST(SingleInstance, TheLaunchsActivationTokenReachesTheFirst) {
+  testing::TempTree tree;
+  std::mutex m;
+  std::vector<std::string> tokens;
+  SingleInstance first(tree.root());
+  ASSERT_TRUE(first.serve([&](const std::string& token) {
+    std::lock_guard lock(m);
+    tokens.push_back(token);
+  }));
+  SingleInstance later(tree.root());
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000), "zephion_TIME1234"));
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000)));
+  // Not a token (a blank, a line break, too long): the launch still shows the window, without it.
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000), "two words"));
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000), "a\nshow"));
+  EXPECT_TRUE(later.ask_to_show(milliseconds(2000), std::string(300, 'x')));
+
+  // What a peer sends by hand: only a whole request line is answered.
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = (std::filesystem::weakly_canonical(tree.root()) / "instance.sock");
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  for (const std::string& raw :
+       {std::string("show \n"), std::string("show a b\n"), std::string("shout\n"),
+        std::string("show x\nshow y\n"), "show " + std::string(257, 'x') + "\n"}) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::send(fd.get(), raw.data(), raw.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(raw.size()));
+    char reply[8];
+    EXPECT_LE(::recv(fd.get(), reply, sizeof reply, 0), 0) << raw;  // closed without "shown"
+  }
+  std::lock_guard lock(m);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"zephion_TIME1234", "", "", "", ""}));
 }
 
 }  // namespace
