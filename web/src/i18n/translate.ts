@@ -1,22 +1,49 @@
+import { readSetting } from "../core/settings";
+import { ar } from "./ar";
 import type { Message, MessageValues } from "./catalogue";
 import { en, type MessageKey } from "./en";
 
-export type Locale = "en";
+/** Every language of the interface: its catalogue and writing direction. Adding a language is
+ * adding its catalogue here. */
+export const LOCALES = {
+  en: { messages: en, dir: "ltr", numbers: "en" },
+  // Latin digits: amounts, times and counts read the same in both languages.
+  ar: { messages: ar, dir: "rtl", numbers: "ar-u-nu-latn" },
+} as const satisfies Record<string, { messages: Record<MessageKey, Message>; dir: "ltr" | "rtl"; numbers: string }>;
 
-const catalogues: Record<Locale, Record<MessageKey, Message>> = { en };
+export type Locale = keyof typeof LOCALES;
 
 export type Translate = (key: MessageKey, values?: MessageValues) => string;
+
+export function isLocale(value: unknown): value is Locale {
+  return typeof value === "string" && Object.prototype.hasOwnProperty.call(LOCALES, value);
+}
+
+/** The `language` setting; an unknown value is English. */
+export function activeLocale(): Locale {
+  const chosen = readSetting("language", "en");
+  return isLocale(chosen) ? chosen : "en";
+}
+
+export function directionOf(locale: Locale): "ltr" | "rtl" {
+  return LOCALES[locale].dir;
+}
+
+// Left-to-right isolates keep a number (with its sign and unit) in one run inside right-to-left text.
+const LRI = "\u2066";
+const PDI = "\u2069";
 
 /**
  * The texts of one language. A count is shown in the language's digits, and a text with
  * plural forms takes the one its language's rules choose for the count.
  */
 export function translator(locale: Locale): Translate {
-  const messages = catalogues[locale];
+  const { messages, numbers: numberLocale, dir } = LOCALES[locale];
   const plurals = new Intl.PluralRules(locale);
-  const numbers = new Intl.NumberFormat(locale);
+  const numbers = new Intl.NumberFormat(numberLocale);
+  const isolate = dir === "rtl" ? (text: string) => LRI + text + PDI : (text: string) => text;
   return (key, values = {}) => {
-    const message = messages[key];
+    const message: Message = messages[key];
     const count = values.count;
     const text =
       typeof message === "string"
@@ -25,10 +52,16 @@ export function translator(locale: Locale): Translate {
     return text.replace(/\{(\w+)\}/g, (slot, name: string) => {
       const value = values[name];
       if (value === undefined) return slot;
-      return typeof value === "number" ? numbers.format(value) : value;
+      return typeof value === "number" ? isolate(numbers.format(value)) : value;
     });
   };
 }
 
-/** The interface's texts (English until the language setting chooses among catalogues). */
-export const t: Translate = translator("en");
+const translators: Record<Locale, Translate> = { en: translator("en"), ar: translator("ar") };
+
+/** The texts of the language chosen now (read at each call, so a switch applies at once). */
+export const t: Translate = (key, values) => translators[activeLocale()](key, values);
+
+export function translatorFor(locale: Locale): Translate {
+  return translators[locale];
+}
