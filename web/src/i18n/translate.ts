@@ -29,9 +29,16 @@ export function directionOf(locale: Locale): "ltr" | "rtl" {
   return LOCALES[locale].dir;
 }
 
-// Left-to-right isolates keep a number (with its sign and unit) in one run inside right-to-left text.
+// Isolates keep a filled-in value in one run inside right-to-left text: a number or an amount
+// (with its sign and unit) left to right, a name in its own first strong direction.
 const LRI = "\u2066";
+const FSI = "\u2068";
 const PDI = "\u2069";
+const RTL_LETTER = /[\u0590-\u08ff\ufb1d-\ufefc]/;
+
+function isolated(value: string): string {
+  return (RTL_LETTER.test(value) ? FSI : LRI) + value + PDI;
+}
 
 /**
  * The texts of one language. A count is shown in the language's digits, and a text with
@@ -41,7 +48,7 @@ export function translator(locale: Locale): Translate {
   const { messages, numbers: numberLocale, dir } = LOCALES[locale];
   const plurals = new Intl.PluralRules(locale);
   const numbers = new Intl.NumberFormat(numberLocale);
-  const isolate = dir === "rtl" ? (text: string) => LRI + text + PDI : (text: string) => text;
+  const isolate = dir === "rtl" ? isolated : (text: string) => text;
   return (key, values = {}) => {
     const message: Message = messages[key];
     const count = values.count;
@@ -52,7 +59,7 @@ export function translator(locale: Locale): Translate {
     return text.replace(/\{(\w+)\}/g, (slot, name: string) => {
       const value = values[name];
       if (value === undefined) return slot;
-      return typeof value === "number" ? isolate(numbers.format(value)) : value;
+      return isolate(typeof value === "number" ? numbers.format(value) : value);
     });
   };
 }
