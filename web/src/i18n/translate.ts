@@ -40,6 +40,14 @@ function isolated(value: string): string {
   return (RTL_LETTER.test(value) ? FSI : LRI) + value + PDI;
 }
 
+// "+0.05 ZC" and "$0.01" read as one left-to-right unit: the sign, currency and unit join the
+// number's isolate.
+const AMOUNT = new RegExp(`([+\\-\u2212$]*)${LRI}([^${PDI}]*)${PDI}( ZC)?`, "g");
+
+function withAmountsWhole(text: string): string {
+  return text.replace(AMOUNT, (_all, before: string, number: string, unit = "") => LRI + before + number + unit + PDI);
+}
+
 /**
  * The texts of one language. A count is shown in the language's digits, and a text with
  * plural forms takes the one its language's rules choose for the count.
@@ -56,11 +64,12 @@ export function translator(locale: Locale): Translate {
       typeof message === "string"
         ? message
         : (message[typeof count === "number" ? plurals.select(count) : "other"] ?? message.other);
-    return text.replace(/\{(\w+)\}/g, (slot, name: string) => {
+    const filled = text.replace(/\{(\w+)\}/g, (slot, name: string) => {
       const value = values[name];
       if (value === undefined) return slot;
       return isolate(typeof value === "number" ? numbers.format(value) : value);
     });
+    return dir === "rtl" ? withAmountsWhole(filled) : filled;
   };
 }
 

@@ -67,7 +67,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
           >
             <Play size={14} aria-hidden="true" />
             <span>{entry.buttonText}</span>
-            <span className="zc-sponsor-cta-pill">
+            <span className="zc-sponsor-cta-pill" dir="ltr">
               <CoinIcon size={13} />
               {reward}
             </span>

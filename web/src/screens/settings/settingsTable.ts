@@ -25,7 +25,9 @@ const page = (id: SettingsPageId, group: SettingsPageEntry["group"], beta = fals
   get label() {
     return t(`settings.page.${id}`);
   },
-  ...(beta ? { get badge() { return t("settings.beta"); } } : {}),
+  get badge() {
+    return beta ? t("settings.beta") : undefined;
+  },
 });
 
 export const SETTINGS_PAGES: readonly SettingsPageEntry[] = [
