@@ -279,6 +279,23 @@ export const en = {
   "onboarding.openBrowserAgain": "Open browser again",
   "onboarding.trouble": "Having trouble signing in?",
   "onboarding.getSupport": "Get support",
+  "signin.join": "Join Zephion",
+  "signin.welcomeBack": "Welcome Back",
+  "signin.authenticating": "Authenticating...",
+  "signin.createAccount": "Create Account",
+  "signin.signIn": "Sign In",
+  "signin.close": "Close",
+  "signin.sync": "Sync your tournaments, profile, and ZephiCoins wallet",
+  "signin.username": "Username",
+  "signin.usernamePlaceholder": "Enter username",
+  "signin.email": "Email Address",
+  "signin.emailOrUsername": "Email or Username",
+  "signin.identityPlaceholder": "Enter email or username",
+  "signin.password": "Password",
+  "signin.passwordPlaceholder": "Enter password",
+  "signin.failed": "Authentication failed. Please check credentials.",
+  "signin.fillAll": "Please fill all fields",
+  "signin.enterCredentials": "Please enter credentials",
 } as const satisfies Record<string, Message>;
 
 export type MessageKey = keyof typeof en;
