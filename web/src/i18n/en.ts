@@ -296,6 +296,23 @@ export const en = {
   "signin.failed": "Authentication failed. Please check credentials.",
   "signin.fillAll": "Please fill all fields",
   "signin.enterCredentials": "Please enter credentials",
+  "friends.noUsers": "No users found matching that username.",
+  "friends.searchPlaceholder": "Search by username (e.g. Player#001)",
+  "friends.searchLabel": "Search by username",
+  "friends.searching": "Searching...",
+  "friends.search": "Search",
+  "friends.sendRequest": "Send Request",
+  "friends.noFriends": "No friends added yet",
+  "friends.noFriendsText": "Search for players in the Add Friend tab to connect and compare stats.",
+  "friends.online": "Online",
+  "friends.remove": "Remove Friend",
+  "friends.title": "Friends & Social",
+  "friends.close": "Close",
+  "friends.lead": "Connect with friends on Zephion, compare stats and track gaming activity.",
+  "friends.tabs": "Friends",
+  "friends.addTab": "Add Friend",
+  "friends.requestFailed": "Could not send friend request.",
+  "friends.requestSent": "Friend request sent to {name}!",
 } as const satisfies Record<string, Message>;
 
 export type MessageKey = keyof typeof en;

@@ -11,7 +11,7 @@ import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
 import { isOverlayHotkey } from "./overlayHotkey";
 import { useAccountState } from "../../hooks/useAccount";
-import { useDocumentLanguage } from "../../i18n/useLanguage";
+import { useDocumentLanguage } from "../../hooks/useLanguage";
 
 const overlayEnabled = () => readSetting("overlay_enabled", true);
 

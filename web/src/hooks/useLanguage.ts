@@ -1,7 +1,7 @@
 // React binding of the interface language: a tree re-renders when the language changes.
 import { useEffect, useState } from "react";
-import { followLanguage, onLanguageChange } from "./language";
-import { activeLocale, translatorFor, type Locale, type Translate } from "./translate";
+import { followLanguage, onLanguageChange } from "../i18n/language";
+import { activeLocale, translatorFor, type Locale, type Translate } from "../i18n/translate";
 
 /** Applies the language to <html> while mounted, and redraws its tree on each switch. */
 export function useDocumentLanguage(): Locale {
