@@ -313,6 +313,18 @@ export const en = {
   "friends.addTab": "Add Friend",
   "friends.requestFailed": "Could not send friend request.",
   "friends.requestSent": "Friend request sent to {name}!",
+  "sponsor.streamLabel": "Zephion Sponsor Stream",
+  "sponsor.close": "Close",
+  "sponsor.streamTitle": "Zephi Champions Esports Stream",
+  "sponsor.limitReached": "Daily ad limit reached ({limit}/{limit}). Resets at midnight.",
+  "sponsor.adOf": "Ad {number} of {limit} today",
+  "sponsor.remaining": "Watch stream: {seconds}s remaining",
+  "sponsor.limitReachedShort": "Limit Reached",
+  "sponsor.rewardReady": "Reward Ready",
+  "sponsor.reward": "+{amount} ZC Reward",
+  "sponsor.progress": "Stream progress",
+  "sponsor.closeCapped": "Close (Daily Cap Reached)",
+  "sponsor.claim": "Claim +{amount} ZC (${fiat})",
 } as const satisfies Record<string, Message>;
 
 export type MessageKey = keyof typeof en;
