@@ -5,6 +5,7 @@ import { hideBroken } from "../home/images";
 import { TabCanvas } from "../tabs/TabCanvas";
 import { useInstalledGames } from "./useInstalledGames";
 import "./games.css";
+import { t } from "../../i18n/translate";
 
 function launchById(id: string): void {
   const entry = SUPPORTED_GAMES.find((game) => game.id === id);
@@ -22,8 +23,8 @@ export function GamesTab() {
       <div className="zc-games" data-games-tab>
         <div className="zc-games-head">
           <div>
-            <h1 className="zc-games-title">Supported Games</h1>
-            <p className="zc-games-sub">Play supported games to track match activity and earn ZephiCoins.</p>
+            <h1 className="zc-games-title">{t("games.supportedGames")}</h1>
+            <p className="zc-games-sub">{t("games.supportedSub")}</p>
           </div>
           <button
             type="button"
@@ -33,7 +34,7 @@ export function GamesTab() {
             onClick={() => scan(true)}
           >
             <RefreshCw size={16} aria-hidden="true" />
-            {scanning ? "Scanning..." : "Scan PC"}
+            {scanning ? t("games.scanning") : t("games.scanPc")}
           </button>
         </div>
         <ul className="zc-games-grid">
@@ -48,9 +49,9 @@ export function GamesTab() {
                   {game.name}
                 </span>
                 {installed ? (
-                  <span className="zc-games-ready">Ready</span>
+                  <span className="zc-games-ready">{t("games.ready")}</span>
                 ) : (
-                  <span className="zc-games-missing">Not installed</span>
+                  <span className="zc-games-missing">{t("games.notInstalled")}</span>
                 )}
               </>
             );

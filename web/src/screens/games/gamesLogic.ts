@@ -4,6 +4,7 @@ import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import type { SessionHistoryEntry } from "../../core/play";
 import { STORAGE_KEYS } from "../../core/storageKeys";
 import { formatZcAmount } from "../shared/money";
+import { t } from "../../i18n/translate";
 
 /** The `games` list the onboarding stored, when the stored value holds one; else none. */
 export function storedOnboardingGames(raw: string | null): string[] {
@@ -38,9 +39,14 @@ export function readyCount(installedIds: readonly string[]): number {
 }
 
 export function sessionRowDetail(entry: Pick<SessionHistoryEntry, "timestamp" | "minutes" | "mode">): string {
-  return `${entry.timestamp} · ${entry.minutes}m (${entry.mode})`;
+  return t("games.sessionDetail", { when: shownTime(entry.timestamp), minutes: String(entry.minutes), mode: entry.mode });
 }
 
 export function sessionRowEarned(entry: Pick<SessionHistoryEntry, "zcEarned">): string {
-  return `+${formatZcAmount(entry.zcEarned)} ZC`;
+  return t("games.earned", { amount: formatZcAmount(entry.zcEarned) });
+}
+
+/** Times are stored as shown; "Just now" is the one stored in words. */
+export function shownTime(stored: string): string {
+  return stored === "Just now" ? t("games.justNow") : stored;
 }
