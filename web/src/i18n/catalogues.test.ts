@@ -32,8 +32,8 @@ describe.each(Object.entries(LOCALES))("the %s catalogue", (locale, { messages }
       for (const form of formsOf(message)) {
         for (const slot of slotsOf(form)) expect(english, `${key}: {${slot}}`).toContain(slot);
       }
-      const others = slotsOf(typeof message === "string" ? message : (message as { other: string }).other);
-      expect(others, key).toEqual([...english].sort());
+      const others = new Set(slotsOf(typeof message === "string" ? message : (message as { other: string }).other));
+      expect([...others].sort(), key).toEqual([...english].sort());
     }
   });
 

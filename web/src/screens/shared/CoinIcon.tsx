@@ -7,7 +7,7 @@ export function CoinIcon({ size = 16, className }: { size?: number; className?: 
   return (
     <img
       src={COIN_ICON_SRC}
-      alt={t("games.coinAlt")}
+      alt={t("shared.coinAlt")}
       width={size}
       height={size}
       draggable={false}
