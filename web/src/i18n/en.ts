@@ -394,6 +394,20 @@ export const en = {
   "hud.dailyCap": "Daily Play Cap",
   "hud.toggle": "Toggle:",
   "hud.standby": "Zephion Standby",
+  "tabs.onItsWay": "This screen is on its way.",
+  "notify.questCompleted": "Quest completed",
+  "notify.questCredited": "{quest}: your ZC are in your balance.",
+  "notify.questReady": "{quest}: your reward is ready to claim.",
+  "notify.quest.play15": "Warmup (Play 15 mins)",
+  "notify.quest.play45": "Endurance (Play 45 mins)",
+  "notify.quest.winMatch": "Competitive (Win 1 match)",
+  "notify.quest.watchAd": "Sponsor Clip (Watch Ad)",
+  "notify.zcEarned": "ZephiCoins earned",
+  "notify.zcEarnedBody": "You earned {amount} ZC in {minutes} min of {game}.",
+  "notify.streakTitle": "Your streak is waiting",
+  "notify.streakBody": "Claim day {day} of your streak before midnight to keep it going.",
+  "notify.friendTitle": "New Friend Request",
+  "notify.friendBody": "{name} wants to add you as a friend.",
 } as const satisfies Record<string, Message>;
 
 export type MessageKey = keyof typeof en;
