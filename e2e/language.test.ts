@@ -108,10 +108,13 @@ describe("the interface language", () => {
       ),
     ).toBe("matrix(-1, 0, 0, 1, 0, 0)");
 
+    await shotAt(a, 1024, "arabic-settings-dark-1024.png");
     await a.driver.executeScript("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));");
     await until(async () => !(await exists(a.driver, "[data-settings-dialog]")), 3000);
     await shotAt(a, 1024, "arabic-main-dark-1024.png");
     await shotAt(a, 1280, "arabic-main-dark-1280.png");
+    await press(a.driver, '[data-sidenav] button[data-tab="quests"]');
+    await shotAt(a, 1024, "arabic-quests-dark-1024.png");
 
     const dataDir = a.dataDir;
     await a.quit();

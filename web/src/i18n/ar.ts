@@ -372,7 +372,7 @@ export const ar = {
   "strip.earned": "+{amount} ZC",
   "strip.levelN": "المستوى {level}",
   "strip.nextLevel": "التالي: المستوى {level}",
-  "strip.xp": "{xp} / 100 XP",
+  "strip.xp": "\u2066{xp} / 100 XP\u2069",
   "strip.dailyCap": "الحدّ اليومي",
   "strip.dailyCapLabel": "الحدّ اليومي:",
   "strip.resetsIn": "يتجدّد بعد {time}",

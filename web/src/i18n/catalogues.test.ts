@@ -68,10 +68,10 @@ describe("amounts in right-to-left text", () => {
 
   it("keep their sign and unit with the number, in one left-to-right run", () => {
     expect(t("panel.claimStreak", { day: 2, amount: "0.05" })).toBe(
-      "اطلب مكافأة اليوم \u20662\u2069 من السلسلة (\u2066+0.05 ZC\u2069)",
+      "اطلب مكافأة اليوم \u20662\u2069 من السلسلة (\u2066+0.05\u00a0ZC\u2069)",
     );
     expect(t("quests.bonusLine", { amount: "0.10", fiat: "0.01", done: "3" })).toBe(
-      "\u2066+0.10 ZC\u2069 (\u2066$0.01\u2069) · \u20663\u2069/4 مكتملة",
+      "\u2066+0.10\u00a0ZC\u2069 (\u2066$0.01\u2069) · \u20663\u2069/4 مكتملة",
     );
   });
 

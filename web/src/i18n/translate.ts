@@ -41,11 +41,15 @@ function isolated(value: string): string {
 }
 
 // "+0.05 ZC" and "$0.01" read as one left-to-right unit: the sign, currency and unit join the
-// number's isolate.
+// number's isolate. (A text made of figures alone is written whole inside an isolate in its
+// catalogue.)
 const AMOUNT = new RegExp(`([+\\-\u2212$]*)${LRI}([^${PDI}]*)${PDI}( ZC)?`, "g");
 
 function withAmountsWhole(text: string): string {
-  return text.replace(AMOUNT, (_all, before: string, number: string, unit = "") => LRI + before + number + unit + PDI);
+  // A no-break space keeps a wrapped line from parting the unit from its number.
+  return text.replace(AMOUNT, (_all, before: string, number: string, unit = "") =>
+    LRI + before + number + unit.replace(" ", "\u00a0") + PDI,
+  );
 }
 
 /**
