@@ -3,7 +3,7 @@ import { Heart, RefreshCw } from "lucide-react";
 import { launchGame } from "../../core/games";
 import { t } from "../../i18n/translate";
 import { hideBroken } from "../home/images";
-import { installedEntries, readOnboardingGames, readyCount, shownTime } from "./gamesLogic";
+import { installedEntries, readOnboardingGames, readyCount, shownTier, shownTime } from "./gamesLogic";
 import { useInstalledGames } from "./useInstalledGames";
 
 export interface MyGamesProps {
@@ -71,7 +71,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
                       <Heart size={16} fill={pinned ? "#ef4444" : "none"} aria-hidden="true" />
                     </button>
                   </div>
-                  <span className="zc-mygame-tier">{game.tier}</span>
+                  <span className="zc-mygame-tier">{shownTier(game.tier)}</span>
                   <div className="zc-mygame-foot">
                     <span className="zc-ready-badge">{t("games.ready")}</span>
                     <button type="button" className="zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>

@@ -5,6 +5,7 @@ import type { SessionHistoryEntry } from "../../core/play";
 import { STORAGE_KEYS } from "../../core/storageKeys";
 import { formatZcAmount } from "../shared/money";
 import { t } from "../../i18n/translate";
+import type { MessageKey } from "../../i18n/en";
 
 /** The `games` list the onboarding stored, when the stored value holds one; else none. */
 export function storedOnboardingGames(raw: string | null): string[] {
@@ -44,6 +45,20 @@ export function sessionRowDetail(entry: Pick<SessionHistoryEntry, "timestamp" | 
 
 export function sessionRowEarned(entry: Pick<SessionHistoryEntry, "zcEarned">): string {
   return t("games.earned", { amount: formatZcAmount(entry.zcEarned) });
+}
+
+const TIER_KEYS: Record<string, MessageKey> = {
+  "Tier A: Live Client Data": "games.tier.liveClient",
+  "Tier A: Game State Integration": "games.tier.gsi",
+  "Tier A: Process Verification": "games.tier.process",
+  "Tier B: Activity Evidence": "games.tier.activity",
+  "Tier B: Process & Window State": "games.tier.window",
+};
+
+/** A game's verification tier in the interface language (the catalogue of games holds English). */
+export function shownTier(tier: string): string {
+  const key = TIER_KEYS[tier];
+  return key ? t(key) : tier;
 }
 
 /** Times are stored as shown; "Just now" is the one stored in words. */

@@ -4,6 +4,7 @@ import { coverFor, launchGame, SUPPORTED_GAMES, type GameEntry } from "../../cor
 import { gameTotals, startSession, stopSession } from "../../core/play";
 import { t } from "../../i18n/translate";
 import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
+import { shownTier } from "../games/gamesLogic";
 import { hideBroken } from "./images";
 import { useLiveSession } from "./useDashboardStats";
 
@@ -92,7 +93,7 @@ function FavoritesPicker({
                 <img className="zc-picker-thumb" src={coverFor(game.id)} alt="" onError={hideBroken} />
                 <span className="zc-picker-text">
                   <span className="zc-picker-name">{game.name}</span>
-                  <span className="zc-picker-tier">{game.tier}</span>
+                  <span className="zc-picker-tier">{shownTier(game.tier)}</span>
                 </span>
                 <button
                   type="button"
