@@ -6,10 +6,13 @@ import { en, type MessageKey } from "./en";
 /** Every language of the interface: its catalogue and writing direction. Adding a language is
  * adding its catalogue here. */
 export const LOCALES = {
-  en: { messages: en, dir: "ltr", numbers: "en" },
+  en: { messages: en, dir: "ltr", numbers: "en", native: "English" },
   // Latin digits: amounts, times and counts read the same in both languages.
-  ar: { messages: ar, dir: "rtl", numbers: "ar-u-nu-latn" },
-} as const satisfies Record<string, { messages: Record<MessageKey, Message>; dir: "ltr" | "rtl"; numbers: string }>;
+  ar: { messages: ar, dir: "rtl", numbers: "ar-u-nu-latn", native: "العربية" },
+} as const satisfies Record<
+  string,
+  { messages: Record<MessageKey, Message>; dir: "ltr" | "rtl"; numbers: string; native: string }
+>;
 
 export type Locale = keyof typeof LOCALES;
 
@@ -24,6 +27,9 @@ export function activeLocale(): Locale {
   const chosen = readSetting("language", "en");
   return isLocale(chosen) ? chosen : "en";
 }
+
+/** The languages in the order the Language page lists them. */
+export const LOCALE_CODES = Object.keys(LOCALES) as Locale[];
 
 export function directionOf(locale: Locale): "ltr" | "rtl" {
   return LOCALES[locale].dir;

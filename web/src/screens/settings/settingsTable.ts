@@ -1,6 +1,6 @@
 // The settings dialog's pages and preference rows, in navigation order.
 import type { ThemePreference } from "../../core/theme";
-import { t } from "../../i18n/translate";
+import { LOCALE_CODES, LOCALES, t } from "../../i18n/translate";
 
 export type SettingsPageId =
   | "appearance"
@@ -110,10 +110,14 @@ export const THEME_CARDS: readonly ThemeCardEntry[] = [
   { key: "system", get title() { return t("settings.theme.system"); }, icon: null, preview: DARK_PREVIEW },
 ];
 
-export const LANGUAGES = [
-  { code: "en", get label() { return t("settings.language.en"); }, native: "English" },
-  { code: "ar", get label() { return t("settings.language.ar"); }, native: "العربية" },
-] as const;
+/** Every language with a catalogue: its name in the language shown now, and in its own. */
+export const LANGUAGES = LOCALE_CODES.map((code) => ({
+  code,
+  get label() {
+    return t(`settings.language.${code}`);
+  },
+  native: LOCALES[code].native,
+}));
 
 export const CLOSE_BEHAVIORS = [
   { value: "tray", get label() { return t("settings.close.tray"); } },
