@@ -427,6 +427,18 @@ export const en = {
   "errors.invalidCredentials": "Invalid email/username or password.",
   "errors.noServer": "Cannot connect to database. Make sure PocketBase server is running.",
   "errors.verifyDetails": "Authentication failed. Please verify your details.",
+  "history.sponsorClip": "Partner Sponsor Video Clip",
+  "history.questCompleted": "Daily Quest Completed",
+  "history.streakBonus": "Daily Streak Bonus",
+  "history.streakBonusDay": "Daily Streak Bonus (Day {day})",
+  "history.gameplay": "Gameplay Session Verification",
+  "history.playtime": "{game} Active Playtime",
+  "history.bonusPack": "Daily Bonus Pack (All Quests Completed)",
+  "history.sponsorStream": "Rewarded Sponsor Stream",
+  "history.quest.play15": "Daily Quest: Warmup (Play 15 mins)",
+  "history.quest.play45": "Daily Quest: Endurance (Play 45 mins)",
+  "history.quest.winMatch": "Daily Quest: Competitive (Win 1 match)",
+  "history.quest.watchAd": "Daily Quest: Sponsor Clip (Watch Ad)",
 } as const satisfies Record<string, Message>;
 
 export type MessageKey = keyof typeof en;

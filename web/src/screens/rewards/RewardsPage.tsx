@@ -5,7 +5,7 @@ import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { TabCanvas } from "../tabs/TabCanvas";
 import { shownTime } from "../games/gamesLogic";
-import { historyAmountText } from "./historyRows";
+import { historyAmountText, historyTitleText } from "./historyRows";
 import { useRewardHistory } from "./useRewardHistory";
 import "./rewards.css";
 import { t } from "../../i18n/translate";
@@ -97,7 +97,7 @@ function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) 
             <li key={entry.id} className="zr-entry" data-history-entry>
               <span className="zr-dot" aria-hidden="true" />
               <div className="zr-entry-text">
-                <span className="zr-entry-title">{entry.title}</span>
+                <span className="zr-entry-title">{historyTitleText(entry.title)}</span>
                 <span className="zr-entry-date">{shownTime(entry.date)}</span>
               </div>
               <span className="zr-entry-amount" dir="ltr">{historyAmountText(entry)}</span>
