@@ -70,6 +70,11 @@ async function shotAt(a: RunningApp, width: number, name: string): Promise<void>
   await until(() => a.driver.executeScript<boolean>(`return window.innerWidth === ${width};`), 5000);
   await sleep(400);
   await a.screenshot(path.join(screenshotDir(), name));
+  // Longer labels must not push a card past the canvas (the canvas scrolls only up and down).
+  const overflow = await a.driver.executeScript<number>(
+    "const c = document.querySelector('[data-tab-view]'); return c ? c.scrollWidth - c.clientWidth : 0;",
+  );
+  expect(overflow, `${name}: sideways overflow`).toBeLessThanOrEqual(0);
 }
 
 describe("the interface language", () => {
