@@ -4,6 +4,7 @@ import { authRefresh, authRecord, authToken, saveAuth, type ServerUser } from ".
 import { isNativeHost } from "./games";
 import { hostBridge, hostConfig, openWithHost, type HostEvent } from "./host";
 import { saveSession, toUserRecord, type UserRecord } from "./session";
+import { t } from "../i18n/translate";
 
 export const DEFAULT_CALLBACK_PORT = 45712;
 export const AUTH_CALLBACK_EVENT = "zephi_auth_callback";
@@ -169,24 +170,24 @@ export async function handleSignInCallback(
     } else if (text(p.code) !== "") {
       const { ok, body } = await exchangeCode(text(p.code), attempt.codeVerifier);
       if (!ok || text(body.error) !== "") {
-        onError(text(body.error) || "Failed to exchange code.");
+        onError(text(body.error) || t("errors.exchangeCode"));
         return;
       }
       const token = text(body.token);
       const record = body.record;
       if (token === "" || !record || typeof record !== "object") {
-        onError("No valid authentication token was received.");
+        onError(t("errors.noToken"));
         return;
       }
       saveAuth(token, record as ServerUser);
       user = toUserRecord(record as ServerUser);
     } else {
-      onError("No valid authentication token was received.");
+      onError(t("errors.noToken"));
       return;
     }
     saveSession(user);
   } catch (err) {
-    onError(messageOf(err) || "Authentication failed.");
+    onError(messageOf(err) || t("errors.authFailed"));
     return;
   }
   onSuccess(user);
@@ -287,7 +288,7 @@ export function createBrowserSignInController(
         await openInBrowser(flow.authUrl);
       } catch (err) {
         if (mine !== attempt) return;
-        onError(messageOf(err) || "Could not start browser authentication.");
+        onError(messageOf(err) || t("errors.browserStart"));
         setWaiting(false);
       }
     },

@@ -10,6 +10,7 @@ import {
 import { buildSetting } from "./host";
 import { avatarUrlFor, getCurrentUser, GUEST_ID, isSignedIn, type UserRecord } from "./session";
 import { STORAGE_KEYS } from "./storageKeys";
+import { t } from "../i18n/translate";
 
 export interface LinkedAccounts {
   google: boolean;
@@ -174,7 +175,7 @@ export async function sendFriendRequest(sender: UserRecord, target: PlayerEntry)
     }
   } catch (err) {
     const message = err instanceof Error ? err.message : "";
-    return { success: false, message: message || "Could not send friend request." };
+    return { success: false, message: message || t("friends.requestFailed") };
   }
   const ownerId = sender.id || GUEST_ID;
   const list = loadFriends(ownerId);
@@ -186,5 +187,5 @@ export async function sendFriendRequest(sender: UserRecord, target: PlayerEntry)
       // the request went out; only the local list could not be kept
     }
   }
-  return { success: true, message: "Friend request sent to " + target.username + "!" };
+  return { success: true, message: t("friends.requestSent", { name: target.username }) };
 }

@@ -5,9 +5,10 @@ import { subscribeToNotifications, type IncomingNotification } from "./backend";
 import { listen } from "./events";
 import { hostBridge, type Unlisten } from "./host";
 import type { PlaySessionRecord } from "./play";
-import { loadStreak, QUEST_KEYS, QUEST_TITLES, type QuestKey, type QuestState } from "./quests";
+import { loadStreak, QUEST_KEYS, type QuestKey, type QuestState } from "./quests";
 import { readSetting } from "./settings";
 import { STORAGE_KEYS } from "./storageKeys";
+import { t } from "../i18n/translate";
 
 export type NotificationScreen = "quests" | "rewards" | "home" | "friends";
 
@@ -46,16 +47,16 @@ export function newlyDone(before: QuestState | undefined, after: QuestState): De
     const was = sameDay && (before[key] === true || (key === "winMatch" && before.winMatchReady === true));
     if (was) continue;
     if (after[key] === true) {
-      notices.push({ title: "Quest completed", body: `${questName(key)}: your ZC are in your balance.`, screen: "quests" });
+      notices.push({ title: t("notify.questCompleted"), body: t("notify.questCredited", { quest: questName(key) }), screen: "quests" });
     } else if (key === "winMatch" && after.winMatchReady === true) {
-      notices.push({ title: "Quest completed", body: `${questName(key)}: your reward is ready to claim.`, screen: "quests" });
+      notices.push({ title: t("notify.questCompleted"), body: t("notify.questReady", { quest: questName(key) }), screen: "quests" });
     }
   }
   return notices;
 }
 
 function questName(key: QuestKey): string {
-  return QUEST_TITLES[key].replace(/^Daily Quest: /, "");
+  return t(`notify.quest.${key}`);
 }
 
 /** One line for a finished session, or nothing when it earned nothing. */
@@ -64,8 +65,8 @@ export function sessionSummary(session: PlaySessionRecord): DesktopNotice | unde
   if (!(earned > 0)) return undefined;
   const minutes = Math.max(1, Math.round(session.minutesPlayed));
   return {
-    title: "ZephiCoins earned",
-    body: `You earned ${earned.toFixed(2)} ZC in ${minutes} min of ${session.gameName}.`,
+    title: t("notify.zcEarned"),
+    body: t("notify.zcEarnedBody", { amount: earned.toFixed(2), minutes: String(minutes), game: session.gameName }),
     screen: "rewards",
   };
 }
@@ -82,8 +83,8 @@ async function checkStreak(userId: string): Promise<void> {
   const now = new Date();
   if (!streakReminderDue(now, status.canClaimToday, localStorage.getItem(key))) return;
   const sent = await notify("notify_streak", {
-    title: "Your streak is waiting",
-    body: `Claim day ${status.streakCount} of your streak before midnight to keep it going.`,
+    title: t("notify.streakTitle"),
+    body: t("notify.streakBody", { day: String(status.streakCount) }),
     screen: "rewards",
   });
   if (sent) localStorage.setItem(key, now.toISOString().slice(0, 10));
@@ -94,8 +95,8 @@ export function friendRequestNotice(incoming: IncomingNotification): DesktopNoti
   if (incoming.type !== "friend_request") return undefined;
   const who = incoming.senderUsername.trim();
   return {
-    title: incoming.title.trim() || "New Friend Request",
-    body: who ? `${who} wants to add you as a friend.` : incoming.body,
+    title: incoming.title.trim() || t("notify.friendTitle"),
+    body: who ? t("notify.friendBody", { name: who }) : incoming.body,
     screen: "friends",
   };
 }

@@ -46,7 +46,7 @@ export const STREAK_DAY_LABELS = ["MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN
 export type StreakDayState = "completed" | "current" | "upcoming";
 
 export interface StreakDay {
-  name: string;
+  name: (typeof STREAK_DAY_LABELS)[number];
   dayNumber: number;
   state: StreakDayState;
   reward: number;

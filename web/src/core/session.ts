@@ -14,6 +14,7 @@ import { buildSetting } from "./host";
 import { logger } from "./logger";
 import { checkSession, sessionActiveFor } from "./sessionKeeper";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
+import { t } from "../i18n/translate";
 
 export { logger, Logger, type LogEntry, type LogLevel } from "./logger";
 
@@ -272,9 +273,9 @@ export async function loginWithPassword(identity: string, password: string): Pro
 export async function registerAccount(username: string, email: string, password: string): Promise<UserRecord> {
   const name = username.trim();
   const mail = email.trim().toLowerCase();
-  if (name.length < 3) throw new Error("Username must be at least 3 characters.");
-  if (mail === "" || !mail.includes("@")) throw new Error("Please enter a valid email address.");
-  if (password.length < 8) throw new Error("Password must be at least 8 characters long.");
+  if (name.length < 3) throw new Error(t("errors.usernameShort"));
+  if (mail === "" || !mail.includes("@")) throw new Error(t("errors.emailInvalid"));
+  if (password.length < 8) throw new Error(t("errors.passwordShort"));
   try {
     await createUser({ username: name, email: mail, password, passwordConfirm: password, name });
     return await loginWithPassword(mail, password);
@@ -308,7 +309,7 @@ function fieldMessage(data: Record<string, unknown>, field: string): string | un
 
 /** One user-facing sentence for a failed sign-in or registration. */
 export function describeAuthError(err: unknown): string {
-  if (err === null || err === undefined) return "An unexpected error occurred.";
+  if (err === null || err === undefined) return t("errors.unexpected");
   const e: ErrorShape = typeof err === "object" ? (err as ErrorShape) : { message: err };
   let msg = "";
   let data: Record<string, unknown> = {};
@@ -326,14 +327,14 @@ export function describeAuthError(err: unknown): string {
     if (e.response?.data && typeof e.response.data === "object") data = e.response.data as Record<string, unknown>;
   }
   const email = fieldMessage(data, "email");
-  if (email !== undefined) return "Email: " + email;
+  if (email !== undefined) return t("errors.emailField", { message: email });
   const username = fieldMessage(data, "username");
-  if (username !== undefined) return "Username: " + username;
+  if (username !== undefined) return t("errors.usernameField", { message: username });
   const password = fieldMessage(data, "password");
-  if (password !== undefined) return "Password: " + password;
+  if (password !== undefined) return t("errors.passwordField", { message: password });
   if (msg.includes("Failed to authenticate") || msg.includes("Invalid credentials"))
-    return "Invalid email/username or password.";
+    return t("errors.invalidCredentials");
   if (e.status === 0 || msg.includes("Failed to fetch") || msg.includes("NetworkError"))
-    return "Cannot connect to database. Make sure PocketBase server is running.";
-  return msg !== "" ? msg : "Authentication failed. Please verify your details.";
+    return t("errors.noServer");
+  return msg !== "" ? msg : t("errors.verifyDetails");
 }

@@ -11,6 +11,7 @@ import { statusPill, type SessionLike } from "./statusPill";
 import { titleBarPressAction } from "./titleBarPress";
 import { startDragging, toggleMaximize } from "./windowOps";
 import { WindowControls } from "./WindowControls";
+import { t } from "../../i18n/translate";
 
 export interface TitleBarProps {
   user?: { id?: string; zephiCoins?: number } | null;
@@ -89,7 +90,7 @@ function NavArrow({ title, label, icon: Icon, enabled, onClick }: NavArrowProps)
       disabled={!enabled}
       onClick={onClick}
     >
-      <Icon size={10} strokeWidth={2.5} />
+      <Icon size={10} strokeWidth={2.5} className="zc-mirror" />
     </button>
   );
 }
@@ -127,16 +128,16 @@ export function TitleBar({
         {!onboarding && (
           <>
             <div className="zc-nav-arrows" data-nav-arrows>
-              <NavArrow title="Go back" label="Back" icon={ChevronLeft} enabled={canGoBack} onClick={onBack} />
+              <NavArrow title={t("chrome.goBack")} label={t("chrome.back")} icon={ChevronLeft} enabled={canGoBack} onClick={onBack} />
               <NavArrow
-                title="Go forward"
-                label="Forward"
+                title={t("chrome.goForward")}
+                label={t("chrome.forward")}
                 icon={ChevronRight}
                 enabled={canGoForward}
                 onClick={onForward}
               />
             </div>
-            <svg className="zc-crumb-divider" width="9" height="9" viewBox="0 0 9 9" aria-hidden="true">
+            <svg className="zc-crumb-divider zc-mirror" width="9" height="9" viewBox="0 0 9 9" aria-hidden="true">
               <path d="M2 0.5 L7.5 4.5 L2 8.5 Z" fill="currentColor" />
             </svg>
             <span className="zc-tab-label" data-tab-label>
@@ -153,7 +154,7 @@ export function TitleBar({
         {showUserParts && onOpenQuests && showBalance !== false && (
           <button type="button" className="zc-coin-pill" data-coin-pill onClick={onOpenQuests}>
             <CoinIcon size={16} />
-            <span data-coin-text>
+            <span data-coin-text dir="ltr">
               {formatZcAmount(balance)} ZC <span className="zc-coin-fiat">(${fiatEstimate(balance)})</span>
             </span>
           </button>

@@ -2,6 +2,7 @@ import { useEffect, useState, type MouseEvent } from "react";
 import { readSetting } from "../../core/settings";
 import { decideClose } from "./closeDecision";
 import { closeWindow, hideWindow, isMaximized, minimize, toggleMaximize } from "./windowOps";
+import { t } from "../../i18n/translate";
 
 // Pressing a control must never start a drag or a maximize toggle on the title bar.
 const stop = (e: MouseEvent) => e.stopPropagation();
@@ -73,14 +74,14 @@ export function WindowControls({ onboarding = false }: { onboarding?: boolean })
     void (action === "hide" ? hideWindow() : closeWindow());
   };
 
-  const maxLabel = maximized ? "Restore" : "Maximize";
+  const maxLabel = maximized ? t("chrome.restore") : t("chrome.maximize");
   return (
     <div className="zc-window-controls" data-window-controls onMouseDown={stop} onClick={stop}>
       <button
         type="button"
         className="zc-window-btn"
-        title="Minimize"
-        aria-label="Minimize"
+        title={t("chrome.minimize")}
+        aria-label={t("chrome.minimize")}
         onClick={() => void minimize()}
       >
         <MinimizeIcon />
@@ -88,7 +89,7 @@ export function WindowControls({ onboarding = false }: { onboarding?: boolean })
       <button type="button" className="zc-window-btn" title={maxLabel} aria-label={maxLabel} onClick={onMaximize}>
         {maximized ? <RestoreIcon /> : <MaximizeIcon />}
       </button>
-      <button type="button" className="zc-window-btn zc-window-close" title="Close" aria-label="Close" onClick={onClose}>
+      <button type="button" className="zc-window-btn zc-window-close" title={t("chrome.close")} aria-label={t("chrome.close")} onClick={onClose}>
         <CloseIcon />
       </button>
     </div>

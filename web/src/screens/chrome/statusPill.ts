@@ -1,3 +1,5 @@
+import { t } from "../../i18n/translate";
+
 export interface SessionLike {
   isActive?: unknown;
   gameName?: unknown;
@@ -11,7 +13,7 @@ export interface StatusPill {
 export function statusPill(session: SessionLike | null | undefined): StatusPill {
   if (session && session.isActive === true) {
     const name = typeof session.gameName === "string" ? session.gameName : "";
-    return { live: true, text: `${name} - Live Tracking` };
+    return { live: true, text: t("chrome.liveTracking", { game: name }) };
   }
-  return { live: false, text: "Ready to track" };
+  return { live: false, text: t("chrome.readyToTrack") };
 }

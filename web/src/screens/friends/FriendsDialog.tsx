@@ -76,7 +76,7 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
     if (!live.current) return;
     setSearching(false);
     setResults(found);
-    if (found.length === 0) setMessage("No users found matching that username.");
+    if (found.length === 0) setMessage(t("friends.noUsers"));
   };
 
   const send = async (player: PlayerEntry) => {
@@ -92,8 +92,8 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
         <input
           className="zc-fr-input"
           type="text"
-          placeholder="Search by username (e.g. Player#001)"
-          aria-label="Search by username"
+          placeholder={t("friends.searchPlaceholder")}
+          aria-label={t("friends.searchLabel")}
           value={query}
           autoFocus
           onChange={(e) => setQuery(e.currentTarget.value)}
@@ -101,7 +101,7 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
         />
         <button type="submit" className="zc-fr-primary zc-fr-search" disabled={searching} data-friends-search>
           <Search size={16} aria-hidden="true" />
-          {searching ? "Searching..." : "Search"}
+          {searching ? t("friends.searching") : t("friends.search")}
         </button>
       </form>
       {message && (
@@ -120,7 +120,7 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
               </span>
               <button type="button" className="zc-fr-primary zc-fr-send" onClick={() => void send(player)}>
                 <UserPlus size={14} aria-hidden="true" />
-                Send Request
+                {t("friends.sendRequest")}
               </button>
             </li>
           ))}
@@ -149,8 +149,8 @@ function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
     return (
       <div className="zc-fr-empty" data-friends-empty>
         <Users size={32} className="zc-fr-empty-icon" aria-hidden="true" />
-        <div className="zc-fr-empty-title">No friends added yet</div>
-        <div className="zc-fr-empty-text">Search for players in the Add Friend tab to connect and compare stats.</div>
+        <div className="zc-fr-empty-title">{t("friends.noFriends")}</div>
+        <div className="zc-fr-empty-text">{t("friends.noFriendsText")}</div>
       </div>
     );
   }
@@ -161,13 +161,13 @@ function MyFriendsTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
           <PlayerAvatar player={friend} />
           <span className="zc-fr-name-block">
             <span className="zc-fr-name">{friend.username}</span>
-            <span className="zc-fr-online">Online</span>
+            <span className="zc-fr-online">{t("friends.online")}</span>
             <PlayerStatsLine player={friend} />
           </span>
           <button
             type="button"
             className="zc-fr-remove"
-            aria-label="Remove Friend"
+            aria-label={t("friends.remove")}
             onClick={() => {
               removeFriend(ownerId(), friend.id);
               // The others keep the figures the server sent.
@@ -187,7 +187,7 @@ export function FriendsDialog({ open, onClose }: FriendsDialogProps) {
   // Kept across openings: the dialog reopens on the tab last shown.
   const [tab, setTab] = useState<FriendsTab>("add");
   return (
-    <Modal open={open} onClose={onClose} label="Friends & Social" className="zc-fr-card">
+    <Modal open={open} onClose={onClose} label={t("friends.title")} className="zc-fr-card">
       <FriendsBody tab={tab} setTab={setTab} onClose={onClose} />
     </Modal>
   );
@@ -221,14 +221,14 @@ function FriendsBody({
 
   return (
     <div data-friends-dialog ref={trapRef}>
-      <button type="button" className="zc-fr-close" aria-label="Close" onClick={onClose}>
+      <button type="button" className="zc-fr-close" aria-label={t("friends.close")} onClick={onClose}>
         <CloseCircleIcon size={20} />
       </button>
       <div className="zc-fr-header">
-        <h2 className="zc-fr-title">Friends &amp; Social</h2>
-        <p className="zc-fr-lead">Connect with friends on Zephion, compare stats and track gaming activity.</p>
+        <h2 className="zc-fr-title">{t("friends.title")}</h2>
+        <p className="zc-fr-lead">{t("friends.lead")}</p>
       </div>
-      <div className="zc-fr-tabs" role="tablist" aria-label="Friends">
+      <div className="zc-fr-tabs" role="tablist" aria-label={t("friends.tabs")}>
         <button
           type="button"
           role="tab"
@@ -238,7 +238,7 @@ function FriendsBody({
           onClick={() => show("add")}
         >
           <UserPlus size={14} aria-hidden="true" />
-          Add Friend
+          {t("friends.addTab")}
         </button>
         <button
           type="button"

@@ -7,6 +7,7 @@ import { PlaytimeLines } from "./PlaytimeLines";
 import { useGamePlaytime } from "./useGamePlaytime";
 import { useInstalledGames } from "./useInstalledGames";
 import "./games.css";
+import { t } from "../../i18n/translate";
 
 function launchById(id: string): void {
   const entry = SUPPORTED_GAMES.find((game) => game.id === id);
@@ -25,8 +26,8 @@ export function GamesTab() {
       <div className="zc-games" data-games-tab>
         <div className="zc-games-head">
           <div>
-            <h1 className="zc-games-title">Supported Games</h1>
-            <p className="zc-games-sub">Play supported games to track match activity and earn ZephiCoins.</p>
+            <h1 className="zc-games-title">{t("games.supportedGames")}</h1>
+            <p className="zc-games-sub">{t("games.supportedSub")}</p>
           </div>
           <button
             type="button"
@@ -36,7 +37,7 @@ export function GamesTab() {
             onClick={() => scan(true)}
           >
             <RefreshCw size={16} aria-hidden="true" />
-            {scanning ? "Scanning..." : "Scan PC"}
+            {scanning ? t("games.scanning") : t("games.scanPc")}
           </button>
         </div>
         <ul className="zc-games-grid">
@@ -52,9 +53,9 @@ export function GamesTab() {
                 </span>
                 <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-games-time" />
                 {installed ? (
-                  <span className="zc-games-ready">Ready</span>
+                  <span className="zc-games-ready">{t("games.ready")}</span>
                 ) : (
-                  <span className="zc-games-missing">Not installed</span>
+                  <span className="zc-games-missing">{t("games.notInstalled")}</span>
                 )}
               </>
             );

@@ -3,7 +3,7 @@ import { Heart, RefreshCw } from "lucide-react";
 import { launchGame } from "../../core/games";
 import { t } from "../../i18n/translate";
 import { hideBroken } from "../home/images";
-import { installedEntries, readOnboardingGames, readyCount } from "./gamesLogic";
+import { installedEntries, readOnboardingGames, readyCount, shownTier, shownTime } from "./gamesLogic";
 import { PlaytimeLines } from "./PlaytimeLines";
 import { useGamePlaytime } from "./useGamePlaytime";
 import { useInstalledGames } from "./useInstalledGames";
@@ -25,15 +25,15 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
     <section className="zc-home-section" data-my-games aria-labelledby="zc-mygames-heading">
       <div className="zc-section-head">
         <h2 id="zc-mygames-heading" className="zc-section-title">
-          My Games <span className="zc-count-pill" data-ready-count>{t("games.readyCount", { count: readyCount(installedIds) })}</span>
+          {t("games.myGames")} <span className="zc-count-pill" data-ready-count>{t("games.readyCount", { count: readyCount(installedIds) })}</span>
         </h2>
         <span className="zc-mygames-scan">
-          <span className="zc-dim">Last scanned {lastScannedText}</span>
+          <span className="zc-dim">{t("games.lastScanned", { when: shownTime(lastScannedText) })}</span>
           <button
             type="button"
             className={`zc-rescan${scanning ? " zc-spinning" : ""}`}
-            title="Rescan PC for games"
-            aria-label="Rescan PC for games"
+            title={t("games.rescan")}
+            aria-label={t("games.rescan")}
             disabled={scanning}
             data-rescan
             onClick={() => scan(true)}
@@ -46,13 +46,13 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
         <div className="zc-mygames-grid">
           {games.map((game) => {
             const pinned = favoriteIds.includes(game.id);
-            const heartTitle = pinned ? "Remove from favorites" : "Add to favorites";
+            const heartTitle = pinned ? t("games.removeFavorite") : t("games.addFavorite");
             return (
               <article key={game.id} className="zc-mygame-card" data-my-game={game.id}>
                 <button
                   type="button"
                   className="zc-mygame-thumb"
-                  aria-label={`Launch ${game.name}`}
+                  aria-label={t("games.launch", { game: game.name })}
                   onClick={() => launchGame(game)}
                 >
                   <img src={game.defaultCover} alt="" draggable={false} onError={hideBroken} />
@@ -66,7 +66,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
                       type="button"
                       className={`zc-mygame-heart${pinned ? " zc-pinned" : ""}`}
                       title={heartTitle}
-                      aria-label={`${heartTitle}: ${game.name}`}
+                      aria-label={t("games.heartLabel", { action: heartTitle, game: game.name })}
                       aria-pressed={pinned}
                       data-heart={game.id}
                       onClick={() => onToggleFavorite(game.id)}
@@ -74,12 +74,12 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
                       <Heart size={16} fill={pinned ? "#ef4444" : "none"} aria-hidden="true" />
                     </button>
                   </div>
-                  <span className="zc-mygame-tier">{game.tier}</span>
+                  <span className="zc-mygame-tier">{shownTier(game.tier)}</span>
                   <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-mygame-time" />
                   <div className="zc-mygame-foot">
-                    <span className="zc-ready-badge">Ready</span>
+                    <span className="zc-ready-badge">{t("games.ready")}</span>
                     <button type="button" className="zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>
-                      Play
+                      {t("games.play")}
                     </button>
                   </div>
                 </div>
@@ -90,7 +90,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
       ) : (
         !scanning && (
           <p className="zc-empty-line" data-my-games-empty>
-            No installed games detected yet. Launch your game or click rescan.
+            {t("games.noInstalled")}
           </p>
         )
       )}

@@ -4,6 +4,7 @@ import { loadSessionHistory } from "../../core/play";
 import { listen } from "../../core/events";
 import type { SessionHistoryEntry } from "../../core/play";
 import { sessionRowDetail, sessionRowEarned } from "./gamesLogic";
+import { t } from "../../i18n/translate";
 
 /** Finished play sessions, newest first; follows the history as sessions are recorded. */
 export function VerifiedSessions() {
@@ -19,13 +20,13 @@ export function VerifiedSessions() {
     <section className="zc-sessions-card" data-verified-sessions aria-labelledby="zc-sessions-heading">
       <div className="zc-section-head">
         <h2 id="zc-sessions-heading" className="zc-section-title">
-          <History size={18} aria-hidden="true" /> Verified Sessions
+          <History size={18} aria-hidden="true" /> {t("games.verifiedSessions")}
         </h2>
-        <span className="zc-sessions-caption">Server ledger verified</span>
+        <span className="zc-sessions-caption">{t("games.ledgerVerified")}</span>
       </div>
       {entries.length === 0 ? (
         <p className="zc-empty-line" data-sessions-empty>
-          No verified gameplay sessions yet today. Launch a supported game to start tracking.
+          {t("games.noSessions")}
         </p>
       ) : (
         <ul className="zc-sessions-list">
@@ -38,7 +39,7 @@ export function VerifiedSessions() {
               <span className="zc-session-right">
                 <span className="zc-session-earned">{sessionRowEarned(entry)}</span>
                 <span className="zc-verified-badge">
-                  <CircleCheck size={13} aria-hidden="true" /> Verified
+                  <CircleCheck size={13} aria-hidden="true" /> {t("games.verified")}
                 </span>
               </span>
             </li>

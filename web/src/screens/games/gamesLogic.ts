@@ -4,6 +4,8 @@ import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import type { SessionHistoryEntry } from "../../core/play";
 import { STORAGE_KEYS } from "../../core/storageKeys";
 import { formatZcAmount } from "../shared/money";
+import { t } from "../../i18n/translate";
+import type { MessageKey } from "../../i18n/en";
 
 /** The `games` list the onboarding stored, when the stored value holds one; else none. */
 export function storedOnboardingGames(raw: string | null): string[] {
@@ -38,9 +40,28 @@ export function readyCount(installedIds: readonly string[]): number {
 }
 
 export function sessionRowDetail(entry: Pick<SessionHistoryEntry, "timestamp" | "minutes" | "mode">): string {
-  return `${entry.timestamp} · ${entry.minutes}m (${entry.mode})`;
+  return t("games.sessionDetail", { when: shownTime(entry.timestamp), minutes: String(entry.minutes), mode: entry.mode });
 }
 
 export function sessionRowEarned(entry: Pick<SessionHistoryEntry, "zcEarned">): string {
-  return `+${formatZcAmount(entry.zcEarned)} ZC`;
+  return t("games.earned", { amount: formatZcAmount(entry.zcEarned) });
+}
+
+const TIER_KEYS: Record<string, MessageKey> = {
+  "Tier A: Live Client Data": "games.tier.liveClient",
+  "Tier A: Game State Integration": "games.tier.gsi",
+  "Tier A: Process Verification": "games.tier.process",
+  "Tier B: Activity Evidence": "games.tier.activity",
+  "Tier B: Process & Window State": "games.tier.window",
+};
+
+/** A game's verification tier in the interface language (the catalogue of games holds English). */
+export function shownTier(tier: string): string {
+  const key = TIER_KEYS[tier];
+  return key ? t(key) : tier;
+}
+
+/** Times are stored as shown; "Just now" is the one stored in words. */
+export function shownTime(stored: string): string {
+  return stored === "Just now" ? t("games.justNow") : stored;
 }

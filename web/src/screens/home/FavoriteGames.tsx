@@ -6,6 +6,7 @@ import { roundTo } from "../../core/ledger";
 import { gameTotals, startSession, stopSession } from "../../core/play";
 import { t } from "../../i18n/translate";
 import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
+import { shownTier } from "../games/gamesLogic";
 import { hideBroken } from "./images";
 import { useLiveSession } from "./useDashboardStats";
 
@@ -29,8 +30,8 @@ function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: stri
         <button
           type="button"
           className="zc-fav-heart"
-          title="Remove from favorites"
-          aria-label={`Remove ${game.name} from favorites`}
+          title={t("home.removeFavoriteTitle")}
+          aria-label={t("home.removeFavorite", { game: game.name })}
           data-unpin
           onClick={onUnpin}
         >
@@ -45,20 +46,20 @@ function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: stri
       </div>
       {active && session ? (
         <button type="button" className="zc-fav-btn zc-stop" data-fav-action="stop" onClick={() => stopSession()}>
-          Stop ({session.minutesPlayed}m)
+          {t("home.stop", { minutes: String(session.minutesPlayed) })}
         </button>
       ) : (
         <button
           type="button"
           className="zc-fav-btn"
           data-fav-action="launch"
-          aria-label={`Launch ${game.name}`}
+          aria-label={t("home.launchGame", { game: game.name })}
           onClick={() => {
             startSession(game.id, game.name, userId);
             launchGame(game);
           }}
         >
-          Launch
+          {t("home.launch")}
         </button>
       )}
     </article>
@@ -79,16 +80,16 @@ function FavoritesPicker({
       <div
         className="zc-picker-panel"
         role="dialog"
-        aria-label="Manage Favorite Games"
+        aria-label={t("home.manageFavorites")}
         onClick={(e) => e.stopPropagation()}
       >
         <div className="zc-picker-head">
-          <h3>Manage Favorite Games</h3>
-          <button type="button" className="zc-picker-close" aria-label="Close" title="Close" onClick={onClose}>
+          <h3>{t("home.manageFavorites")}</h3>
+          <button type="button" className="zc-picker-close" aria-label={t("home.close")} title={t("home.close")} onClick={onClose}>
             <X size={16} aria-hidden="true" />
           </button>
         </div>
-        <p className="zc-picker-line">Pin games to your quick-access dashboard for live tracking and 1-click launch.</p>
+        <p className="zc-picker-line">{t("home.pickerLine")}</p>
         <ul className="zc-picker-list">
           {SUPPORTED_GAMES.map((game) => {
             const pinned = favoriteIds.includes(game.id);
@@ -97,13 +98,13 @@ function FavoritesPicker({
                 <img className="zc-picker-thumb" src={coverFor(game.id)} alt="" onError={hideBroken} />
                 <span className="zc-picker-text">
                   <span className="zc-picker-name">{game.name}</span>
-                  <span className="zc-picker-tier">{game.tier}</span>
+                  <span className="zc-picker-tier">{shownTier(game.tier)}</span>
                 </span>
                 <button
                   type="button"
                   className={`zc-picker-toggle${pinned ? " zc-pinned" : ""}`}
                   aria-pressed={pinned}
-                  aria-label={`Pin ${game.name}`}
+                  aria-label={t("home.pinGame", { game: game.name })}
                   data-picker-toggle={game.id}
                   onClick={() => onToggleFavorite(game.id)}
                 >
@@ -113,7 +114,7 @@ function FavoritesPicker({
                     color={pinned ? "#ef4444" : "currentColor"}
                     aria-hidden="true"
                   />
-                  {pinned ? "Pinned" : "Pin"}
+                  {pinned ? t("home.pinned") : t("home.pin")}
                 </button>
               </li>
             );
@@ -132,14 +133,14 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
     <section className="zc-home-section zc-fav-section" data-favorites aria-labelledby="zc-fav-heading">
       <div className="zc-section-head">
         <h2 id="zc-fav-heading" className="zc-section-title">
-          Favorite Games <span className="zc-count-pill" data-fav-count>{t("home.pinnedCount", { count: pinned.length })}</span>
+          {t("home.favoriteGames")} <span className="zc-count-pill" data-fav-count>{t("home.pinnedCount", { count: pinned.length })}</span>
         </h2>
-        <span className="zc-section-caption">Instant launch &amp; live session tracking</span>
+        <span className="zc-section-caption">{t("home.favoritesCaption")}</span>
       </div>
       <div className="zc-fav-row">
         {pinned.length === 0 ? (
           <div className="zc-fav-hint" data-fav-hint>
-            <p>No favorite games pinned yet. Pick from detected titles:</p>
+            <p>{t("home.noFavorites")}</p>
             <div className="zc-fav-suggestions">
               {SUGGESTED_GAMES.map((game) => (
                 <button
@@ -149,7 +150,7 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
                   data-suggest={game.id}
                   onClick={() => onToggleFavorite(game.id)}
                 >
-                  + Pin {game.name}
+                  {t("home.suggestPin", { game: game.name })}
                 </button>
               ))}
             </div>
@@ -162,7 +163,7 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
         <button
           type="button"
           className="zc-fav-add"
-          title="Pin more games to favorites"
+          title={t("home.pinMoreTitle")}
           aria-expanded={pickerOpen}
           data-fav-add
           onClick={() => setPickerOpen(true)}
@@ -170,8 +171,8 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
           <span className="zc-fav-add-icon">
             <Gamepad2 size={22} aria-hidden="true" />
           </span>
-          <span className="zc-fav-add-title">Pin Games</span>
-          <span className="zc-fav-add-hint">Add to favorites</span>
+          <span className="zc-fav-add-title">{t("home.pinGames")}</span>
+          <span className="zc-fav-add-hint">{t("home.addToFavorites")}</span>
         </button>
       </div>
       {pickerOpen && (

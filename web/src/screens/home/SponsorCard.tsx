@@ -9,6 +9,7 @@ import { usePageHidden } from "../shared/usePageHidden";
 import { nextSponsorIndex } from "./homeLogic";
 import { hideBroken } from "./images";
 import { SPONSOR_ENTRIES, SPONSOR_ROTATION_MS } from "./sponsorEntries";
+import { t } from "../../i18n/translate";
 
 const reward = `+${formatZcAmount(SPONSOR_CLIP_REWARD)} ZC`;
 
@@ -35,19 +36,19 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
       className="zc-sponsor-card"
       data-sponsor-card
       data-sponsor-index={index}
-      aria-label="Sponsored partner"
+      aria-label={t("home.sponsoredPartner")}
       onClick={onSponsorRequest}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
     >
       <div className="zc-sponsor-main">
         <div className="zc-sponsor-tags">
-          <span className="zc-sponsor-pill">Sponsored Partner</span>
-          <span className="zc-sponsor-reward" title="Zephion Reward">
+          <span className="zc-sponsor-pill">{t("home.sponsoredPill")}</span>
+          <span className="zc-sponsor-reward" title={t("home.zephionReward")}>
             <CoinIcon size={16} />
-            <span className="zc-sponsor-reward-amount">{reward}</span>
-            <span className="zc-sponsor-reward-fiat">(${fiatEstimate(SPONSOR_CLIP_REWARD)})</span>
-            <span className="zc-sponsor-reward-caption">Reward</span>
+            <span className="zc-sponsor-reward-amount" dir="ltr">{reward}</span>
+            <span className="zc-sponsor-reward-fiat" dir="ltr">(${fiatEstimate(SPONSOR_CLIP_REWARD)})</span>
+            <span className="zc-sponsor-reward-caption">{t("home.reward")}</span>
           </span>
         </div>
         <h2 className="zc-sponsor-title" data-sponsor-title>
@@ -66,7 +67,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
           >
             <Play size={14} aria-hidden="true" />
             <span>{entry.buttonText}</span>
-            <span className="zc-sponsor-cta-pill">
+            <span className="zc-sponsor-cta-pill" dir="ltr">
               <CoinIcon size={13} />
               {reward}
             </span>
@@ -81,7 +82,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
                 setReported(true);
               }}
             >
-              {reported ? "Reported" : "Report Ad"}
+              {reported ? t("home.reported") : t("home.reportAd")}
             </button>
             <span aria-hidden="true">·</span>
             <button
@@ -93,7 +94,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
                 openExternal(siteLink("/tournaments/plans"));
               }}
             >
-              Remove Ads
+              {t("home.removeAds")}
             </button>
           </span>
         </div>
@@ -123,7 +124,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
         <span className="zc-sponsor-disc" aria-hidden="true">
           <Play size={18} />
         </span>
-        <span className="zc-sponsor-muted" title="Audio muted">
+        <span className="zc-sponsor-muted" title={t("home.audioMuted")}>
           <VolumeX size={13} aria-hidden="true" />
         </span>
       </div>
@@ -133,7 +134,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
             key={s.id}
             type="button"
             className={`zc-sponsor-dot${i === index ? " zc-current" : ""}`}
-            aria-label={`Slide ${i + 1}`}
+            aria-label={t("home.slide", { number: String(i + 1) })}
             aria-current={i === index ? "true" : undefined}
             onClick={(e) => {
               notTheCard(e);

@@ -8,6 +8,7 @@ import { useLeagueLive } from "../shared/useLeagueLive";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { capPercentage, experienceFor, levelBasis, levelFor } from "./homeLogic";
 import { Avatar } from "../shared/Avatar";
+import { t } from "../../i18n/translate";
 
 export interface TrackerStripProps {
   user: UserRecord;
@@ -24,7 +25,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
       <div className="zc-strip-avatar">
         <Avatar src={avatar} name={user.username} size={40} />
         <span className="zc-strip-online" aria-hidden="true" />
-        <span className="zc-strip-level-pill" data-profile-level title="Level">
+        <span className="zc-strip-level-pill" data-profile-level title={t("strip.level")}>
           {levelFor(levelBasis(user))}
         </span>
       </div>
@@ -35,22 +36,22 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
           </span>
           {signedIn && (
             <span className="zc-pro-pill" data-pro-pill>
-              PRO
+              {t("strip.pro")}
             </span>
           )}
         </div>
         <div className="zc-strip-balance" data-profile-balance>
           <CoinIcon size={14} />
-          <span>{formatZcAmount(user.zephiCoins)} ZC</span>
-          <span className="zc-dim">(${fiatEstimate(user.zephiCoins)})</span>
+          <span dir="ltr">{formatZcAmount(user.zephiCoins)} ZC</span>
+          <span className="zc-dim" dir="ltr">(${fiatEstimate(user.zephiCoins)})</span>
         </div>
       </div>
       {signedIn ? (
         <button
           type="button"
           className="zc-strip-earn"
-          aria-label="Earn ZephiCoins"
-          title="Earn ZephiCoins"
+          aria-label={t("strip.earn")}
+          title={t("strip.earn")}
           data-earn-button
           onClick={onSponsorRequest}
         >
@@ -58,7 +59,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
         </button>
       ) : (
         <button type="button" className="zc-strip-signin" data-strip-signin onClick={onSignInRequest}>
-          Sign in
+          {t("strip.signIn")}
         </button>
       )}
     </div>
@@ -74,16 +75,16 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
         <div className="zc-meter-head">
           <span className="zc-meter-title zc-tracking-title">
             <Gamepad2 size={15} className="zc-pulse" aria-hidden="true" />
-            TRACKING ACTIVE
+            {t("strip.trackingActive")}
           </span>
           <span className="zc-meter-side" data-session-minutes>
-            Session {session.minutesPlayed}m
+            {t("strip.session", { minutes: String(session.minutesPlayed) })}
           </span>
         </div>
         <div className="zc-meter-game">
           <strong data-session-game>{session.gameName}</strong>
           <span className="zc-success-text" data-session-earned>
-            +{formatZcAmount(session.coinsEarned)} ZC
+            {t("strip.earned", { amount: formatZcAmount(session.coinsEarned) })}
           </span>
         </div>
         {league && (
@@ -105,17 +106,17 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
       <div className="zc-meter-head">
         <span className="zc-meter-title">
           <Medal size={15} className="zc-amber" aria-hidden="true" />
-          <span data-meter-level>Level {level}</span>
-          <span className="zc-meter-next">Next: Level {level + 1}</span>
+          <span data-meter-level>{t("strip.levelN", { level: String(level) })}</span>
+          <span className="zc-meter-next">{t("strip.nextLevel", { level: String(level + 1) })}</span>
         </span>
         <span className="zc-meter-side" data-meter-xp>
-          {experienceFor(total)} / 100 XP
+          {t("strip.xp", { xp: String(experienceFor(total)) })}
         </span>
       </div>
       <div
         className="zc-meter-track"
         role="progressbar"
-        aria-label="Daily cap"
+        aria-label={t("strip.dailyCap")}
         aria-valuemin={0}
         aria-valuemax={100}
         aria-valuenow={percent}
@@ -129,21 +130,21 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
       <div className="zc-meter-foot">
         <span className="zc-meter-cap" data-meter-cap>
           <Flame size={14} className="zc-amber" aria-hidden="true" />
-          <span>Daily Cap:</span>
-          <strong>
+          <span>{t("strip.dailyCapLabel")}</span>
+          <strong dir="ltr">
             {formatZcAmount(stats.todayEarned)} / {formatZcAmount(stats.dailyCap)} ZC
           </strong>
-          <span>({percent}%)</span>
+          <span dir="ltr">({percent}%)</span>
         </span>
         <span className="zc-meter-reset">
           <Clock size={13} aria-hidden="true" />
-          <span data-resets-in>Resets in {stats.resetsIn}</span>
+          <span data-resets-in>{t("strip.resetsIn", { time: stats.resetsIn })}</span>
           {stats.capReached && (
             <button
               type="button"
               className="zc-meter-play"
-              aria-label="Watch a sponsor clip"
-              title="Watch a sponsor clip"
+              aria-label={t("strip.watchClip")}
+              title={t("strip.watchClip")}
               data-cap-play
               onClick={onSponsorRequest}
             >
@@ -157,6 +158,8 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
 }
 
 interface Tile {
+  /** The tile's name in the page, whatever the language. */
+  id: string;
   title: string;
   icon: ReactNode;
   value: string;
@@ -168,47 +171,51 @@ interface Tile {
 function StatTiles({ stats }: { stats: DashboardStats }) {
   const tiles: Tile[] = [
     {
-      title: "Earned today from gaming and quests",
+      id: "Today",
+      title: t("strip.todayTitle"),
       icon: <Wallet size={14} aria-hidden="true" />,
       value: `${formatZcAmount(stats.todayCredited)} ZC`,
-      label: "Today",
+      label: t("strip.today"),
       tint: "var(--color-success)",
     },
     {
-      title: "Matches verified this week",
+      id: "Matches",
+      title: t("strip.matchesTitle"),
       icon: <Gamepad2 size={14} aria-hidden="true" />,
       value: String(stats.matchesTrackedWeek),
-      label: "Matches",
+      label: t("strip.matches"),
       tint: "#818cf8",
     },
     {
-      title: "Active gameplay hours this week",
+      id: "Playtime",
+      title: t("strip.playtimeTitle"),
       icon: <Clock size={14} aria-hidden="true" />,
       value: `${stats.hoursPlayedWeek.toFixed(1)}h`,
-      label: "Playtime",
+      label: t("strip.playtime"),
       tint: "#38bdf8",
     },
     {
-      title: "Total lifetime ZephiCoins earned",
+      id: "Lifetime",
+      title: t("strip.lifetimeTitle"),
       icon: <CoinIcon size={16} />,
       value: `${formatZcAmount(stats.totalEarned)} ZC`,
-      label: "Lifetime",
+      label: t("strip.lifetime"),
       tint: "var(--color-primary)",
       highlight: true,
     },
   ];
   return (
     <div className="zc-strip-tiles" data-strip-tiles>
-      {tiles.map((t) => (
-        <div key={t.label} className={`zc-tile${t.highlight ? " zc-tile-hi" : ""}`} title={t.title} data-tile={t.label}>
-          <span className="zc-tile-icon" style={{ color: t.tint }}>
-            {t.icon}
+      {tiles.map((tile) => (
+        <div key={tile.id} className={`zc-tile${tile.highlight ? " zc-tile-hi" : ""}`} title={tile.title} data-tile={tile.id}>
+          <span className="zc-tile-icon" style={{ color: tile.tint }}>
+            {tile.icon}
           </span>
           <span className="zc-tile-text">
-            <span className="zc-tile-value" style={t.highlight ? { color: "var(--primary-text)" } : undefined}>
-              {t.value}
+            <span className="zc-tile-value" dir="ltr" style={tile.highlight ? { color: "var(--primary-text)" } : undefined}>
+              {tile.value}
             </span>
-            <span className="zc-tile-label">{t.label}</span>
+            <span className="zc-tile-label">{tile.label}</span>
           </span>
         </div>
       ))}
@@ -219,7 +226,7 @@ function StatTiles({ stats }: { stats: DashboardStats }) {
 /** Who is signed in, the daily cap meter or the live session, and four statistics. */
 export function TrackerStrip(props: TrackerStripProps) {
   return (
-    <section className="zc-strip" data-tracker-strip aria-label="Daily tracker">
+    <section className="zc-strip" data-tracker-strip aria-label={t("strip.label")}>
       <ProfileCell user={props.user} onSponsorRequest={props.onSponsorRequest} onSignInRequest={props.onSignInRequest} />
       <span className="zc-strip-divider" aria-hidden="true" />
       <MeterCell stats={props.stats} onSponsorRequest={props.onSponsorRequest} />

@@ -3,6 +3,7 @@
 import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import type { PlaySessionRecord } from "../../core/play";
 import { formatZcAmount } from "../shared/money";
+import { t } from "../../i18n/translate";
 
 function finite(value: unknown): number {
   const n = typeof value === "number" ? value : Number(value);
@@ -56,10 +57,10 @@ export function favouriteStatusLine(
   totals: { hours: number; earnedZc: number },
 ): string {
   if (session && isSessionOf(session, gameId)) {
-    return `Live: ${session.minutesPlayed}m (+${formatZcAmount(session.coinsEarned)} ZC)`;
+    return t("home.liveStatus", { minutes: String(session.minutesPlayed), amount: formatZcAmount(session.coinsEarned) });
   }
-  if (totals.hours > 0) return `${totals.hours}h played · +${formatZcAmount(totals.earnedZc)} ZC`;
-  return "Ready to track · Earn ZC";
+  if (totals.hours > 0) return t("home.playedStatus", { hours: String(totals.hours), amount: formatZcAmount(totals.earnedZc) });
+  return t("home.readyStatus");
 }
 
 export function nextSponsorIndex(index: number, count: number): number {

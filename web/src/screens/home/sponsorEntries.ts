@@ -1,8 +1,12 @@
 // The built-in sponsor entries of the home dashboard's rotating card. The images ship with
 // the bundle, so the card never waits on the network.
+import { t } from "../../i18n/translate";
+
+
+export type SponsorId = "steelseries-nova" | "opera-gx" | "hyperx-cloud";
 
 export interface SponsorEntry {
-  id: string;
+  id: SponsorId;
   brand: string;
   title: string;
   description: string;
@@ -14,28 +18,43 @@ export const SPONSOR_ENTRIES: readonly SponsorEntry[] = [
   {
     id: "steelseries-nova",
     brand: "SteelSeries",
-    title: "Arctis Nova Pro Wireless",
-    description:
-      "Official Esports Partner. Ultra-low latency spatial sound with active noise cancellation. Watch 15s clip to claim.",
-    buttonText: "Watch Sponsor Clip",
+    get title() {
+      return t("home.sponsor.steelseries-nova.title");
+    },
+    get description() {
+      return t("home.sponsor.steelseries-nova.description");
+    },
+    get buttonText() {
+      return t("home.sponsor.steelseries-nova.button");
+    },
     image: "/sponsors/steelseries-nova.svg",
   },
   {
     id: "opera-gx",
     brand: "Opera GX",
-    title: "The Browser Built For Gamers",
-    description:
-      "CPU & RAM limiters, Discord integration, and free game alerts. Watch sponsor broadcast to earn rewards.",
-    buttonText: "Explore Partner Clip",
+    get title() {
+      return t("home.sponsor.opera-gx.title");
+    },
+    get description() {
+      return t("home.sponsor.opera-gx.description");
+    },
+    get buttonText() {
+      return t("home.sponsor.opera-gx.button");
+    },
     image: "/sponsors/opera-gx.svg",
   },
   {
     id: "hyperx-cloud",
     brand: "HyperX",
-    title: "Cloud III Spatial Audio Headset",
-    description:
-      "Legendary comfort and 120-hour battery life engineered for marathon competitive sessions. Claim your bonus ZC.",
-    buttonText: "Watch Sponsor Clip",
+    get title() {
+      return t("home.sponsor.hyperx-cloud.title");
+    },
+    get description() {
+      return t("home.sponsor.hyperx-cloud.description");
+    },
+    get buttonText() {
+      return t("home.sponsor.hyperx-cloud.button");
+    },
     image: "/sponsors/hyperx-cloud.svg",
   },
 ];

@@ -5,6 +5,7 @@ import { loginWithPassword, registerAccount, type UserRecord } from "../../core/
 import { useBrowserSignIn } from "../../hooks/useBrowserSignIn";
 import { shortDeviceId } from "./onboardingLogic";
 import { SigningInOverlay } from "./SigningInOverlay";
+import { t } from "../../i18n/translate";
 
 export interface AccountStepProps {
   deviceId: string;
@@ -59,7 +60,7 @@ export function AccountStep(props: AccountStepProps) {
         : await loginWithPassword(identity, password);
       onSignedIn(user);
     } catch (err) {
-      if (alive.current) setError(messageOf(err) || "Could not connect your account.");
+      if (alive.current) setError(messageOf(err) || t("onboarding.connectFailed"));
     } finally {
       running.current = false;
       if (alive.current) setBusy(false);
@@ -73,25 +74,25 @@ export function AccountStep(props: AccountStepProps) {
 
   const submitText = busy
     ? registerMode
-      ? "Creating account..."
-      : "Signing in..."
+      ? t("onboarding.creatingAccount")
+      : t("onboarding.signingIn")
     : registerMode
-      ? "Create account and finish"
-      : "Sign in and finish";
+      ? t("onboarding.createAndFinish")
+      : t("onboarding.signInAndFinish");
 
   return (
     <section className="zc-ob-account" data-step="account">
       <header className="zc-ob-head">
-        <p className="zc-ob-eyebrow">ACCOUNT &amp; DEVICE</p>
-        <h1 className="zc-ob-title">Protect your progress</h1>
-        <p className="zc-ob-subtitle">Connect your account to secure your earnings and register this PC.</p>
+        <p className="zc-ob-eyebrow">{t("onboarding.accountEyebrow")}</p>
+        <h1 className="zc-ob-title">{t("onboarding.accountTitle")}</h1>
+        <p className="zc-ob-subtitle">{t("onboarding.accountSubtitle")}</p>
       </header>
       <button type="button" className="zc-ob-browser-btn" onClick={() => void browser.startFlow()}>
         <img src="/logo.png" alt="" />
-        Continue with Zephion
+        {t("onboarding.continueWithZephion")}
       </button>
       <div className="zc-ob-divider">
-        <span>or use email</span>
+        <span>{t("onboarding.orEmail")}</span>
       </div>
       {error !== "" && (
         <div className="zc-ob-error" role="alert" data-error>
@@ -104,8 +105,8 @@ export function AccountStep(props: AccountStepProps) {
             className="zc-ob-input"
             name="username"
             autoComplete="username"
-            placeholder="Username (min 3 characters)"
-            aria-label="Username"
+            placeholder={t("onboarding.usernamePlaceholder")}
+            aria-label={t("onboarding.username")}
             required
             disabled={busy}
             value={username}
@@ -117,8 +118,8 @@ export function AccountStep(props: AccountStepProps) {
           name="identity"
           type={registerMode ? "email" : "text"}
           autoComplete={registerMode ? "email" : "username"}
-          placeholder={registerMode ? "Email address" : "Email or username"}
-          aria-label={registerMode ? "Email address" : "Email or username"}
+          placeholder={registerMode ? t("onboarding.email") : t("onboarding.emailOrUsername")}
+          aria-label={registerMode ? t("onboarding.email") : t("onboarding.emailOrUsername")}
           required
           disabled={busy}
           value={identity}
@@ -129,8 +130,8 @@ export function AccountStep(props: AccountStepProps) {
           name="password"
           type="password"
           autoComplete={registerMode ? "new-password" : "current-password"}
-          placeholder={registerMode ? "Password (min 8 characters)" : "Password"}
-          aria-label="Password"
+          placeholder={registerMode ? t("onboarding.passwordPlaceholder") : t("onboarding.password")}
+          aria-label={t("onboarding.password")}
           required
           disabled={busy}
           value={password}
@@ -141,12 +142,12 @@ export function AccountStep(props: AccountStepProps) {
         </button>
       </form>
       <button type="button" className="zc-ob-switch" onClick={flipMode}>
-        {registerMode ? "Already registered? Sign in" : "New to Zephion? Create account"}
+        {registerMode ? t("onboarding.haveAccount") : t("onboarding.newAccount")}
       </button>
       <div className="zc-ob-device" data-device-row>
         <span className="zc-ob-device-name">
           <Laptop size={15} aria-hidden="true" />
-          {`This PC (${shortDeviceId(deviceId)})`}
+          {t("onboarding.thisPc", { id: shortDeviceId(deviceId) })}
         </span>
         <span className="zc-ob-device-switches">
           <label className="zc-ob-toggle">
@@ -158,7 +159,7 @@ export function AccountStep(props: AccountStepProps) {
               checked={autoStartup}
               onChange={(e) => props.onAutoStartupChange(e.target.checked)}
             />
-            Startup
+            {t("onboarding.startup")}
           </label>
           <label className="zc-ob-toggle">
             <input
@@ -169,16 +170,16 @@ export function AccountStep(props: AccountStepProps) {
               checked={minimizeToTray}
               onChange={(e) => props.onMinimizeToTrayChange(e.target.checked)}
             />
-            Tray
+            {t("onboarding.tray")}
           </label>
         </span>
       </div>
       <nav className="zc-ob-nav">
         <button type="button" className="zc-ob-plain" onClick={props.onBack}>
-          Back
+          {t("onboarding.back")}
         </button>
         <button type="button" className="zc-ob-link" onClick={props.onPreview}>
-          Preview mode
+          {t("onboarding.previewMode")}
         </button>
       </nav>
       {browser.isModalOpen &&

@@ -1,5 +1,6 @@
 import { CircleCheck } from "lucide-react";
 import type { GameEntry } from "../../core/games";
+import { t } from "../../i18n/translate";
 
 export interface GameTileProps {
   game: GameEntry;
@@ -29,7 +30,7 @@ export function GameTile({ game, detected, selected, onToggle }: GameTileProps) 
         {detected && (
           <span className="zc-ob-installed">
             <span className="zc-ob-dot" />
-            Installed
+            {t("onboarding.installed")}
           </span>
         )}
         <span className="zc-ob-mark" data-selected={selected}>

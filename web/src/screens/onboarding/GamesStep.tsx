@@ -66,19 +66,19 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
   return (
     <section className="zc-ob-games" data-step="games">
       <header className="zc-ob-head">
-        <p className="zc-ob-eyebrow">GAME DETECTION</p>
-        <h1 className="zc-ob-title">Choose what you play</h1>
+        <p className="zc-ob-eyebrow">{t("onboarding.gamesEyebrow")}</p>
+        <h1 className="zc-ob-title">{t("onboarding.gamesTitle")}</h1>
         <p className="zc-ob-subtitle">
-          Select games to earn ZephiCoins while playing. Detected games are prioritized.
+          {t("onboarding.gamesSubtitle")}
         </p>
       </header>
       <div className="zc-ob-toolbar">
         <span className="zc-ob-scan-status" data-scan-status>
-          {scanning ? "Scanning PC..." : t("onboarding.gamesFound", { count: detected.length })}
+          {scanning ? t("onboarding.scanningPc") : t("onboarding.gamesFound", { count: detected.length })}
         </span>
         <button type="button" className="zc-ob-scan-btn" disabled={scanning} onClick={() => void scan()}>
           <RefreshCw size={14} className={scanning ? "zc-ob-spin" : undefined} aria-hidden="true" />
-          {scanning ? "Scanning..." : "Scan PC"}
+          {scanning ? t("onboarding.scanning") : t("onboarding.scanPc")}
         </button>
       </div>
       <div className="zc-ob-groups">
@@ -98,10 +98,10 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
       </div>
       <nav className="zc-ob-nav">
         <button type="button" className="zc-ob-plain" onClick={onBack}>
-          Back
+          {t("onboarding.back")}
         </button>
         <button type="button" className="zc-ob-primary zc-ob-continue" disabled={scanning} onClick={onContinue}>
-          {scanning ? "Scanning PC..." : t("onboarding.continueSelected", { count: games.length })}
+          {scanning ? t("onboarding.scanningPc") : t("onboarding.continueSelected", { count: games.length })}
         </button>
       </nav>
     </section>

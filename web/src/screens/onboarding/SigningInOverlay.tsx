@@ -3,6 +3,7 @@ import { RefreshCw } from "lucide-react";
 import { CloseCircleIcon } from "../shared/CloseCircleIcon";
 import { useDismiss } from "../shared/useDismiss";
 import { useFocusTrap } from "../shared/useFocusTrap";
+import { t } from "../../i18n/translate";
 
 export interface SigningInOverlayProps {
   onCancel: () => void;
@@ -20,34 +21,34 @@ export function SigningInOverlay({ onCancel, onOpenAgain }: SigningInOverlayProp
     <div ref={layerRef} className="zc-ob-overlay" data-signing-in data-dialog-layer>
       <div ref={trapRef} className="zc-ob-overlay-card" role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <div className="zc-ob-overlay-head">
-          <h2 id={titleId}>Signing in</h2>
-          <button type="button" className="zc-ob-overlay-close" aria-label="Close" onClick={onCancel}>
+          <h2 id={titleId}>{t("onboarding.signingInTitle")}</h2>
+          <button type="button" className="zc-ob-overlay-close" aria-label={t("onboarding.close")} onClick={onCancel}>
             <CloseCircleIcon size={18} />
           </button>
         </div>
         <div className="zc-ob-overlay-body">
-          <p className="zc-ob-overlay-lead">Continue in your browser</p>
+          <p className="zc-ob-overlay-lead">{t("onboarding.continueInBrowser")}</p>
           <p className="zc-ob-overlay-text">
-            A new tab opened to sign in. Complete the sign in there, then return to the app.
+            {t("onboarding.browserTabOpened")}
           </p>
           <p className="zc-ob-overlay-status" role="status">
             <span className="zc-ob-spinner" aria-hidden="true" />
-            Waiting for browser confirmation...
+            {t("onboarding.waitingBrowser")}
           </p>
           <div className="zc-ob-overlay-actions">
             <button type="button" className="zc-ob-outline" onClick={onCancel}>
               <CloseCircleIcon size={16} />
-              Cancel
+              {t("onboarding.cancel")}
             </button>
             <button type="button" className="zc-ob-outline" onClick={onOpenAgain}>
               <RefreshCw size={16} aria-hidden="true" />
-              Open browser again
+              {t("onboarding.openBrowserAgain")}
             </button>
           </div>
           <p className="zc-ob-overlay-foot">
-            Having trouble signing in?{" "}
+            {t("onboarding.trouble")}{" "}
             <button type="button" className="zc-ob-link" onClick={onCancel}>
-              Get support
+              {t("onboarding.getSupport")}
             </button>
           </p>
         </div>

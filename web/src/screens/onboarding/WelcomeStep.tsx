@@ -1,4 +1,5 @@
 import { RevealTitle } from "./RevealTitle";
+import { t } from "../../i18n/translate";
 
 export interface WelcomeStepProps {
   onStart: () => void;
@@ -11,14 +12,14 @@ export function WelcomeStep({ onStart, onPreview }: WelcomeStepProps) {
       <div className="zc-ob-logo-area">
         <img src="/logo.png" alt="Zephion" className="zc-ob-logo" />
       </div>
-      <p className="zc-ob-eyebrow">WELCOME TO ZEPHION</p>
-      <RevealTitle text="Play games, earn rewards" />
+      <p className="zc-ob-eyebrow">{t("onboarding.welcomeEyebrow")}</p>
+      <RevealTitle text={t("onboarding.welcomeTitle")} />
       <div className="zc-ob-welcome-actions">
         <button type="button" className="zc-ob-primary zc-ob-start" onClick={onStart}>
-          Get started
+          {t("onboarding.getStarted")}
         </button>
         <button type="button" className="zc-ob-plain" onClick={onPreview}>
-          Preview mode
+          {t("onboarding.previewMode")}
         </button>
       </div>
     </section>

@@ -43,13 +43,13 @@ function ShownHud({ onClose }: { onClose: () => void }) {
   return (
     <>
       <div className="zc-hud-backdrop" data-hud-backdrop onClick={onClose} />
-      <aside ref={layerRef} className="zc-hud" aria-label="Zephion HUD" data-hud-panel data-dialog-layer>
+      <aside ref={layerRef} className="zc-hud" aria-label={t("hud.label")} data-hud-panel data-dialog-layer>
         <div className="zc-hud-head">
           <span className={`zc-hud-status${figures.active ? " zc-live" : ""}`} data-hud-status>
             <span className="zc-hud-dot" aria-hidden="true" />
-            {figures.active ? "TRACKING ACTIVE" : "READY TO TRACK"}
+            {figures.active ? t("hud.trackingActive") : t("hud.readyToTrack")}
           </span>
-          <button type="button" className="zc-hud-close" aria-label="Close Overlay" onClick={onClose}>
+          <button type="button" className="zc-hud-close" aria-label={t("hud.close")} onClick={onClose}>
             <CloseCircleIcon size={18} />
           </button>
         </div>
@@ -72,29 +72,29 @@ function ShownHud({ onClose }: { onClose: () => void }) {
         )}
         <div className="zc-hud-stats">
           <div>
-            <div className="zc-hud-label">Session Playtime</div>
+            <div className="zc-hud-label">{t("hud.sessionPlaytime")}</div>
             <div className="zc-hud-minutes" data-hud-minutes>
               {t("hud.minutes", { count: figures.minutes })}
             </div>
           </div>
           <div className="zc-hud-right">
-            <div className="zc-hud-label">Session Earned</div>
+            <div className="zc-hud-label">{t("hud.sessionEarned")}</div>
             <div className="zc-hud-earned" data-hud-earned>
-              +{formatZcAmount(figures.sessionEarned)} ZC
+              {t("hud.earned", { amount: formatZcAmount(figures.sessionEarned) })}
             </div>
           </div>
         </div>
         <div className="zc-hud-cap">
           <div className="zc-hud-cap-row">
-            <span className="zc-hud-cap-label">Daily Play Cap</span>
-            <span data-hud-cap>
+            <span className="zc-hud-cap-label">{t("hud.dailyCap")}</span>
+            <span data-hud-cap dir="ltr">
               {formatZcAmount(figures.todayEarned)} / {formatZcAmount(DAILY_GAMEPLAY_CAP)} ZC
             </span>
           </div>
           <div
             className="zc-hud-track"
             role="progressbar"
-            aria-label="Daily Play Cap"
+            aria-label={t("hud.dailyCap")}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={figures.capPercent}
@@ -104,9 +104,12 @@ function ShownHud({ onClose }: { onClose: () => void }) {
         </div>
         <div className="zc-hud-foot">
           <span>
-            Toggle: <kbd className="zc-hud-key">Shift</kbd> + <kbd className="zc-hud-key">Tab</kbd>
+            {t("hud.toggle")}{" "}
+            <span dir="ltr">
+              <kbd className="zc-hud-key">Shift</kbd> + <kbd className="zc-hud-key">Tab</kbd>
+            </span>
           </span>
-          <span>Zephion HUD</span>
+          <span>{t("hud.label")}</span>
         </div>
       </aside>
     </>

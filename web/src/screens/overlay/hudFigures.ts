@@ -1,5 +1,6 @@
 // What the overlay HUD shows, from the live session and today's gameplay total.
 import { DAILY_GAMEPLAY_CAP, type PlaySession } from "../../core/play";
+import { t } from "../../i18n/translate";
 
 export interface HudFigures {
   active: boolean;
@@ -14,7 +15,7 @@ export function hudFigures(session: PlaySession | null, todayEarned: number): Hu
   const today = Number.isFinite(todayEarned) ? todayEarned : 0;
   return {
     active: session?.isActive === true,
-    title: session?.gameName ?? "Zephion Standby",
+    title: session?.gameName ?? t("hud.standby"),
     minutes: session?.minutesPlayed ?? 0,
     sessionEarned: session?.coinsEarned ?? 0,
     todayEarned: today,

@@ -4,6 +4,7 @@ import { getCurrentUser } from "../../core/session";
 import { bonusPackLine, questsCardButton, taskRows } from "../quests/questRows";
 import { useQuestState } from "../quests/useQuestState";
 import { CoinIcon, COIN_ICON_SRC } from "../shared/CoinIcon";
+import { t } from "../../i18n/translate";
 
 export interface QuestsCardProps {
   onSponsorRequest: () => void;
@@ -20,37 +21,37 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
   };
 
   return (
-    <section className="zp-card zp-quests" aria-label="Daily quests" data-quests-card>
+    <section className="zp-card zp-quests" aria-label={t("panel.dailyQuests")} data-quests-card>
       <div className="zp-banner">
-        <img src="/quest-banner.svg" alt="Quest Banner" loading="lazy" draggable={false} />
+        <img src="/quest-banner.svg" alt={t("panel.questBanner")} loading="lazy" draggable={false} />
         <div className="zp-banner-top">
           <span className="zp-banner-pill">
-            <CoinIcon size={12} /> Quest
+            <CoinIcon size={12} /> {t("panel.questPill")}
           </span>
-          <button type="button" className="zp-banner-menu" aria-label="Quest options">
+          <button type="button" className="zp-banner-menu" aria-label={t("panel.questOptions")}>
             <EllipsisVertical size={14} aria-hidden="true" />
           </button>
         </div>
-        <p className="zp-banner-title">Daily Quests | Zephion Rewards</p>
+        <p className="zp-banner-title">{t("panel.bannerTitle")}</p>
       </div>
       <div className="zp-quests-body">
         <div className="zp-reward">
           <span className="zp-reward-tile">
-            <img src={COIN_ICON_SRC} alt="Reward" width={28} height={28} draggable={false} />
+            <img src={COIN_ICON_SRC} alt={t("panel.reward")} width={28} height={28} draggable={false} />
           </span>
           <div>
-            <p className="zp-reward-title">Daily Bonus Pack</p>
+            <p className="zp-reward-title">{t("panel.bonusPack")}</p>
             <p className="zp-reward-line" data-bonus-line>
               {bonusPackLine(state)}
             </p>
           </div>
         </div>
-        <p className="zp-tasks-heading">TASKS</p>
+        <p className="zp-tasks-heading">{t("panel.tasks")}</p>
         <ul className="zp-tasks">
           {taskRows(state).map((task) => (
             <li key={task.key} className={`zp-task${task.done ? " zp-task-done" : ""}`} data-task={task.key}>
               {task.done ? (
-                <CircleCheck size={16} className="zp-task-check" role="img" aria-label="Done" />
+                <CircleCheck size={16} className="zp-task-check" role="img" aria-label={t("panel.done")} />
               ) : (
                 <span className="zp-task-ring" aria-hidden="true" />
               )}
@@ -63,7 +64,7 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
           {main.label}
         </button>
         <button type="button" className="zp-link" onClick={onOpenQuests}>
-          View all quests <ArrowRight size={13} aria-hidden="true" />
+          {t("panel.viewAllQuests")} <ArrowRight size={13} className="zc-mirror" aria-hidden="true" />
         </button>
       </div>
     </section>

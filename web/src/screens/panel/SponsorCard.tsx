@@ -1,6 +1,7 @@
 import { Play, VolumeX } from "lucide-react";
 import { useState } from "react";
 import { openSitePage, PLANS_PATH } from "./sitePages";
+import { t } from "../../i18n/translate";
 
 export interface SponsorCardProps {
   onSponsorRequest: () => void;
@@ -23,27 +24,27 @@ export function SponsorCard({ onSponsorRequest }: SponsorCardProps) {
     <div className="zp-sponsor" data-sponsor-card>
       {/* The whole card answers a pointer; its two buttons carry the keyboard and the names. */}
       <div className="zp-sponsor-card" onClick={onSponsorRequest}>
-        <button type="button" className="zp-sponsor-screen" aria-label="Play sponsor clip" data-sponsor-play>
+        <button type="button" className="zp-sponsor-screen" aria-label={t("panel.playSponsor")} data-sponsor-play>
           <AdChoicesMark />
           <span className="zp-play-disc" aria-hidden="true">
             <Play size={22} />
           </span>
-          <span className="zp-muted" title="Audio muted">
-            <VolumeX size={14} role="img" aria-label="Audio muted" />
+          <span className="zp-muted" title={t("panel.audioMuted")}>
+            <VolumeX size={14} role="img" aria-label={t("panel.audioMuted")} />
           </span>
         </button>
         <div className="zp-sponsor-bar">
           <button type="button" className="zp-learn-more" data-sponsor-learn>
-            Learn more
+            {t("panel.learnMore")}
           </button>
         </div>
       </div>
       <div className="zp-sponsor-links">
         <button type="button" className="zp-text-link" data-report-ad onClick={() => setReported(true)}>
-          {reported ? "Reported" : "Report Ad"}
+          {reported ? t("panel.reported") : t("panel.reportAd")}
         </button>
         <button type="button" className="zp-text-link" data-remove-ads onClick={() => openSitePage(PLANS_PATH)}>
-          Remove Ads
+          {t("panel.removeAds")}
         </button>
       </div>
     </div>

@@ -1,5 +1,6 @@
 import { ChevronRight, ShoppingBag } from "lucide-react";
 import { GIFTCARDS_PATH, openSitePage } from "./sitePages";
+import { t } from "../../i18n/translate";
 
 /** A row that opens the web store's gift cards. */
 export function StoreShortcut() {
@@ -9,8 +10,8 @@ export function StoreShortcut() {
         <ShoppingBag size={18} aria-hidden="true" />
       </span>
       <span className="zp-store-text">
-        <span className="zp-store-title">Zephion Web Store</span>
-        <span className="zp-store-sub">Redeem ZC for Steam, Riot &amp; Gift Cards</span>
+        <span className="zp-store-title">{t("panel.storeTitle")}</span>
+        <span className="zp-store-sub">{t("panel.storeSub")}</span>
       </span>
       <ChevronRight size={16} className="zp-store-arrow" aria-hidden="true" />
     </button>

@@ -2,7 +2,8 @@ import { CircleCheck } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { claimStreak, loadStreak, type StreakStatus } from "../../core/quests";
 import { listen } from "../../core/events";
-import { CLAIMED_TEXT, createClaimGuard, streakClaimLabel } from "./streakClaim";
+import { claimedText, createClaimGuard, streakClaimLabel } from "./streakClaim";
+import { t } from "../../i18n/translate";
 
 export interface StreakCardProps {
   userId: string;
@@ -46,21 +47,21 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
   };
 
   return (
-    <section className="zp-card zp-streak" aria-label="Daily streak" data-streak-card>
+    <section className="zp-card zp-streak" aria-label={t("panel.dailyStreak")} data-streak-card>
       <div className="zp-streak-top">
         <div className="zp-flame">
-          <img src="/streak-flame.svg" alt="Streak Flame" width={26} height={26} draggable={false} />
+          <img src="/streak-flame.svg" alt={t("panel.streakFlame")} width={26} height={26} draggable={false} />
         </div>
         <p className="zp-streak-count">
-          <strong data-streak-count>{status?.streakCount ?? 1}</strong> day streak
+          <strong data-streak-count>{status?.streakCount ?? 1}</strong> {t("panel.dayStreak", { count: status?.streakCount ?? 1 })}
         </p>
       </div>
       <ol className="zp-days">
         {(status?.days ?? []).map((day) => (
           <li key={day.dayNumber} className={`zp-day zp-${day.state}`} data-day-state={day.state}>
-            <span className="zp-day-name">{day.name}</span>
+            <span className="zp-day-name">{t(`panel.day.${day.name}`)}</span>
             <span className="zp-day-circle">
-              {day.state === "completed" && <CircleCheck size={13} role="img" aria-label="Claimed" />}
+              {day.state === "completed" && <CircleCheck size={13} role="img" aria-label={t("panel.claimed")} />}
             </span>
           </li>
         ))}
@@ -72,7 +73,7 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
       ) : (
         status && (
           <p className="zp-claimed" data-streak-claimed>
-            {CLAIMED_TEXT}
+            {claimedText()}
           </p>
         )
       )}

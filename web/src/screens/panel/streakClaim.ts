@@ -1,12 +1,13 @@
 // The streak card's claim: its button text, and a guard that lets one claim run at a time.
 import type { StreakStatus } from "../../core/quests";
 import { formatZcAmount } from "../shared/money";
+import { t } from "../../i18n/translate";
 
-export const CLAIMED_TEXT = "Claimed today · Resets at midnight";
+export const claimedText = (): string => t("panel.claimedToday");
 
 export function streakClaimLabel(status: Pick<StreakStatus, "streakCount" | "todayReward">, running: boolean): string {
-  if (running) return "Claiming...";
-  return `Claim Day ${status.streakCount} Streak (+${formatZcAmount(status.todayReward)} ZC)`;
+  if (running) return t("panel.claiming");
+  return t("panel.claimStreak", { day: status.streakCount, amount: formatZcAmount(status.todayReward) });
 }
 
 export interface ClaimGuard {

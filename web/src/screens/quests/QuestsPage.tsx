@@ -6,6 +6,7 @@ import { TabCanvas } from "../tabs/TabCanvas";
 import { claimWinLabel, completedPillText, questRows, type QuestRow } from "./questRows";
 import { useQuestState } from "./useQuestState";
 import "./quests.css";
+import { t } from "../../i18n/translate";
 
 export interface QuestsPageProps {
   onSponsorRequest: () => void;
@@ -18,8 +19,8 @@ export function QuestsPage({ onSponsorRequest }: QuestsPageProps) {
     <TabCanvas tab="quests">
       <header className="zq-header">
         <div>
-          <h1 className="zq-title">Quests &amp; Rewards</h1>
-          <p className="zq-subtitle">Complete daily and weekly gaming challenges to earn ZephiCoins.</p>
+          <h1 className="zq-title">{t("quests.title")}</h1>
+          <p className="zq-subtitle">{t("quests.subtitle")}</p>
         </div>
         <span className="zq-pill" data-quests-completed>
           {completedPillText(state)}
@@ -28,7 +29,7 @@ export function QuestsPage({ onSponsorRequest }: QuestsPageProps) {
       <div className="zq-grid">
         <section className="zq-group" aria-labelledby="zq-daily-heading">
           <h2 className="zq-group-heading" id="zq-daily-heading">
-            <Crown size={18} aria-hidden="true" /> Daily Challenges
+            <Crown size={18} aria-hidden="true" /> {t("quests.dailyChallenges")}
           </h2>
           <ul className="zq-rows">
             {questRows(state).map((row) => (
@@ -36,14 +37,14 @@ export function QuestsPage({ onSponsorRequest }: QuestsPageProps) {
             ))}
           </ul>
         </section>
-        <aside className="zq-vip" aria-label="ZEPHI VIP">
-          <span className="zq-vip-tag">ZEPHI VIP</span>
-          <p className="zq-vip-line">Upgrade to VIP Pass</p>
+        <aside className="zq-vip" aria-label={t("quests.vipTag")}>
+          <span className="zq-vip-tag">{t("quests.vipTag")}</span>
+          <p className="zq-vip-line">{t("quests.vipLine")}</p>
           <p className="zq-vip-text">
-            Remove all ads, get 1.5x multiplier on all gameplay ZephiCoins, and unlock exclusive badges.
+            {t("quests.vipText")}
           </p>
           <button type="button" className="zq-primary" onClick={() => openSitePage(PLANS_PATH)}>
-            View VIP Plans on Web
+            {t("quests.vipPlans")}
           </button>
         </aside>
       </div>
@@ -55,7 +56,7 @@ function QuestRowItem({ row, onSponsorRequest }: { row: QuestRow; onSponsorReque
   return (
     <li className={`zq-row${row.done ? " zq-done" : ""}`} data-quest={row.key} data-done={row.done}>
       {row.done ? (
-        <CircleCheck size={18} className="zq-check" role="img" aria-label="Done" />
+        <CircleCheck size={18} className="zq-check" role="img" aria-label={t("quests.done")} />
       ) : (
         <span className="zq-ring" aria-hidden="true" />
       )}
@@ -68,7 +69,7 @@ function QuestRowItem({ row, onSponsorRequest }: { row: QuestRow; onSponsorReque
       </div>
       {row.action === "watch" && (
         <button type="button" className="zq-action" data-quest-action="watch" onClick={onSponsorRequest}>
-          <Play size={14} aria-hidden="true" /> Watch Clip
+          <Play size={14} aria-hidden="true" /> {t("quests.watchClip")}
         </button>
       )}
       {row.action === "claim" && (

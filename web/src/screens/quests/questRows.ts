@@ -2,6 +2,7 @@
 import { QUEST_REWARDS } from "../../core/ledger";
 import { QUEST_KEYS, questsCompletedCount, type QuestKey, type QuestState } from "../../core/quests";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
+import { t } from "../../i18n/translate";
 
 export type QuestAction = "watch" | "claim" | null;
 
@@ -14,20 +15,7 @@ export interface QuestRow {
   action: QuestAction;
 }
 
-const TITLES: Record<QuestKey, string> = {
-  play15: "Warmup: Play 15 mins",
-  play45: "Endurance: Play 45 mins",
-  watchAd: "Watch daily sponsor clip",
-  winMatch: "Win 1 match in League or CS2",
-};
-
-// The play quests show no partial progress: they read 0 until done.
-const OPEN_STATUS: Record<QuestKey, string> = {
-  play15: "0/15 mins",
-  play45: "0/45 mins",
-  watchAd: "0/1 clip",
-  winMatch: "0/1 win",
-};
+// The play quests show no partial progress: their open status reads 0 until done.
 
 const PAGE_ORDER: readonly QuestKey[] = ["play15", "play45", "watchAd", "winMatch"];
 
@@ -35,25 +23,25 @@ const zc = (key: QuestKey) => formatZcAmount(QUEST_REWARDS[key]);
 
 function amountText(key: QuestKey): string {
   // The win quest's amount stands without a dollar estimate.
-  if (key === "winMatch") return ` · +${zc(key)} ZC`;
-  return ` · +${zc(key)} ZC ($${fiatEstimate(QUEST_REWARDS[key])})`;
+  if (key === "winMatch") return t("quests.amountZc", { amount: zc(key) });
+  return t("quests.amountZcFiat", { amount: zc(key), fiat: fiatEstimate(QUEST_REWARDS[key]) });
 }
 
 export function questRows(state: QuestState): QuestRow[] {
   return PAGE_ORDER.map((key) => {
     const done = state[key] === true;
     const ready = key === "winMatch" && state.winMatchReady === true;
-    let status = OPEN_STATUS[key];
-    if (done) status = "Completed";
-    else if (ready) status = "Victory detected - ready to claim";
+    let status = t(`quests.open.${key}`);
+    if (done) status = t("quests.completed");
+    else if (ready) status = t("quests.victoryReady");
     let action: QuestAction = null;
     if (!done && key === "watchAd") action = "watch";
     if (!done && ready) action = "claim";
-    return { key, title: TITLES[key], done, status, amount: amountText(key), action };
+    return { key, title: t(`quests.title.${key}`), done, status, amount: amountText(key), action };
   });
 }
 
-export const claimWinLabel = (): string => `Claim +${zc("winMatch")} ZC`;
+export const claimWinLabel = (): string => t("quests.claimWin", { amount: zc("winMatch") });
 
 export interface TaskRow {
   key: QuestKey;
@@ -61,17 +49,10 @@ export interface TaskRow {
   done: boolean;
 }
 
-const TASK_LABELS: Record<QuestKey, string> = {
-  play15: "Play 15 mins",
-  play45: "Play 45 mins",
-  watchAd: "Watch sponsor clip",
-  winMatch: "Win 1 match",
-};
-
 export function taskRows(state: QuestState): TaskRow[] {
   return PAGE_ORDER.map((key) => ({
     key,
-    label: `${TASK_LABELS[key]} (+${zc(key)} ZC)`,
+    label: t("quests.taskLabel", { task: t(`quests.task.${key}`), amount: zc(key) }),
     done: state[key] === true,
   }));
 }
@@ -86,16 +67,17 @@ export type MainButton = { label: string; disabled: boolean; action: "bonus" | "
 
 /** The quests card's main button: the bonus pack once all four are done, else a sponsor clip. */
 export function questsCardButton(state: QuestState): MainButton {
-  if (state.bonusPackClaimed === true) return { label: "All Quests Completed Today", disabled: true, action: null };
+  if (state.bonusPackClaimed === true) return { label: t("quests.allDone"), disabled: true, action: null };
   if (allQuestsDone(state)) {
-    return { label: `Claim Bonus Pack (+${formatZcAmount(QUEST_REWARDS.bonusPack)} ZC)`, disabled: false, action: "bonus" };
+    return { label: t("quests.claimBonus", { amount: formatZcAmount(QUEST_REWARDS.bonusPack) }), disabled: false, action: "bonus" };
   }
-  return { label: `Watch Sponsor Clip (+${zc("watchAd")} ZC)`, disabled: false, action: "sponsor" };
+  return { label: t("quests.watchSponsor", { amount: zc("watchAd") }), disabled: false, action: "sponsor" };
 }
 
 export function bonusPackLine(state: QuestState): string {
   const amount = QUEST_REWARDS.bonusPack;
-  return `+${formatZcAmount(amount)} ZC ($${fiatEstimate(amount)}) · ${completedCount(state)}/4 Done`;
+  return t("quests.bonusLine", { amount: formatZcAmount(amount), fiat: fiatEstimate(amount), done: String(completedCount(state)) });
 }
 
-export const completedPillText = (state: QuestState): string => `${completedCount(state)}/4 Completed Today`;
+export const completedPillText = (state: QuestState): string =>
+  t("quests.completedPill", { done: String(completedCount(state)) });

@@ -5,9 +5,11 @@ import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { TabCanvas } from "../tabs/TabCanvas";
 import { ActivityCharts } from "./ActivityCharts";
-import { historyAmountText } from "./historyRows";
+import { shownTime } from "../games/gamesLogic";
+import { historyAmountText, historyTitleText } from "./historyRows";
 import { useRewardHistory } from "./useRewardHistory";
 import "./rewards.css";
+import { t } from "../../i18n/translate";
 
 export interface RewardsPageProps {
   user: UserRecord;
@@ -18,37 +20,36 @@ export function RewardsPage({ user }: RewardsPageProps) {
   return (
     <TabCanvas tab="rewards">
       <header>
-        <h1 className="zr-title">Rewards &amp; Wallet</h1>
+        <h1 className="zr-title">{t("rewards.title")}</h1>
         <p className="zr-subtitle">
-          Redeem your earned ZephiCoins for digital gift cards and gaming items on the web store.
+          {t("rewards.subtitle")}
         </p>
       </header>
       <div className="zr-totals">
         <TotalCard
-          label="Available ZC Balance"
+          label={t("rewards.balance")}
           amount={user.zephiCoins}
-          note="Platform wallet balance (ready for instant store checkout)"
+          note={t("rewards.balanceNote")}
           id="balance"
         />
         <TotalCard
-          label="Lifetime ZC Earned"
+          label={t("rewards.lifetime")}
           amount={user.lifetimeEarned ?? 0}
-          note="Total rewards earned across quests, sponsor clips, and sessions"
+          note={t("rewards.lifetimeNote")}
           id="lifetime"
         />
       </div>
       <section className="zr-card zr-market" aria-labelledby="zr-market-heading">
         <div className="zr-market-head">
           <h2 className="zr-heading" id="zr-market-heading">
-            <ShoppingBag size={18} aria-hidden="true" /> Zephion Web Marketplace
+            <ShoppingBag size={18} aria-hidden="true" /> {t("rewards.marketplace")}
           </h2>
           <button type="button" className="zr-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
-            Browse Web Store
+            {t("rewards.browseStore")}
           </button>
         </div>
         <p className="zr-market-text">
-          All desktop rewards and voucher codes are redeemed through the official Zephion Web Marketplace. Redeem for
-          Steam Wallet Codes, Riot Points, Discord Nitro, and in-game cosmetics.
+          {t("rewards.marketText")}
         </p>
       </section>
       <ActivityCharts userId={user.id} />
@@ -63,10 +64,10 @@ function TotalCard({ label, amount, note, id }: { label: string; amount: unknown
       <span className="zr-total-label">{label}</span>
       <div className="zr-total-row">
         <CoinIcon size={22} />
-        <span className="zr-total-amount" data-amount>
+        <span className="zr-total-amount" data-amount dir="ltr">
           {formatZcAmount(amount)} ZC
         </span>
-        <span className="zr-total-fiat" data-fiat>
+        <span className="zr-total-fiat" data-fiat dir="ltr">
           (${fiatEstimate(amount)})
         </span>
       </div>
@@ -80,17 +81,17 @@ function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) 
   return (
     <section className="zr-history" aria-labelledby="zr-history-heading" data-history>
       <h2 className="zr-heading" id="zr-history-heading">
-        <History size={18} aria-hidden="true" /> Recent Activity &amp; Earnings
+        <History size={18} aria-hidden="true" /> {t("rewards.history")}
       </h2>
       {entries === null ? (
         <p className="zr-loading" data-history-state="loading">
-          Loading activity...
+          {t("rewards.loading")}
         </p>
       ) : entries.length === 0 ? (
         <div className="zr-empty" data-history-state="empty">
           <Inbox size={28} aria-hidden="true" className="zr-empty-icon" />
-          <p className="zr-empty-title">No rewards earned yet</p>
-          <p className="zr-empty-text">Complete daily quests or watch sponsor clips to earn your first ZephiCoins.</p>
+          <p className="zr-empty-title">{t("rewards.empty")}</p>
+          <p className="zr-empty-text">{t("rewards.emptyText")}</p>
         </div>
       ) : (
         <ul className="zr-list" data-history-state="list">
@@ -98,10 +99,10 @@ function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) 
             <li key={entry.id} className="zr-entry" data-history-entry>
               <span className="zr-dot" aria-hidden="true" />
               <div className="zr-entry-text">
-                <span className="zr-entry-title">{entry.title}</span>
-                <span className="zr-entry-date">{entry.date}</span>
+                <span className="zr-entry-title">{historyTitleText(entry.title)}</span>
+                <span className="zr-entry-date">{shownTime(entry.date)}</span>
               </div>
-              <span className="zr-entry-amount">{historyAmountText(entry)}</span>
+              <span className="zr-entry-amount" dir="ltr">{historyAmountText(entry)}</span>
             </li>
           ))}
         </ul>

@@ -25,6 +25,7 @@ import { PrivacyPage } from "./pages/PrivacyPage";
 import { ProfilePage } from "./pages/ProfilePage";
 import { SETTINGS_PAGES, settingsPageOrDefault, type SettingsPageId } from "./settingsTable";
 import "./settings.css";
+import { t } from "../../i18n/translate";
 
 export type SettingsTabId = SettingsPageId;
 
@@ -96,18 +97,18 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
       >
         <div className="zc-set-header">
           <h2 id="settings-title" className="zc-set-title">
-            Settings
+            {t("settings.title")}
           </h2>
-          <button type="button" id="settings-close" className="zc-set-close" aria-label="Close" onClick={onClose}>
+          <button type="button" id="settings-close" className="zc-set-close" aria-label={t("settings.close")} onClick={onClose}>
             <CloseCircleIcon size={22} />
           </button>
         </div>
         <div className="zc-set-body">
-          <nav className="zc-set-nav" aria-label="Settings pages">
+          <nav className="zc-set-nav" aria-label={t("settings.pagesNav")}>
             <div className="zc-set-nav-groups">
               {GROUPS.map((group) => (
                 <div key={group} className="zc-set-nav-group">
-                  <div className="zc-set-nav-label">{group}</div>
+                  <div className="zc-set-nav-label">{t(`settings.group.${group}`)}</div>
                   {SETTINGS_PAGES.filter((p) => p.group === group).map((entry) => {
                     const Icon = PAGE_ICONS[entry.id];
                     const current = entry.id === page;
@@ -132,7 +133,7 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
             <div className="zc-set-about">
               <img src="/logo.png" alt="Zephion" width={28} height={28} className="zc-set-about-logo" />
               <div>
-                <div className="zc-set-about-name">Zephion App {about.version}</div>
+                <div className="zc-set-about-name">{t("settings.aboutName", { version: about.version })}</div>
                 {about.os && <div className="zc-set-about-os">{about.os}</div>}
               </div>
             </div>

@@ -1,3 +1,5 @@
+import { t } from "../../i18n/translate";
+
 export const COIN_ICON_SRC = "/icons/zephi-coin.png";
 
 /** The coin image that stands beside every ZC amount. */
@@ -5,7 +7,7 @@ export function CoinIcon({ size = 16, className }: { size?: number; className?: 
   return (
     <img
       src={COIN_ICON_SRC}
-      alt="Zephi Coin"
+      alt={t("shared.coinAlt")}
       width={size}
       height={size}
       draggable={false}

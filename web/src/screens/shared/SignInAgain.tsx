@@ -3,6 +3,7 @@
 import { pendingFor } from "../../core/grantOutbox";
 import { formatZcAmount } from "./money";
 import "./signInAgain.css";
+import { t } from "../../i18n/translate";
 
 export interface SignInAgainProps {
   userId: string;
@@ -15,10 +16,10 @@ export function SignInAgain({ userId, onSignIn, variant }: SignInAgainProps) {
   const waiting = pendingFor(userId);
   const text =
     variant === "titlebar"
-      ? "Session expired"
+      ? t("session.expired")
       : waiting > 0
-        ? `Session expired · ${formatZcAmount(waiting)} ZC saved on this PC until you sign in`
-        : "Session expired · new earnings are saved on this PC until you sign in";
+        ? t("session.expiredSaved", { amount: formatZcAmount(waiting) })
+        : t("session.expiredNew");
   return (
     <div className={`zc-signin-again zc-signin-again-${variant}`} role="status" data-signin-again={variant}>
       <span className="zc-signin-again-text" data-signin-again-text>
@@ -31,7 +32,7 @@ export function SignInAgain({ userId, onSignIn, variant }: SignInAgainProps) {
         data-signin-again-button
         onClick={onSignIn}
       >
-        Sign in again
+        {t("session.signInAgain")}
       </button>
     </div>
   );

@@ -4,6 +4,7 @@ import { siteLink } from "../../core/host";
 import { openExternal } from "../shared/openExternal";
 import { Avatar } from "../shared/Avatar";
 import { Tooltip } from "../shared/Tooltip";
+import { t } from "../../i18n/translate";
 
 export interface AccountControlProps {
   user: { isPlatformAuth?: boolean; avatar?: string; username?: string };
@@ -43,8 +44,8 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
 
   if (!signedIn) {
     return (
-      <Tooltip text="Sign into Zephion">
-        <button type="button" className="zc-login-btn" aria-label="Sign In" onClick={onSignIn}>
+      <Tooltip text={t("account.signInTooltip")}>
+        <button type="button" className="zc-login-btn" aria-label={t("account.signIn")} onClick={onSignIn}>
           <LogIn size={20} />
         </button>
       </Tooltip>
@@ -52,16 +53,16 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
   }
 
   const rows: (MenuRow | "divider")[] = [
-    { label: "View profile", icon: User, action: onViewProfile },
+    { label: t("account.viewProfile"), icon: User, action: onViewProfile },
     {
-      label: "Upgrade to Zephion+",
+      label: t("account.upgrade"),
       icon: Rocket,
       tone: "upgrade",
       action: () => openExternal(siteLink("/tournaments/plans")),
     },
-    { label: "Add a friend", icon: UserPlus, action: onAddFriend },
+    { label: t("account.addFriend"), icon: UserPlus, action: onAddFriend },
     "divider",
-    { label: "Sign out", icon: LogOut, tone: "danger", action: onSignOut },
+    { label: t("account.signOut"), icon: LogOut, tone: "danger", action: onSignOut },
   ];
 
   return (
@@ -70,7 +71,7 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
         type="button"
         ref={buttonRef}
         className="zc-avatar-btn"
-        aria-label="Account menu"
+        aria-label={t("account.menu")}
         aria-haspopup="menu"
         aria-expanded={menuOpen}
         onClick={() => setMenuOpen((o) => !o)}

@@ -11,6 +11,7 @@ import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
 import { isOverlayHotkey } from "./overlayHotkey";
 import { useAccountState } from "../../hooks/useAccount";
+import { useDocumentLanguage } from "../../hooks/useLanguage";
 
 const overlayEnabled = () => readSetting("overlay_enabled", true);
 
@@ -19,6 +20,8 @@ export type Account = ReturnType<typeof useAccountState>;
 
 export function AppShell() {
   const account = useAccountState();
+  // A language switch redraws the whole tree, so every text is read again from its catalogue.
+  useDocumentLanguage();
   // The account state decides onboarding when it boots (in its effect); drawing nothing until
   // then keeps the main view from flashing up under a first-run onboarding.
   const [booted, setBooted] = useState(false);

@@ -8,11 +8,11 @@ import { AccountControl, type AccountControlProps } from "./AccountControl";
 import type { TabId } from "./navigationHistory";
 import { openQuestCount } from "./questsBadge";
 
-const NAV_ITEMS: { id: TabId; label: string; icon: LucideIcon }[] = [
-  { id: "home", label: "Home", icon: House },
-  { id: "games", label: "Games", icon: Gamepad },
-  { id: "quests", label: "Quests", icon: Crown },
-  { id: "rewards", label: "Rewards", icon: Wallet },
+const NAV_ITEMS: { id: TabId; icon: LucideIcon }[] = [
+  { id: "home", icon: House },
+  { id: "games", icon: Gamepad },
+  { id: "quests", icon: Crown },
+  { id: "rewards", icon: Wallet },
 ];
 
 function useOpenQuestCount(): number {
@@ -35,8 +35,9 @@ export function SideNav({ activeTab, onNavigate, onOpenSettings, ...account }: S
   return (
     <nav className="zc-sidenav" data-sidenav>
       <div className="zc-sidenav-top">
-        {NAV_ITEMS.map(({ id, label, icon: Icon }) => {
+        {NAV_ITEMS.map(({ id, icon: Icon }) => {
           const active = id === activeTab;
+          const label = t(`nav.${id}`);
           return (
             <Tooltip key={id} text={label}>
               <button
@@ -60,8 +61,8 @@ export function SideNav({ activeTab, onNavigate, onOpenSettings, ...account }: S
         })}
       </div>
       <div className="zc-sidenav-bottom">
-        <Tooltip text="Settings">
-          <button type="button" className="zc-nav-btn zc-settings-btn" aria-label="Settings" onClick={onOpenSettings}>
+        <Tooltip text={t("nav.settings")}>
+          <button type="button" className="zc-nav-btn zc-settings-btn" aria-label={t("nav.settings")} onClick={onOpenSettings}>
             <Settings size={22} />
           </button>
         </Tooltip>

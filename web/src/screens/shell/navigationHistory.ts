@@ -1,4 +1,5 @@
 // Back/forward history between the main tabs; lives in memory for the page's life.
+import { t } from "../../i18n/translate";
 
 export const MAIN_TABS = ["home", "games", "quests", "rewards"] as const;
 export type TabId = (typeof MAIN_TABS)[number];
@@ -36,7 +37,8 @@ export function canGoForward(h: NavHistory): boolean {
   return h.position < h.entries.length - 1;
 }
 
-/** "Home" for `home`. */
+/** "Home" for `home`; another name as it is, capitalised. */
 export function tabLabel(tab: string): string {
+  if ((MAIN_TABS as readonly string[]).includes(tab)) return t(`nav.${tab as TabId}`);
   return tab.charAt(0).toUpperCase() + tab.slice(1);
 }

@@ -5,6 +5,7 @@ import { Modal } from "../shared/Modal";
 import { useFocusTrap } from "../shared/useFocusTrap";
 import { submitSignIn, type SignInFields } from "./signInSubmit";
 import "./signin.css";
+import { t } from "../../i18n/translate";
 
 export interface SignInDialogProps {
   open: boolean;
@@ -54,19 +55,19 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
     }
   };
 
-  const title = registerMode ? "Join Zephion" : "Welcome Back";
-  const submitText = busy ? "Authenticating..." : registerMode ? "Create Account" : "Sign In";
+  const title = registerMode ? t("signin.join") : t("signin.welcomeBack");
+  const submitText = busy ? t("signin.authenticating") : registerMode ? t("signin.createAccount") : t("signin.signIn");
 
   return (
     <Modal open={open} onClose={onClose} label={title} className="zc-signin-card">
       <div data-signin-dialog ref={trapRef}>
-        <button type="button" className="zc-signin-close" aria-label="Close" onClick={onClose}>
+        <button type="button" className="zc-signin-close" aria-label={t("signin.close")} onClick={onClose}>
           <CloseCircleIcon size={20} />
         </button>
         <div className="zc-signin-head">
           <img src="/logo.png" alt="Zephion" />
           <h2>{title}</h2>
-          <p>Sync your tournaments, profile, and ZephiCoins wallet</p>
+          <p>{t("signin.sync")}</p>
         </div>
         <div className="zc-signin-modes">
           <button
@@ -75,7 +76,7 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
             className={registerMode ? undefined : "zc-active"}
             onClick={() => chooseMode(false)}
           >
-            Sign In
+            {t("signin.signIn")}
           </button>
           <button
             type="button"
@@ -83,7 +84,7 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
             className={registerMode ? "zc-active" : undefined}
             onClick={() => chooseMode(true)}
           >
-            Create Account
+            {t("signin.createAccount")}
           </button>
         </div>
         {error !== null && (
@@ -94,11 +95,11 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
         <form className="zc-signin-form" onSubmit={(e) => void submit(e)}>
           {registerMode && (
             <label className="zc-signin-group">
-              <span>Username</span>
+              <span>{t("signin.username")}</span>
               <input
                 name="username"
                 autoComplete="username"
-                placeholder="Enter username"
+                placeholder={t("signin.usernamePlaceholder")}
                 required
                 value={fields.username}
                 onChange={set("username")}
@@ -106,24 +107,24 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
             </label>
           )}
           <label className="zc-signin-group">
-            <span>{registerMode ? "Email Address" : "Email or Username"}</span>
+            <span>{registerMode ? t("signin.email") : t("signin.emailOrUsername")}</span>
             <input
               name="identity"
               type={registerMode ? "email" : "text"}
               autoComplete={registerMode ? "email" : "username"}
-              placeholder={registerMode ? "player@example.com" : "Enter email or username"}
+              placeholder={registerMode ? "player@example.com" : t("signin.identityPlaceholder")}
               required
               value={fields.identity}
               onChange={set("identity")}
             />
           </label>
           <label className="zc-signin-group">
-            <span>Password</span>
+            <span>{t("signin.password")}</span>
             <input
               name="password"
               type="password"
               autoComplete={registerMode ? "new-password" : "current-password"}
-              placeholder="Enter password"
+              placeholder={t("signin.passwordPlaceholder")}
               required
               value={fields.password}
               onChange={set("password")}

@@ -1,5 +1,6 @@
 // What one press of the sign-in dialog's submit button does, free of React.
 import type { UserRecord } from "../../core/session";
+import { t } from "../../i18n/translate";
 
 export interface SignInFields {
   username: string;
@@ -14,8 +15,6 @@ export interface SignInOperations {
 
 export type SignInOutcome = { ok: true; user: UserRecord } | { ok: false; message: string };
 
-const FALLBACK = "Authentication failed. Please check credentials.";
-
 function messageOf(err: unknown): string {
   if (err instanceof Error) return err.message;
   return typeof err === "string" ? err : "";
@@ -29,12 +28,12 @@ export async function submitSignIn(
   try {
     if (registerMode) {
       if (fields.username === "" || fields.identity === "" || fields.password === "")
-        return { ok: false, message: "Please fill all fields" };
+        return { ok: false, message: t("signin.fillAll") };
       return { ok: true, user: await ops.registerAccount(fields.username, fields.identity, fields.password) };
     }
-    if (fields.identity === "" || fields.password === "") return { ok: false, message: "Please enter credentials" };
+    if (fields.identity === "" || fields.password === "") return { ok: false, message: t("signin.enterCredentials") };
     return { ok: true, user: await ops.loginWithPassword(fields.identity, fields.password) };
   } catch (err) {
-    return { ok: false, message: messageOf(err) || FALLBACK };
+    return { ok: false, message: messageOf(err) || t("signin.failed") };
   }
 }

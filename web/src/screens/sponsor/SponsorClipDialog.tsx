@@ -17,6 +17,7 @@ import { useDismiss } from "../shared/useDismiss";
 import { useFocusTrap } from "../shared/useFocusTrap";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
 import "./sponsor.css";
+import { t } from "../../i18n/translate";
 
 export interface SponsorClipDialogProps {
   open: boolean;
@@ -90,20 +91,20 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
         className="zc-sp-panel"
         role="dialog"
         aria-modal="true"
-        aria-label="Zephion Sponsor Stream"
+        aria-label={t("sponsor.streamLabel")}
         data-sponsor-dialog
         data-state={state.ready ? "ready" : "counting"}
       >
         <div className="zc-sp-header">
           <div className="zc-sp-title">
             <Video size={20} className="zc-sp-title-icon" aria-hidden="true" />
-            <span>Zephion Sponsor Stream</span>
+            <span>{t("sponsor.streamLabel")}</span>
           </div>
           {state.ready && (
             <button
               type="button"
               className="zc-sp-close"
-              aria-label="Close"
+              aria-label={t("sponsor.close")}
               data-sponsor-close
               onClick={() => countdown.requestClose()}
             >
@@ -113,11 +114,11 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
         </div>
 
         <div className="zc-sp-stream" data-sponsor-stream>
-          <div className="zc-sp-stream-title">Zephi Champions Esports Stream</div>
+          <div className="zc-sp-stream-title">{t("sponsor.streamTitle")}</div>
           <div className="zc-sp-stream-line" data-sponsor-count>
             {capped
-              ? `Daily ad limit reached (${SPONSOR_DAILY_LIMIT}/${SPONSOR_DAILY_LIMIT}). Resets at midnight.`
-              : `Ad ${watched + 1} of ${SPONSOR_DAILY_LIMIT} today`}
+              ? t("sponsor.limitReached", { limit: String(SPONSOR_DAILY_LIMIT) })
+              : t("sponsor.adOf", { number: String(watched + 1), limit: String(SPONSOR_DAILY_LIMIT) })}
           </div>
         </div>
 
@@ -125,17 +126,17 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           <div className="zc-sp-progress-row">
             <span data-sponsor-status>
               {!state.ready
-                ? `Watch stream: ${state.remaining}s remaining`
+                ? t("sponsor.remaining", { seconds: String(state.remaining) })
                 : capped
-                  ? "Limit Reached"
-                  : "Reward Ready"}
+                  ? t("sponsor.limitReachedShort")
+                  : t("sponsor.rewardReady")}
             </span>
-            <span className="zc-sp-reward">+{reward} ZC Reward</span>
+            <span className="zc-sp-reward">{t("sponsor.reward", { amount: reward })}</span>
           </div>
           <div
             className="zc-sp-track"
             role="progressbar"
-            aria-label="Stream progress"
+            aria-label={t("sponsor.progress")}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={Math.round(countdownProgress(state) * 100)}
@@ -159,7 +160,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           >
             <CoinIcon size={18} />
             <span>
-              {capped ? "Close (Daily Cap Reached)" : `Claim +${reward} ZC ($${fiatEstimate(SPONSOR_CLIP_REWARD)})`}
+              {capped ? t("sponsor.closeCapped") : t("sponsor.claim", { amount: reward, fiat: fiatEstimate(SPONSOR_CLIP_REWARD) })}
             </span>
           </button>
         )}

@@ -1,5 +1,6 @@
 import { TabCanvas } from "./TabCanvas";
 import { tabLabel } from "../shell/navigationHistory";
+import { t } from "../../i18n/translate";
 
 /** Stands in for a tab whose screen is not built yet. */
 export function TabPlaceholder({ tab }: { tab: string }) {
@@ -7,7 +8,7 @@ export function TabPlaceholder({ tab }: { tab: string }) {
     <TabCanvas tab={tab}>
       <div className="zc-placeholder-card">
         <h1 className="zc-placeholder-title">{tabLabel(tab)}</h1>
-        <p className="zc-placeholder-text">This screen is on its way.</p>
+        <p className="zc-placeholder-text">{t("tabs.onItsWay")}</p>
       </div>
     </TabCanvas>
   );

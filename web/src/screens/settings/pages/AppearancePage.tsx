@@ -2,6 +2,7 @@ import { Moon, Sun } from "lucide-react";
 import type { ThemePreference } from "../../../core/theme";
 import { PreferenceToggle, RadioRing, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS, THEME_CARDS, type ThemeCardEntry } from "../settingsTable";
+import { t } from "../../../i18n/translate";
 
 function ThemeCard({ card, current, onPick }: { card: ThemeCardEntry; current: boolean; onPick: () => void }) {
   const [bg, inner, square, longBar, shortBar] = card.preview;
@@ -41,7 +42,7 @@ export function AppearancePage({
 }) {
   return (
     <>
-      <SectionHeading title="Color theme" description="Select your preferred color theme across Zephion." />
+      <SectionHeading title={t("settings.colorTheme")} description={t("settings.colorThemeDesc")} />
       <div className="zc-set-theme-grid">
         {THEME_CARDS.map((card) => (
           <ThemeCard key={card.key} card={card} current={theme === card.key} onPick={() => setTheme(card.key)} />

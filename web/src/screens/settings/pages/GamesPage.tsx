@@ -41,8 +41,8 @@ export function GamesPage() {
   return (
     <>
       <SectionHeading
-        title="Game Detection"
-        description="Pick which games Zephion tracks to reward your play time."
+        title={t("settings.page.games")}
+        description={t("settings.gamesDesc")}
       />
       <PreferenceToggle row={PREFERENCE_ROWS.auto_detect_games} />
       <div className="zc-set-detected-bar">
@@ -51,12 +51,12 @@ export function GamesPage() {
         </span>
         <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-settings-rescan>
           <RefreshCw size={14} className={scanning ? "zc-spin" : undefined} aria-hidden="true" />
-          {scanning ? "Scanning..." : "Rescan"}
+          {scanning ? t("settings.scanning") : t("settings.rescan")}
         </SecondaryButton>
       </div>
       {detected.length === 0 && !scanning ? (
         <div className="zc-set-empty-box" data-no-games>
-          No supported games detected in standard install directories.
+          {t("settings.noGames")}
         </div>
       ) : (
         <div data-detected-games>
@@ -68,7 +68,7 @@ export function GamesPage() {
                 key: trackSettingKey(game.id),
                 fallback: true,
                 title: game.name,
-                description: "Installed and ready for tracking",
+                description: t("settings.installedReady"),
               }}
             />
           ))}
@@ -78,8 +78,8 @@ export function GamesPage() {
         <div className="zc-set-missing" data-missing-games>
           <h4 className="zc-set-missing-title">{t("settings.missingGames", { count: missing.length })}</h4>
           {missing.map((game) => (
-            <Row key={game.id} title={game.name} description="Not detected on this computer">
-              <span className="zc-set-pill-dim">Not Installed</span>
+            <Row key={game.id} title={game.name} description={t("settings.notDetected")}>
+              <span className="zc-set-pill-dim">{t("settings.notInstalled")}</span>
             </Row>
           ))}
         </div>

@@ -2,18 +2,19 @@ import { useId } from "react";
 import { useSetting } from "../../../hooks/useAccount";
 import { PreferenceToggle, Row, SectionHeading } from "../parts";
 import { CLOSE_BEHAVIORS, PREFERENCE_ROWS } from "../settingsTable";
+import { t } from "../../../i18n/translate";
 
 export function GeneralPage() {
   const [closeBehavior, setCloseBehavior] = useSetting("close_behavior", "tray");
   const titleId = useId();
   return (
     <>
-      <SectionHeading title="General" description="Control how Zephion starts and runs on your PC." />
+      <SectionHeading title={t("settings.page.general")} description={t("settings.generalDesc")} />
       <PreferenceToggle row={PREFERENCE_ROWS.launch_on_startup} />
       <PreferenceToggle row={PREFERENCE_ROWS.start_minimized} />
       <Row
-        title="When I close the window"
-        description="Keep Zephion running in the tray to keep tracking your games, or quit completely."
+        title={t("settings.closeWindow")}
+        description={t("settings.closeWindowDesc")}
         titleId={titleId}
       >
         <select

@@ -1,12 +1,13 @@
 import { useSetting } from "../../../hooks/useAccount";
 import { RadioRing, SectionHeading } from "../parts";
 import { LANGUAGES } from "../settingsTable";
+import { t } from "../../../i18n/translate";
 
 export function LanguagePage() {
   const [language, setLanguage] = useSetting("language", "en");
   return (
     <>
-      <SectionHeading title="Language" description="Choose the language used across the Zephion app." />
+      <SectionHeading title={t("settings.page.language")} description={t("settings.languageDesc")} />
       <div className="zc-set-lang-list">
         {LANGUAGES.map((lang) => {
           const current = language === lang.code;

@@ -1,10 +1,11 @@
 import { PreferenceToggle, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS } from "../settingsTable";
+import { t } from "../../../i18n/translate";
 
 export function NotificationsPage() {
   return (
     <>
-      <SectionHeading title="Notifications" description="Choose what Zephion tells you about while you play." />
+      <SectionHeading title={t("settings.page.notifications")} description={t("settings.notificationsDesc")} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_quest_complete} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_zc_earned} />
       <PreferenceToggle row={PREFERENCE_ROWS.notify_streak} />

@@ -1,17 +1,18 @@
 import { emit } from "../../../core/events";
 import { PreferenceToggle, Row, SectionHeading } from "../parts";
 import { PREFERENCE_ROWS } from "../settingsTable";
+import { t } from "../../../i18n/translate";
 
 export function OverlayPage() {
   return (
     <>
       <SectionHeading
-        title="Overlay & Performance"
-        description="Control the in-game overlay and how much your PC gives to Zephion."
+        title={t("settings.page.overlay")}
+        description={t("settings.overlayDesc")}
       />
       <PreferenceToggle row={PREFERENCE_ROWS.overlay_enabled} />
-      <Row title="Overlay hotkey" description="Press this shortcut in-game to open or hide the overlay.">
-        <span className="zc-set-hotkey">
+      <Row title={t("settings.overlayHotkey")} description={t("settings.overlayHotkeyDesc")}>
+        <span className="zc-set-hotkey" dir="ltr">
           <kbd className="zc-keycap">Shift</kbd>
           <span className="zc-set-plus">+</span>
           <kbd className="zc-keycap">Tab</kbd>
@@ -21,7 +22,7 @@ export function OverlayPage() {
             data-preview-hud
             onClick={() => emit("zephi_toggle_overlay")}
           >
-            Preview HUD
+            {t("settings.previewHud")}
           </button>
         </span>
       </Row>

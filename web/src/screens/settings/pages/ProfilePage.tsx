@@ -8,10 +8,11 @@ import { openExternal } from "../../shared/openExternal";
 import { Row, SecondaryButton, SectionHeading } from "../parts";
 import { openInSystemBrowser } from "../systemBrowser";
 import { DiscordMark, GoogleMark } from "./brandMarks";
+import { t } from "../../../i18n/translate";
 
 const PROVIDERS = [
-  { id: "google", title: "Google", description: "Sign in to Zephion with your Google account.", Mark: GoogleMark },
-  { id: "discord", title: "Discord", description: "Sign in to Zephion with your Discord account.", Mark: DiscordMark },
+  { id: "google", title: "Google", description: () => t("settings.providerGoogle"), Mark: GoogleMark },
+  { id: "discord", title: "Discord", description: () => t("settings.providerDiscord"), Mark: DiscordMark },
 ] as const;
 
 export function ProfilePage() {
@@ -37,7 +38,7 @@ export function ProfilePage() {
 
   return (
     <>
-      <SectionHeading title="Profile" description="Your Zephion account is shared between the app and the website." />
+      <SectionHeading title={t("settings.profile")} description={t("settings.profileDesc")} />
       <div className="zc-set-profile-box" data-settings-profile-box>
         <Avatar
           className="zc-set-profile-avatar"
@@ -50,27 +51,27 @@ export function ProfilePage() {
             {user.username}
           </div>
           <div className="zc-set-profile-sub" data-settings-profile-sub>
-            {isGuest ? "Guest session - sign in to keep your ZephiCoins" : user.email}
+            {isGuest ? t("settings.guestSub") : user.email}
           </div>
         </div>
         <SecondaryButton id="profile-edit" onClick={() => openExternal(settingsUrl)}>
-          {isGuest ? "Sign in" : "Edit on website"}
+          {isGuest ? t("settings.signIn") : t("settings.editOnWebsite")}
         </SecondaryButton>
       </div>
 
       <div className="zc-set-subsection">
-        <SectionHeading title="Connected accounts" />
+        <SectionHeading title={t("settings.connectedAccounts")} />
         {PROVIDERS.map(({ id, title, description, Mark }) => (
-          <Row key={id} title={title} description={description}>
+          <Row key={id} title={title} description={description()}>
             {linked[id] ? (
               <span className="zc-set-connected" data-connected={id}>
                 <CircleCheck size={16} aria-hidden="true" />
-                Connected
+                {t("settings.connected")}
               </span>
             ) : (
               <SecondaryButton id={`connect-${id}`} onClick={() => openInSystemBrowser(settingsUrl)}>
                 <Mark />
-                Connect
+                {t("settings.connect")}
               </SecondaryButton>
             )}
           </Row>
