@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= ON
 
-.PHONY: all build deps npm-deps web native native-asan run test test-windows bench clean format package fuzz
+.PHONY: all build deps npm-deps web typecheck web-bundle native native-asan run test test-windows bench clean format package fuzz
 
 all: build
 
@@ -17,26 +17,33 @@ node_modules/.package-lock.json: package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
-# Strict type-check of the page, the backend tests and the end-to-end tests, then the bundle.
-web: deps
+# Strict type-check of the page, the backend tests and the end-to-end tests, and the bundle.
+web: typecheck web-bundle
+
+typecheck: deps
 	npm run --silent typecheck
+
+web-bundle: deps
 	npm run --silent build:web
 
-native: web
+# The programs embed the bundle; `make build` type-checks meanwhile.
+native: web-bundle
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEPHION_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
-native-asan: web
+native-asan: web-bundle
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON -DZEPHION_BACKEND=OFF
 	cmake --build build-asan -j $(JOBS)
 
-build: native
+build: native typecheck
 
 run: build
 	bash scripts/run-app.sh
 
-test: build native-asan
+# The two trees build at the same time, then the suites run side by side (scripts/run-tests.sh).
+test:
+	$(MAKE) --no-print-directory -j3 build native-asan
 	bash scripts/run-tests.sh
 
 # The command core, `zephion --invoke` and the unit tests as Windows programs (mingw-w64),

@@ -2,33 +2,5 @@
 # Idle benchmark: CPU shown, minimised and hidden, and PSS, of the program and of the same
 # built page in `chromium --app`, under Xvfb. Prints medians of RUNS runs (default 3).
 #   RUNS=3  WINDOW_S=60  SKIP_CHROMIUM=1 to measure the program alone
-set -uo pipefail
-cd "$(dirname "$0")/../.."
-ROOT=$PWD
-export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
-export ZEPHION_WEB_DIST=${ZEPHION_WEB_DIST:-$ROOT/web/dist}
 export RUNS=${RUNS:-3}
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-# Only the benchmark needs these: python3 for the measuring script, a browser to compare with.
-apt_install() {
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1 ||
-    { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
-}
-command -v python3 >/dev/null 2>&1 || apt_install python3
-if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  apt_install chromium || echo "bench/startup: chromium could not be installed; measuring the program alone"
-fi
-
-HEADLESS=""
-if [ -z "${DISPLAY:-}" ]; then
-  source scripts/xvfb.sh
-  start_virtual_display /tmp
-  HEADLESS=1
-fi
-python3 bench/idle/measure.py
-rc=$?
-[ -n "$HEADLESS" ] && stop_virtual_display
-exit $rc
+exec bash "$(dirname "$0")/../window-bench.sh" idle
