@@ -41,10 +41,10 @@ build: native typecheck
 run: build
 	bash scripts/run-app.sh
 
-# The two trees build at the same time, then the suites run side by side (scripts/run-tests.sh).
-test:
-	$(MAKE) --no-print-directory -j3 build native-asan
-	bash scripts/run-tests.sh
+# Builds the two trees at the same time and runs the suites side by side, the fuzz suite already
+# during the build (scripts/run-tests.sh --build).
+test: deps
+	bash scripts/run-tests.sh --build
 
 # The command core, `zephion --invoke` and the unit tests as Windows programs (mingw-w64),
 # run under wine64 with the native commands checked against Windows-side fixtures.

@@ -9,7 +9,7 @@ PKGS=(
   libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libyaml-dev
   librsvg2-bin xvfb xauth openbox imagemagick x11-utils xdotool
-  curl openssl ca-certificates procps
+  curl openssl ca-certificates procps iproute2
   chromium chromium-driver
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file

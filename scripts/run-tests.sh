@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every suite against the built tree and closes with "N passed, N failed".
-# Expects `make build native-asan` to have run (the Makefile's test target does that).
+# Expects `make build native-asan` to have run; with --build (`make test`) it runs that itself,
+# while the fuzz suite, which builds a tree of its own, already runs.
 # Suites that share no state run at the same time, each into test-results/<suite>.log, printed
 # whole when the suite ends:
 #   e2e                       E2E_WORKERS workers (default 4), a display each (scripts/run-e2e.sh)
@@ -67,13 +68,24 @@ vitest_suites() {
   done
 }
 
+# Every parser of outside input under libFuzzer: the kept findings, then a short run each.
+lane run_suite fuzz $nice bash scripts/fuzz.sh --smoke "$RESULTS"
+if [ "${1:-}" = "--build" ]; then
+  # The two trees at the same time; a failed build is a failed suite, and nothing runs on it.
+  echo "=== building build/ and build-asan/"
+  if ! make --no-print-directory -j3 build native-asan; then
+    echo "build 1" >>"$status_file"
+    [ -n "$background" ] && wait
+    stop_virtual_display
+    node scripts/summarize-tests.mjs "$RESULTS"
+    exit 1
+  fi
+fi
 # The longest first.
 lane run_suite e2e bash scripts/run-e2e.sh "$RESULTS"
 lane vitest_suites
 lane cpp
 lane cpp_asan
-# Every parser of outside input under libFuzzer: the kept findings, then a short run each.
-lane run_suite fuzz $nice bash scripts/fuzz.sh --smoke "$RESULTS"
 # The Release configuration and its .deb packages (`make package`).
 lane run_suite release $nice bash scripts/check-release.sh "$RESULTS"
 [ -n "$background" ] && wait
