@@ -46,7 +46,7 @@ run_file() {
   start=$SECONDS
   # An absolute path, so that the filter matches this file only.
   bash scripts/own-network.sh "$DIR/league-port.lock" \
-    npx vitest run --project e2e --reporter=default --reporter=json \
+    npx vitest run --project e2e --no-cache --reporter=default --reporter=json \
     --outputFile.json="$OUT/$name.json" "$ROOT/$f" >"$OUT/$name.log" 2>&1
   rc=$?
   echo "$rc" >"$OUT/$name.rc"

@@ -59,11 +59,12 @@ cpp_asan() {
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
     --output-junit "$RESULTS/cpp-asan.xml"
 }
+# Every vitest run here goes without the results cache: runs at the same time would write it at once.
 vitest_suites() {
   # The web UI's layers (eslint.config.js).
   run_suite lint node scripts/lint.mjs "$RESULTS"
   for project in web backend; do
-    run_suite "$project" npx vitest run --project "$project" --passWithNoTests \
+    run_suite "$project" npx vitest run --project "$project" --no-cache --passWithNoTests \
       --reporter=default --reporter=json --outputFile.json="$RESULTS/$project.json"
   done
 }
