@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The e2e suite spread over several workers, each with a virtual display of its own (so that no
 # window takes another test's focus), taking the test files one at a time from a shared queue.
-# Each file runs in a network namespace of its own where allowed (scripts/own-network.sh), since
-# the League stand-in's port is fixed.
+# Each file runs in network and process namespaces of its own (scripts/isolated.sh: the League
+# stand-in's port is fixed, and the detector sees every process, the tests' fake games too),
+# with a temporary folder of its own. Where those namespaces are not allowed, on one worker.
 #   scripts/run-e2e.sh DIR [FILE...]    default: every e2e/*.test.ts
 #   E2E_WORKERS=N                      workers (default 4; 1 runs the files one after another)
 # Writes DIR/e2e/<file>.json (vitest), .log and .rc per file; exits non-zero if any file failed.
@@ -14,6 +15,7 @@ shift
 OUT=$DIR/e2e
 mkdir -p "$OUT"
 WORKERS=${E2E_WORKERS:-4}
+bash scripts/isolated.sh --check || WORKERS=1
 [ "$WORKERS" -ge 1 ] 2>/dev/null || WORKERS=1
 
 files=("$@")
@@ -44,11 +46,16 @@ run_file() {
   local f=$1 name start rc
   name=$(file_name "$f")
   start=$SECONDS
+  # Its own temporary folder too: the backend helper clears folders whose owner process is gone,
+  # and a process number from another namespace means nothing here.
+  local tmp=$OUT/tmp/$name
+  mkdir -p "$tmp"
   # An absolute path, so that the filter matches this file only.
-  bash scripts/own-network.sh "$DIR/league-port.lock" \
+  TMPDIR=$tmp bash scripts/isolated.sh --processes "$DIR/league-port.lock" \
     npx vitest run --project e2e --no-cache --reporter=default --reporter=json \
     --outputFile.json="$OUT/$name.json" "$ROOT/$f" >"$OUT/$name.log" 2>&1
   rc=$?
+  rm -rf "$tmp"
   echo "$rc" >"$OUT/$name.rc"
   echo "$((SECONDS - start)) $f" >>"$OUT/seconds.txt"
   {

@@ -7,7 +7,7 @@
 #   e2e                       E2E_WORKERS workers (default 4), a display each (scripts/run-e2e.sh)
 #   web, backend, lint        one after another
 #   cpp, cpp-asan             each in a network namespace of its own where allowed, since the
-#                             probe's tests serve the fixed 127.0.0.1:2999 (scripts/own-network.sh)
+#                             probe's tests serve the fixed 127.0.0.1:2999 (scripts/isolated.sh)
 #   release, fuzz             the two builds of their own, niced so the window tests keep the CPU
 # TEST_SERIAL=1 runs the suites one after another, and the e2e files on one display.
 set -uo pipefail
@@ -37,25 +37,34 @@ run_suite() {
   } | flock "$RESULTS/print.lock" cat
 }
 
+lanes=()
 if [ -n "${TEST_SERIAL:-}" ]; then
   export E2E_WORKERS=1
   lane() { "$@"; }
   background=""
   nice=""
 else
-  lane() { "$@" & }
+  # Only the lanes are waited for: the display's server and window manager are children too.
+  lane() {
+    "$@" &
+    lanes+=($!)
+  }
   background=1
   nice="nice -n 10"
 fi
 
+wait_lanes() {
+  [ -n "$background" ] && [ ${#lanes[@]} -gt 0 ] && wait "${lanes[@]}"
+}
+
 cpp() {
-  run_suite cpp bash scripts/own-network.sh "$RESULTS/league-port.lock" \
+  run_suite cpp bash scripts/isolated.sh "$RESULTS/league-port.lock" \
     ctest --test-dir build --output-on-failure -j "$(nproc)" --output-junit "$RESULTS/cpp.xml"
 }
 cpp_asan() {
   run_suite cpp-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    bash scripts/own-network.sh "$RESULTS/league-port.lock" \
+    bash scripts/isolated.sh "$RESULTS/league-port.lock" \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
     --output-junit "$RESULTS/cpp-asan.xml"
 }
@@ -76,7 +85,7 @@ if [ "${1:-}" = "--build" ]; then
   echo "=== building build/ and build-asan/"
   if ! make --no-print-directory -j3 build native-asan; then
     echo "build 1" >>"$status_file"
-    [ -n "$background" ] && wait
+    wait_lanes
     stop_virtual_display
     node scripts/summarize-tests.mjs "$RESULTS"
     exit 1
@@ -89,7 +98,7 @@ lane cpp
 lane cpp_asan
 # The Release configuration and its .deb packages (`make package`).
 lane run_suite release $nice bash scripts/check-release.sh "$RESULTS"
-[ -n "$background" ] && wait
+wait_lanes
 
 stop_virtual_display
 node scripts/summarize-tests.mjs "$RESULTS"
