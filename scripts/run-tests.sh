@@ -6,8 +6,9 @@
 # whole when the suite ends:
 #   e2e                       E2E_WORKERS workers (default 4), a display each (scripts/run-e2e.sh)
 #   web, backend, lint        one after another
-#   cpp, cpp-asan             each in a network namespace of its own where allowed, since the
-#                             probe's tests serve the fixed 127.0.0.1:2999 (scripts/isolated.sh)
+#   cpp, cpp-asan             each in network and process namespaces of its own where allowed:
+#                             the probe's tests serve the fixed 127.0.0.1:2999, and the detector's
+#                             start processes named like games (scripts/isolated.sh)
 #   release, fuzz             the two builds of their own, niced so the window tests keep the CPU
 # TEST_SERIAL=1 runs the suites one after another, and the e2e files on one display.
 set -uo pipefail
@@ -58,13 +59,13 @@ wait_lanes() {
 }
 
 cpp() {
-  run_suite cpp bash scripts/isolated.sh "$RESULTS/league-port.lock" \
+  run_suite cpp bash scripts/isolated.sh --processes "$RESULTS/league-port.lock" \
     ctest --test-dir build --output-on-failure -j "$(nproc)" --output-junit "$RESULTS/cpp.xml"
 }
 cpp_asan() {
   run_suite cpp-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    bash scripts/isolated.sh "$RESULTS/league-port.lock" \
+    bash scripts/isolated.sh --processes "$RESULTS/league-port.lock" \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
     --output-junit "$RESULTS/cpp-asan.xml"
 }
