@@ -8,7 +8,7 @@ DEPS ?= deps
 # `make run` on a fresh tree turns the tests off; every other build turns them (back) on.
 CONFIGURE_FLAGS ?= -DZEPHION_TESTS=ON
 
-.PHONY: all build deps run-deps npm-deps web native native-asan run test test-windows bench clean format package fuzz
+.PHONY: all build deps run-deps npm-deps web typecheck web-bundle native native-asan run test test-windows bench clean format package fuzz
 
 all: build
 
@@ -26,21 +26,26 @@ node_modules/.package-lock.json: package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
-# Strict type-check of the page, the backend tests and the end-to-end tests, then the bundle.
-web: $(DEPS)
+# Strict type-check of the page, the backend tests and the end-to-end tests, and the bundle.
+web: typecheck web-bundle
+
+typecheck: $(DEPS)
 	npm run --silent typecheck
+
+web-bundle: $(DEPS)
 	npm run --silent build:web
 
-native: web
+# The programs embed the bundle; `make build` type-checks meanwhile.
+native: web-bundle
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEPHION_WERROR=$(WERROR) $(CONFIGURE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 # Same sources under AddressSanitizer and UBSan, for the C++ unit tests.
-native-asan: web
+native-asan: web-bundle
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHION_WERROR=$(WERROR) -DZEPHION_SANITIZE=ON -DZEPHION_BACKEND=OFF
 	cmake --build build-asan -j $(JOBS)
 
-build: native
+build: native typecheck
 
 # Installs and builds only what running needs: a first build/ leaves the tests out (they need
 # the test packages); a build/ that `make test` configured keeps them.
@@ -48,8 +53,10 @@ run:
 	$(MAKE) native DEPS=run-deps CONFIGURE_FLAGS="$(if $(wildcard build/CMakeCache.txt),,-DZEPHION_TESTS=OFF)"
 	bash scripts/run-app.sh
 
-test: build native-asan
-	bash scripts/run-tests.sh
+# Builds the two trees at the same time and runs the suites side by side, the fuzz suite already
+# during the build (scripts/run-tests.sh --build).
+test: deps
+	bash scripts/run-tests.sh --build
 
 # The command core, `zephion --invoke` and the unit tests as Windows programs (mingw-w64),
 # run under wine64 with the native commands checked against Windows-side fixtures.

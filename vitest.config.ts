@@ -1,7 +1,7 @@
 import { defineConfig } from "vitest/config";
 import { projectVersion } from "./web/project-version";
 
-// Three suites, run one at a time by scripts/run-tests.sh:
+// Three suites, run side by side by scripts/run-tests.sh (e2e file by file, scripts/run-e2e.sh):
 //   web      client core and screen components (DOM environment)
 //   backend  our PocketBase migrations and hooks through the official SDK
 //   e2e      the real program under Xvfb, driven by WebKitWebDriver

@@ -15,7 +15,7 @@ RUN_PKGS=(
 TEST_PKGS=(
   clang-format libgtest-dev webkit2gtk-driver
   dbus-daemon python3-gi gir1.2-glib-2.0
-  librsvg2-bin openssl procps sqlite3
+  librsvg2-bin openssl procps sqlite3 iproute2
   chromium chromium-driver
   desktop-file-utils appstream dpkg-dev file
   lintian help2man debootstrap

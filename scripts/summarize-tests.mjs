@@ -1,6 +1,8 @@
 // Adds up the suites' reports in test-results/ and prints the closing line.
-// A suite that exited non-zero without reporting a failure counts as one failure.
-import { readFileSync, existsSync } from "node:fs";
+// A suite that exited non-zero without reporting a failure counts as one failure. A suite run
+// file by file (scripts/run-e2e.sh) reports in DIR/<suite>/: <file>.json and <file>.rc each,
+// and a file that failed without reporting a failure counts as one.
+import { readFileSync, readdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
 
 const dir = process.argv[2];
@@ -34,13 +36,29 @@ function countVitest(file) {
   };
 }
 
+function countFiles(folder) {
+  const total = { passed: 0, failed: 0, skipped: 0 };
+  for (const entry of readdirSync(folder).filter((n) => n.endsWith(".rc"))) {
+    const base = join(folder, entry.slice(0, -".rc".length));
+    const rc = Number(readFileSync(`${base}.rc`, "utf8").trim());
+    const counts = existsSync(`${base}.json`) ? countVitest(`${base}.json`) : { passed: 0, failed: 0, skipped: 0 };
+    if (rc !== 0 && counts.failed === 0) counts.failed = 1;
+    total.passed += counts.passed;
+    total.failed += counts.failed;
+    total.skipped += counts.skipped;
+  }
+  return total;
+}
+
 let passed = 0, failed = 0, skipped = 0;
 for (const { name, rc } of suites) {
   const xml = join(dir, `${name}.xml`);
   const json = join(dir, `${name}.json`);
+  const folder = join(dir, name);
   let counts = { passed: 0, failed: 0, skipped: 0 };
   if (existsSync(xml)) counts = countJunit(xml);
   else if (existsSync(json)) counts = countVitest(json);
+  else if (existsSync(folder)) counts = countFiles(folder);
   if (rc !== 0 && counts.failed === 0) counts.failed = 1;
   console.log(`suite ${name} (${counts.passed} passed / ${counts.failed} failed / ${counts.skipped} skipped${rc !== 0 ? `, exit ${rc}` : ""})`);
   passed += counts.passed;

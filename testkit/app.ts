@@ -2,11 +2,11 @@
 // tests. The program runs with --automation and its own data folder.
 import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+import { freePort, sleep, waitForPort } from "./net";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -28,37 +28,6 @@ export interface RunningApp {
 
 export function appBinary(): string {
   return process.env.ZEPHION_BIN ?? path.join(repoRoot, "build", "zephion");
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      const port = typeof address === "object" && address ? address.port : 0;
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-async function waitForPort(port: number, timeoutMs: number): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    const open = await new Promise<boolean>((resolve) => {
-      const socket = net.connect(port, "127.0.0.1");
-      socket.once("connect", () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.once("error", () => resolve(false));
-    });
-    if (open) return;
-    await sleep(50);
-  }
-  throw new Error(`WebKitWebDriver did not listen on port ${port}`);
 }
 
 // Process state letter from /proc, or undefined when the process is gone.
@@ -141,7 +110,7 @@ export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> 
 
   let driver: WebDriver;
   try {
-    await waitForPort(port, 10_000);
+    await waitForPort(port, 10_000, "WebKitWebDriver");
     const caps = new Capabilities();
     caps.setBrowserName("zephion");
     caps.set("webkitgtk:browserOptions", {

@@ -3,10 +3,10 @@
 // the program opens to this browser's session and records it.
 import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+import { freePort, waitForPort } from "./net";
 
 export interface RunningBrowser {
   driver: WebDriver;
@@ -25,37 +25,6 @@ export function chromiumBinary(): string {
 
 export function chromedriverBinary(): string {
   return process.env.ZEPHION_CHROMEDRIVER ?? "/usr/bin/chromedriver";
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      const port = typeof address === "object" && address ? address.port : 0;
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-async function waitForPort(port: number, timeoutMs: number): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    const open = await new Promise<boolean>((resolve) => {
-      const socket = net.connect(port, "127.0.0.1");
-      socket.once("connect", () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.once("error", () => resolve(false));
-    });
-    if (open) return;
-    await sleep(50);
-  }
-  throw new Error(`chromedriver did not listen on port ${port}`);
 }
 
 function lines(file: string): string[] {
@@ -80,7 +49,7 @@ export async function startBrowser(): Promise<RunningBrowser> {
   const server = `http://127.0.0.1:${port}`;
   let driver: WebDriver;
   try {
-    await waitForPort(port, 10_000);
+    await waitForPort(port, 10_000, "chromedriver");
     const caps = new Capabilities();
     caps.setBrowserName("chrome");
     caps.set("goog:chromeOptions", {

@@ -3,10 +3,10 @@
 // 127.0.0.1 port, and a wait for GET /api/health before it resolves.
 import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { freePort } from "./net";
 
 export interface RunningService {
   url: string;
@@ -106,19 +106,8 @@ function runCommand(binary: string, args: string[], dataDir: string, env: NodeJS
   });
 }
 
-// PocketBase wants an explicit port: ask the system for a free one. Another process may take it
-// before the server binds, so launch() retries on "address already in use".
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const address = probe.address();
-      probe.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
-    });
-  });
-}
-
+// PocketBase wants an explicit port (freePort). Another process may take it before the server
+// binds, so launch() retries on "address already in use".
 class PortTaken extends Error {}
 
 function launch(binary: string, port: number, dataDir: string, env: NodeJS.ProcessEnv): Promise<ChildProcess> {

@@ -20,7 +20,7 @@ apt_install() {
 }
 command -v python3 >/dev/null 2>&1 || apt_install python3
 if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  apt_install chromium || echo "bench/startup: chromium could not be installed; measuring the program alone"
+  apt_install chromium || echo "bench/idle: chromium could not be installed; measuring the program alone"
 fi
 
 # Each candidate gets a virtual display of its own (measure.py starts them).

@@ -3,33 +3,5 @@
 # `chromium --app`, under Xvfb. Prints medians and spreads of the time to the first window
 # frame, to the page's first render, and the total PSS 3 s after the render.
 #   RUNS=10 (at least 10 is meaningful)   SKIP_CHROMIUM=1 to measure the program alone
-set -uo pipefail
-cd "$(dirname "$0")/../.."
-ROOT=$PWD
-export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
-export ZEPHION_WEB_DIST=${ZEPHION_WEB_DIST:-$ROOT/web/dist}
 export RUNS=${RUNS:-10}
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-# Only the benchmark needs these: python3 for the measuring script, a browser to compare with.
-apt_install() {
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1 ||
-    { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
-}
-command -v python3 >/dev/null 2>&1 || apt_install python3
-if [ -z "${SKIP_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  apt_install chromium || echo "bench/startup: chromium could not be installed; measuring the program alone"
-fi
-
-HEADLESS=""
-if [ -z "${DISPLAY:-}" ]; then
-  source scripts/xvfb.sh
-  start_virtual_display /tmp
-  HEADLESS=1
-fi
-python3 bench/startup/measure.py
-rc=$?
-[ -n "$HEADLESS" ] && stop_virtual_display
-exit $rc
+exec bash "$(dirname "$0")/../window-bench.sh" startup
