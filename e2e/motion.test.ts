@@ -39,7 +39,8 @@ const running = (a: RunningApp) =>
 describe("animations", () => {
   it("a play session's animations stop when another window takes the focus, and go on when it comes back", async () => {
     const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
-    await openMainView(a.driver);
+    // Performance mode (on by default) would hold them for the whole session.
+    await openMainView(a.driver, { zephi_setting_performance_mode: "false" });
     const window = await windowOf(a.pid);
     game = fakeGameProcess("cs2.exe");
     expect(await until(async () => (await a.driver.executeScript("return !!document.querySelector('[data-strip-meter=tracking]')")) === true, 15_000)).toBe(true);
@@ -52,5 +53,19 @@ describe("animations", () => {
 
     xdo("windowactivate", window);
     expect(await until(async () => (await motion(a)) === null, 10_000)).toBe(true);
+  });
+
+  it("with performance mode on, a play session holds them still even in the focused window", async () => {
+    const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
+    await openMainView(a.driver);
+    xdo("windowactivate", await windowOf(a.pid));
+    expect(await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true)).toBe(true);
+    expect(await motion(a)).toBeNull();
+    game = fakeGameProcess("cs2.exe");
+    expect(await until(async () => (await motion(a)) === "paused", 15_000)).toBe(true);
+    expect(await a.invoke("plugin:window|is_focused", { label: "main" })).toBe(true);
+    await game.stop();
+    game = undefined;
+    expect(await until(async () => (await motion(a)) === null, 15_000)).toBe(true);
   });
 });
