@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type RefObject } from "react";
 import { Group } from "@visx/group";
 import { scaleBand, scaleLinear } from "@visx/scale";
 import { BarStack } from "@visx/shape";
+import { t } from "../../i18n/translate";
 import { dayLabel, type ChartSeries } from "./activityChartsLogic";
 
 export interface StackedDayChartProps {
@@ -154,7 +155,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
                 </span>
               ))}
             <span className="zr-tip-total">
-              Total <b>{format(shown.total)}</b>
+              {t("charts.total")} <b>{format(shown.total)}</b>
             </span>
           </div>
         )}
@@ -163,13 +164,13 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
         <caption>{title}</caption>
         <thead>
           <tr>
-            <th scope="col">Day</th>
+            <th scope="col">{t("charts.day")}</th>
             {series.map((s) => (
               <th key={s.key} scope="col">
                 {s.label}
               </th>
             ))}
-            <th scope="col">Total</th>
+            <th scope="col">{t("charts.total")}</th>
           </tr>
         </thead>
         <tbody>
@@ -189,6 +190,12 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
 }
 
 function dayText(row: ChartRow, series: readonly ChartSeries[], format: (value: number) => string): string {
-  const parts = series.filter((s) => (row.values[s.key] ?? 0) > 0).map((s) => `${s.label} ${format(row.values[s.key])}`);
-  return `${dayLabel(row.day)}: ${format(row.total)}${parts.length > 0 ? ` (${parts.join(", ")})` : ""}`;
+  const parts = series
+    .filter((s) => (row.values[s.key] ?? 0) > 0)
+    .map((s) => t("charts.seriesValue", { series: s.label, value: format(row.values[s.key]) }));
+  const day = dayLabel(row.day);
+  const total = format(row.total);
+  return parts.length > 0
+    ? t("charts.dayFigures", { day, total, parts: parts.join(t("charts.partSeparator")) })
+    : t("charts.dayTotal", { day, total });
 }
