@@ -70,5 +70,8 @@ export function minutesText(value: number): string {
 }
 
 export const zcTick = (value: number): string => formatZcAmount(value);
+// Axis figures stay ungrouped ("1000m"): the axis is narrow.
 export const minutesTick = (value: number): string =>
-  value >= 60 && value % 60 === 0 ? t("charts.tickHours", { value: value / 60 }) : t("charts.tickMinutes", { value });
+  value >= 60 && value % 60 === 0
+    ? t("charts.tickHours", { value: String(value / 60) })
+    : t("charts.tickMinutes", { value: String(value) });
