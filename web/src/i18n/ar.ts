@@ -505,7 +505,7 @@ export const ar = {
   "charts.partSeparator": "، ",
   "playtime.onLauncher": "{time} على {launcher}",
   "playtime.lastPlayed": "آخر لعب {when}",
-  "playtime.trackedHere": "{time} مُتتبَّعة هنا",
+  "playtime.trackedHere": "مدة التتبّع هنا: {time}",
   "playtime.today": "اليوم",
   "playtime.yesterday": "أمس",
   "playtime.daysAgo": {
