@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { Group } from "@visx/group";
 import { scaleBand, scaleLinear } from "@visx/scale";
 import { BarStack } from "@visx/shape";
@@ -59,6 +59,13 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
   const labelEvery = x.step() < 34 ? 2 : 1;
   const shown = active === null ? null : rows[active];
   const tipLeft = active === null ? 0 : MARGIN.left + (x(rows[active].day) ?? 0) + x.bandwidth() / 2;
+  // The tip is centred on its day but kept inside the box; its width depends on the language.
+  const tipRef = useRef<HTMLDivElement | null>(null);
+  const [tipHalf, setTipHalf] = useState(80);
+  useLayoutEffect(() => {
+    const tip = tipRef.current;
+    if (tip && tip.offsetWidth > 0) setTipHalf(Math.ceil(tip.offsetWidth / 2));
+  }, [active, width]);
 
   return (
     <figure className="zr-chart" data-chart={id} aria-labelledby={`${id}-title`}>
@@ -143,7 +150,8 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
             className="zr-tip"
             role="presentation"
             data-chart-tip
-            style={{ left: Math.min(Math.max(tipLeft, 80), width - 80) }}
+            ref={tipRef}
+            style={{ left: Math.min(Math.max(tipLeft, tipHalf), width - tipHalf) }}
           >
             <strong>{dayLabel(shown.day)}</strong>
             {series
