@@ -1,5 +1,6 @@
 // The one PocketBase client of the web UI and the server operations it relies on.
 import PocketBase, { ClientResponseError, getTokenPayload, type RecordModel } from "pocketbase";
+import { t } from "../i18n/translate";
 import { hostConfig } from "./host";
 
 export const USERS = "users";
@@ -80,7 +81,7 @@ export const WRITE_TIMEOUT_MS = 10_000;
 // the request may still finish in the background, nobody waits for it.
 function within<T>(op: Promise<T>, ms: number): Promise<T> {
   return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new BackendError(0, "The server did not answer in time.")), ms);
+    const timer = setTimeout(() => reject(new BackendError(0, t("errors.timeout"))), ms);
     op.then(
       (value) => {
         clearTimeout(timer);

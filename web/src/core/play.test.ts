@@ -278,6 +278,12 @@ describe("session history", () => {
     vi.setSystemTime(now);
     expect(timeUntilMidnight()).toBe(text);
   });
+
+  it("writes the countdown's units in the chosen language", () => {
+    vi.setSystemTime(new Date(2026, 11, 18, 21, 15, 30));
+    writeSetting("language", "ar");
+    expect(timeUntilMidnight()).toBe("\u20662\u2069 س \u206644\u2069 د");
+  });
 });
 
 describe("game watcher", () => {

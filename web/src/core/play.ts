@@ -17,6 +17,7 @@ import { readSetting, trackSettingKey } from "./settings";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 import { recordPlayMinute } from "./activityDays";
 import { noteLeagueRecord } from "./leagueLive";
+import { t } from "../i18n/translate";
 
 export interface PlaySessionRecord {
   gameId: string;
@@ -220,7 +221,7 @@ export function timeUntilMidnight(): string {
   const midnight = new Date(now);
   midnight.setHours(24, 0, 0, 0);
   const minutesLeft = Math.floor((midnight.getTime() - now.getTime()) / 60_000);
-  return `${Math.floor(minutesLeft / 60)}h ${minutesLeft % 60}m`;
+  return t("duration.clock", { hours: Math.floor(minutesLeft / 60), minutes: minutesLeft % 60 });
 }
 
 export function dashboardStats(): DashboardStats {

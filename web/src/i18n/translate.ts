@@ -91,3 +91,8 @@ export const t: Translate = (key, values) => translators[activeLocale()](key, va
 export function translatorFor(locale: Locale): Translate {
   return translators[locale];
 }
+
+/** The locale that dates and numbers written outside a text follow in the chosen language. */
+export function formatLocale(): string {
+  return LOCALES[activeLocale()].numbers;
+}

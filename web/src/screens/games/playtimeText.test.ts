@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { bestPlaytimeByGame, type LauncherPlaytime } from "../../core/launcherPlaytime";
+import { STORAGE_KEYS } from "../../core/storageKeys";
 import { hoursText, lastPlayedText, launcherPlaytimeLine, trackedLine } from "./playtimeText";
 
 const now = new Date(2027, 0, 14, 18, 0);
@@ -35,5 +36,27 @@ describe("play time texts", () => {
       { id: "cs2", source: "steam", minutes: 5, lastPlayed: null },
     ]);
     expect([best.get("lol")?.source, best.get("cs2")?.minutes]).toEqual(["lutris", 5]);
+  });
+});
+
+describe("play time texts in Arabic", () => {
+  beforeEach(() => localStorage.setItem(STORAGE_KEYS.settingPrefix + "language", JSON.stringify("ar")));
+  afterEach(() => localStorage.removeItem(STORAGE_KEYS.settingPrefix + "language"));
+
+  it.each<[number, string]>([
+    [1, "دقيقة واحدة"],
+    [2, "دقيقتان"],
+    [45, "\u206645\u2069 دقيقة"],
+    [90, "\u20661.5\u2069 ساعة"],
+    [180, "\u20663\u2069 ساعات"],
+    [24720, "\u2066412\u2069 ساعة"],
+  ])("%d minutes take the count's form", (minutes, text) => expect(hoursText(minutes)).toBe(text));
+
+  it("a launcher's line, with the days counted in their plural form", () => {
+    const steam: LauncherPlaytime = { id: "cs2", source: "steam", minutes: 120, lastPlayed: secondsAt(new Date(2027, 0, 12, 9)) };
+    expect(launcherPlaytimeLine(steam, now)).toBe(
+      "\u2068ساعتان\u2069 على \u2066Steam\u2069 · آخر لعب \u2068منذ يومين\u2069",
+    );
+    expect(lastPlayedText(secondsAt(new Date(2027, 0, 3, 9)), now)).toBe("منذ \u206611\u2069 يومًا");
   });
 });

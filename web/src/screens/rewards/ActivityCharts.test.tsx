@@ -1,5 +1,6 @@
 import { act } from "react";
 import { beforeEach, describe, expect, it } from "vitest";
+import { STORAGE_KEYS } from "../../core/storageKeys";
 import { useDomRoot } from "../../testing/domRoot";
 import { ActivityCharts } from "./ActivityCharts";
 import { dayLabel, minutesText } from "./activityChartsLogic";
@@ -47,5 +48,23 @@ describe("activity charts", () => {
   it("write minutes and days plainly", () => {
     expect([minutesText(0), minutesText(59.6), minutesText(120), minutesText(61)]).toEqual(["0 min", "1 h", "2 h", "1 h 1 min"]);
     expect([dayLabel("2027-01-04"), dayLabel("2026-12-31"), dayLabel("junk")]).toEqual(["Jan 4", "Dec 31", "junk"]);
+  });
+
+  it("read in Arabic: headers, day names and durations with their plural forms", async () => {
+    localStorage.setItem(STORAGE_KEYS.settingPrefix + "language", JSON.stringify("ar"));
+    localStorage.setItem("zephi_daily_activity_guest", JSON.stringify({ [today]: { zcMilli: { quests: 50 }, minutes: { lol: 125 } } }));
+    await render();
+    expect(q("#zr-activity-heading")?.textContent?.trim()).toBe("آخر 14 يومًا");
+    const head = [...document.querySelectorAll('[data-chart-table="zr-chart-played"] thead th')].map((c) => c.textContent);
+    expect(head).toEqual(["اليوم", "League of Legends", "المجموع"]);
+    expect(q(`[data-chart="zr-chart-earned"] [data-day="${today}"]`)?.getAttribute("aria-label")).toBe(
+      `\u2068${dayLabel(today)}\u2069: \u2066\u20660.05\u00a0ZC\u2069\u2069 (\u2068\u2068المهام\u2069 \u2066\u20660.05\u00a0ZC\u2069\u2069\u2069)`,
+    );
+    expect([minutesText(1), minutesText(125), minutesText(660)]).toEqual([
+      "دقيقة واحدة",
+      "\u2068ساعتان\u2069 و\u2068\u20665\u2069 دقائق\u2069",
+      "\u206611\u2069 ساعة",
+    ]);
+    expect(dayLabel("2027-01-04")).toBe("4 يناير");
   });
 });

@@ -3,8 +3,8 @@ import { BarChart3 } from "lucide-react";
 import { loadActivityCharts, type ActivityCharts as Charts } from "../../core/activityDays";
 import { listen } from "../../core/events";
 import {
-  EARNING_SERIES,
   earningRows,
+  earningSeries,
   gameSeries,
   minuteRows,
   minutesText,
@@ -12,6 +12,7 @@ import {
   zcText,
   zcTick,
 } from "./activityChartsLogic";
+import { t } from "../../i18n/translate";
 import { StackedDayChart } from "./StackedDayChart";
 
 // Loaded again after each credit and each ended session; only the newest load is shown.
@@ -42,32 +43,32 @@ export function ActivityCharts({ userId }: { userId: string }) {
   return (
     <section className="zr-card zr-activity" aria-labelledby="zr-activity-heading" data-activity>
       <h2 className="zr-heading" id="zr-activity-heading">
-        <BarChart3 size={18} aria-hidden="true" /> The Last 14 Days
+        <BarChart3 size={18} aria-hidden="true" /> {t("charts.heading")}
       </h2>
       {charts === null ? (
         <p className="zr-loading" data-activity-state="loading">
-          Loading activity...
+          {t("charts.loading")}
         </p>
       ) : charts.empty ? (
         <div className="zr-empty" data-activity-state="empty">
           <BarChart3 size={28} aria-hidden="true" className="zr-empty-icon" />
-          <p className="zr-empty-title">Nothing to chart yet</p>
-          <p className="zr-empty-text">Your daily earnings and play time will show here from your first session on.</p>
+          <p className="zr-empty-title">{t("charts.emptyTitle")}</p>
+          <p className="zr-empty-text">{t("charts.emptyText")}</p>
         </div>
       ) : (
         <div className="zr-charts" data-activity-state="charts">
           <StackedDayChart
             id="zr-chart-earned"
-            title="ZC earned per day"
+            title={t("charts.earnedTitle")}
             rows={earningRows(charts)}
-            series={EARNING_SERIES}
+            series={earningSeries()}
             format={zcText}
             tick={zcTick}
           />
           {charts.games.length > 0 ? (
             <StackedDayChart
               id="zr-chart-played"
-              title="Minutes played per day"
+              title={t("charts.playedTitle")}
               rows={minuteRows(charts)}
               series={gameSeries(charts.games)}
               format={minutesText}
@@ -75,7 +76,7 @@ export function ActivityCharts({ userId }: { userId: string }) {
             />
           ) : (
             <p className="zr-empty-text" data-chart-empty="played">
-              No play tracked on this PC in the last 14 days.
+              {t("charts.noPlay")}
             </p>
           )}
         </div>

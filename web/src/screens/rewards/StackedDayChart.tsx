@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { Group } from "@visx/group";
 import { scaleBand, scaleLinear } from "@visx/scale";
 import { BarStack } from "@visx/shape";
+import { t } from "../../i18n/translate";
 import { dayLabel, type ChartSeries } from "./activityChartsLogic";
 
 export interface StackedDayChartProps {
@@ -58,6 +59,13 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
   const labelEvery = x.step() < 34 ? 2 : 1;
   const shown = active === null ? null : rows[active];
   const tipLeft = active === null ? 0 : MARGIN.left + (x(rows[active].day) ?? 0) + x.bandwidth() / 2;
+  // The tip is centred on its day but kept inside the box; its width depends on the language.
+  const tipRef = useRef<HTMLDivElement | null>(null);
+  const [tipHalf, setTipHalf] = useState(80);
+  useLayoutEffect(() => {
+    const tip = tipRef.current;
+    if (tip && tip.offsetWidth > 0) setTipHalf(Math.ceil(tip.offsetWidth / 2));
+  }, [active, width]);
 
   return (
     <figure className="zr-chart" data-chart={id} aria-labelledby={`${id}-title`}>
@@ -142,7 +150,8 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
             className="zr-tip"
             role="presentation"
             data-chart-tip
-            style={{ left: Math.min(Math.max(tipLeft, 80), width - 80) }}
+            ref={tipRef}
+            style={{ left: Math.min(Math.max(tipLeft, tipHalf), width - tipHalf) }}
           >
             <strong>{dayLabel(shown.day)}</strong>
             {series
@@ -154,7 +163,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
                 </span>
               ))}
             <span className="zr-tip-total">
-              Total <b>{format(shown.total)}</b>
+              {t("charts.total")} <b>{format(shown.total)}</b>
             </span>
           </div>
         )}
@@ -163,13 +172,13 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
         <caption>{title}</caption>
         <thead>
           <tr>
-            <th scope="col">Day</th>
+            <th scope="col">{t("charts.day")}</th>
             {series.map((s) => (
               <th key={s.key} scope="col">
                 {s.label}
               </th>
             ))}
-            <th scope="col">Total</th>
+            <th scope="col">{t("charts.total")}</th>
           </tr>
         </thead>
         <tbody>
@@ -189,6 +198,12 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
 }
 
 function dayText(row: ChartRow, series: readonly ChartSeries[], format: (value: number) => string): string {
-  const parts = series.filter((s) => (row.values[s.key] ?? 0) > 0).map((s) => `${s.label} ${format(row.values[s.key])}`);
-  return `${dayLabel(row.day)}: ${format(row.total)}${parts.length > 0 ? ` (${parts.join(", ")})` : ""}`;
+  const parts = series
+    .filter((s) => (row.values[s.key] ?? 0) > 0)
+    .map((s) => t("charts.seriesValue", { series: s.label, value: format(row.values[s.key]) }));
+  const day = dayLabel(row.day);
+  const total = format(row.total);
+  return parts.length > 0
+    ? t("charts.dayFigures", { day, total, parts: parts.join(t("charts.partSeparator")) })
+    : t("charts.dayTotal", { day, total });
 }

@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { LeagueLiveFigures } from "../../core/leagueLive";
+import { STORAGE_KEYS } from "../../core/storageKeys";
 import { leagueDetail, leagueFiguresFor, leagueLine, matchClock } from "./leagueLine";
 
 const figures: LeagueLiveFigures = {
@@ -30,5 +31,17 @@ describe("League live line", () => {
     expect(leagueFiguresFor({ ...lol, gameId: "valorant" }, figures)).toBeNull();
     expect(leagueFiguresFor({ ...lol, isActive: false }, figures)).toBeNull();
     expect(leagueFiguresFor(null, figures)).toBeNull();
+  });
+});
+
+describe("League live line in Arabic", () => {
+  beforeEach(() => localStorage.setItem(STORAGE_KEYS.settingPrefix + "language", JSON.stringify("ar")));
+  afterEach(() => localStorage.removeItem(STORAGE_KEYS.settingPrefix + "language"));
+
+  it("keeps the scores in one left-to-right run and the gold in Latin digits", () => {
+    expect(leagueLine({ ...figures, phase: "ended" })).toBe(
+      "\u2066\u20665\u2069 / \u20662\u2069 / \u20667\u2069\u2069 · \u2066143\u2069 CS · 12:34 · انتهت المباراة",
+    );
+    expect(leagueDetail(figures)).toBe("Annie · المستوى \u206611\u2069 · الذهب \u20661,275\u2069");
   });
 });

@@ -1,6 +1,7 @@
 // The text of a running League match's live figures, as the HUD and the home strip show it.
 import type { LeagueLiveFigures } from "../../core/leagueLive";
 import type { PlaySessionRecord } from "../../core/play";
+import { t } from "../../i18n/translate";
 
 export const LEAGUE_GAME_ID = "lol";
 
@@ -11,14 +12,14 @@ export function matchClock(seconds: number): string {
 
 /** "5 / 2 / 7 · 143 CS · 12:34"; parts the game did not give are left out. */
 export function leagueLine(figures: LeagueLiveFigures): string {
-  if (figures.phase === "loading") return "Loading match";
+  if (figures.phase === "loading") return t("league.loading");
   const parts: string[] = [];
   if (figures.kills !== null && figures.deaths !== null && figures.assists !== null) {
-    parts.push(`${figures.kills} / ${figures.deaths} / ${figures.assists}`);
+    parts.push(t("league.scores", { kills: figures.kills, deaths: figures.deaths, assists: figures.assists }));
   }
-  if (figures.creepScore !== null) parts.push(`${figures.creepScore} CS`);
+  if (figures.creepScore !== null) parts.push(t("league.creepScore", { count: figures.creepScore }));
   parts.push(matchClock(figures.gameTime));
-  if (figures.phase === "ended") parts.push("Match ended");
+  if (figures.phase === "ended") parts.push(t("league.ended"));
   return parts.join(" · ");
 }
 
@@ -26,8 +27,8 @@ export function leagueLine(figures: LeagueLiveFigures): string {
 export function leagueDetail(figures: LeagueLiveFigures): string {
   const parts: string[] = [];
   if (figures.champion !== null) parts.push(figures.champion);
-  if (figures.level !== null) parts.push(`Level ${figures.level}`);
-  if (figures.currentGold !== null) parts.push(`${Math.floor(figures.currentGold).toLocaleString("en-US")} gold`);
+  if (figures.level !== null) parts.push(t("league.level", { level: figures.level }));
+  if (figures.currentGold !== null) parts.push(t("league.gold", { count: Math.floor(figures.currentGold) }));
   return parts.join(" · ");
 }
 
