@@ -22,6 +22,14 @@ GameWatch::~GameWatch() {
   league_thread_.join();
 }
 
+bool GameWatch::stop(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  games_wake_.notify_all();
+  league_wake_.notify_all();
+  return ended_.wait_until(lock, deadline, [this] { return loops_running_ == 0; });
+}
+
 void GameWatch::watch_games(std::vector<GameTarget> games) {
   std::lock_guard lock(mutex_);
   const bool idle = !games_ && !league_executable_;
@@ -66,6 +74,8 @@ void GameWatch::games_loop() {
     next_poll_ =
         std::max(next_poll_ + timing_.games, std::chrono::steady_clock::now() + timing_.games / 2);
   }
+  --loops_running_;
+  ended_.notify_all();
 }
 
 void GameWatch::poll_games(std::unique_lock<std::mutex>& lock) {
@@ -129,6 +139,8 @@ void GameWatch::league_loop() {
     }
     league_wake_.wait_for(lock, timing_.league, [this] { return stopping_ || !league_running_; });
   }
+  --loops_running_;
+  ended_.notify_all();
 }
 
 }  // namespace zephion

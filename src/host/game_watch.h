@@ -39,6 +39,10 @@ class GameWatch {
   GameWatch(EventEmitter emit, LeagueProbe probe)
       : GameWatch(std::move(emit), std::move(probe), {}) {}
   ~GameWatch();  // stops both threads; a probe under way is waited for
+
+  // At close: asks both threads to end; true when they have by `deadline` (a League probe may
+  // take its whole limit, and the program does not wait for it).
+  bool stop(std::chrono::steady_clock::time_point deadline);
   GameWatch(const GameWatch&) = delete;
   GameWatch& operator=(const GameWatch&) = delete;
 
@@ -63,7 +67,9 @@ class GameWatch {
   std::mutex mutex_;
   std::condition_variable games_wake_;
   std::condition_variable league_wake_;
+  std::condition_variable ended_;
   bool stopping_ = false;
+  int loops_running_ = 2;
   std::optional<std::vector<GameTarget>> games_;
   std::optional<std::string> league_executable_;
   bool report_next_ = false;

@@ -25,7 +25,11 @@ class PageCommands {
             RepeatedKeys repeats = {});
 
   // At close: queued calls are dropped; true when the running ones ended by `deadline`.
-  bool stop(std::chrono::steady_clock::time_point deadline) { return lanes_.stop(deadline); }
+  // The game watch too: a League probe under way is not waited for.
+  bool stop(std::chrono::steady_clock::time_point deadline) {
+    const bool lanes = lanes_.stop(deadline);
+    return watch_.stop(deadline) && lanes;
+  }
 
  private:
   // A watcher command's reply, or nothing when `name` is not one.

@@ -124,5 +124,31 @@ TEST(GameWatch, AsksLeagueOnlyWhileItsProcessRunsAndSendsChangedRecords) {
   EXPECT_TRUE(events.of("zephi_running_games").empty());  // no game watch was asked for
 }
 
+TEST(GameWatch, StopAtCloseDoesNotWaitForAProbeUnderWay) {
+  GameCopy copy("zgws.exe");
+  Events events;
+  std::atomic<bool> probing{false};
+  auto league = copy.start();
+  {
+    GameWatch watch(
+        events.emitter(),
+        [&] {
+          probing = true;
+          std::this_thread::sleep_for(1500ms);  // a League interface that is slow to answer
+          return Json{{"is_in_game", true}};
+        },
+        kFast);
+    watch.watch_league("ZGWS.exe");
+    for (int i = 0; i < 300 && !probing; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(probing.load());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(watch.stop(start + 200ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+  }  // the destructor still waits for the probe, as before
+  GameWatch idle(
+      events.emitter(), [] { return Json(nullptr); }, kFast);
+  EXPECT_TRUE(idle.stop(std::chrono::steady_clock::now() + 500ms));  // nothing under way
+}
+
 }  // namespace
 }  // namespace zephion
