@@ -5,7 +5,8 @@
 # stand-in's port is fixed, and the detector sees every process, the tests' fake games too),
 # with a temporary folder of its own. Where those namespaces are not allowed, on one worker.
 #   scripts/run-e2e.sh DIR [FILE...]    default: every e2e/*.test.ts
-#   E2E_WORKERS=N                      workers (default 4; 1 runs the files one after another)
+#   E2E_WORKERS=N                      workers (default 4, fewer below 8 cores; 1 runs the files
+#                                      one after another)
 # Writes DIR/e2e/<file>.json (vitest), .log and .rc per file; exits non-zero if any file failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,10 @@ DIR=${1:?the results folder}
 shift
 OUT=$DIR/e2e
 mkdir -p "$OUT"
-WORKERS=${E2E_WORKERS:-4}
+# Four where there are cores for them (each runs the program, its web process and a backend).
+cores=$(nproc)
+default_workers=$((cores >= 8 ? 4 : (cores >= 4 ? 2 : 1)))
+WORKERS=${E2E_WORKERS:-$default_workers}
 bash scripts/isolated.sh --check || WORKERS=1
 [ "$WORKERS" -ge 1 ] 2>/dev/null || WORKERS=1
 
