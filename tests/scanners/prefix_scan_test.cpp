@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "host/command_api.h"
 #include "platform/wine_prefixes.h"
 #include "scanners/heroic_library.h"
@@ -92,7 +94,11 @@ class FixtureHome : public ::testing::Test {
 
   Ids scan(const HostSettings& settings = {}) {
     platform::FixedEnvironment env{{"HOME", home_}, {"USER", "ana"}};
-    return scan_installed_games(testing_targets_, settings.drive_overrides, env);
+    // What is found, not how fast: under the sanitizers on a busy machine the whole scan can
+    // take longer than its real budget (the budget has tests of its own).
+    platform::ScanLimits limits;
+    limits.time = std::chrono::seconds(60);
+    return scan_installed_games(testing_targets_, settings.drive_overrides, env, limits);
   }
 
   std::vector<std::pair<std::string, std::string>> prefixes() {
