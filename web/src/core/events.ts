@@ -30,24 +30,6 @@ export interface UiEvents {
 
 export type UiEventName = keyof UiEvents;
 
-export const UI_EVENT_NAMES: readonly UiEventName[] = [
-  "zephi_setting_change",
-  "zephi_reward_granted",
-  "zephi_balance_updated",
-  "zephi_history_updated",
-  "zephi_quests_updated",
-  "zephi_streak_claimed",
-  "zephi_session_started",
-  "zephi_session_tick",
-  "zephi_session_stopped",
-  "zephi_sessions_history_updated",
-  "zephi_league_victory",
-  "zephi_league_live",
-  "zephi_toggle_overlay",
-  "zephi_session_changed",
-  "zephi_day_changed",
-];
-
 type DetailArgs<K extends UiEventName> = UiEvents[K] extends undefined ? [] : [detail: UiEvents[K]];
 
 /** Dispatches synchronously on window; listeners run in registration order. */

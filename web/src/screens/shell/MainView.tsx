@@ -4,7 +4,7 @@ import type { UserRecord } from "../../core/session";
 import { ResizeHandles } from "../chrome/ResizeHandles";
 import { TitleBar } from "../chrome/TitleBar";
 import { TabView } from "../tabs/TabView";
-import type { Account } from "./AppShell";
+import type { Account } from "../../hooks/useAccount";
 import { ModalHost, type ModalFlags } from "./ModalHost";
 import {
   activeTab,
@@ -82,7 +82,6 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
       <ModalHost
         flags={modals}
         update={updateModals}
-        onRewardClaimed={account.handleRewardClaimed}
         onSignInSuccess={account.handleAuthSuccess}
       />
     </div>
