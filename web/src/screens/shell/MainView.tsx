@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useState } from "react";
 import { onNotificationClicked } from "../../core/notifications";
 import type { UserRecord } from "../../core/session";
-import { ResizeHandles } from "../chrome/ResizeHandles";
-import { TitleBar } from "../chrome/TitleBar";
-import { TabView } from "../tabs/TabView";
+import { ResizeHandles } from "../shared/chrome/ResizeHandles";
+import { TitleBar } from "../shared/chrome/TitleBar";
+import { TabView } from "./TabView";
 import type { Account } from "../../hooks/useAccount";
 import { ModalHost, type ModalFlags } from "./ModalHost";
 import {
@@ -15,7 +15,7 @@ import {
   stepBack,
   stepForward,
   type TabId,
-} from "./navigationHistory";
+} from "../shared/navigationHistory";
 import { RightPanel } from "./RightPanel";
 import { SideNav } from "./SideNav";
 
