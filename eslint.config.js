@@ -1,7 +1,16 @@
 // The web UI's layers, checked in `make test`: the client core and the language catalogue stay
 // free of React and of the screens, and the screens reach the native host only through the
-// core's guarded helpers.
+// core's guarded helpers; no import cycles; a screen folder uses its own files and
+// `screens/shared/` only (the shell composes the screens); hooks and accessibility rules.
+import { readdirSync } from "node:fs";
 import tseslint from "typescript-eslint";
+import { createNodeResolver, importX } from "eslint-plugin-import-x";
+import reactHooks from "eslint-plugin-react-hooks";
+import jsxA11y from "eslint-plugin-jsx-a11y";
+
+const screenFolders = readdirSync(new URL("./web/src/screens/", import.meta.url), { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && entry.name !== "shell")
+  .map((entry) => entry.name);
 
 const reactImports = ["react", "react-dom", "react-dom/*", "react/*", "motion", "motion/*", "lucide-react"];
 
@@ -9,7 +18,53 @@ export default tseslint.config(
   { ignores: ["web/dist/**", "node_modules/**"] },
   {
     files: ["web/src/**/*.{ts,tsx}"],
-    languageOptions: { parser: tseslint.parser },
+    languageOptions: { parser: tseslint.parser, parserOptions: { ecmaFeatures: { jsx: true } } },
+    plugins: { "import-x": importX },
+    settings: {
+      "import-x/extensions": [".ts", ".tsx", ".js"],
+      "import-x/parsers": { "@typescript-eslint/parser": [".ts", ".tsx"] },
+      "import-x/resolver-next": [createNodeResolver({ extensions: [".ts", ".tsx", ".js"] })],
+    },
+    rules: {
+      "import-x/no-cycle": ["error", { ignoreExternal: true }],
+      "import-x/no-restricted-paths": [
+        "error",
+        {
+          zones: screenFolders.map((name) => ({
+            target: `./web/src/screens/${name}`,
+            from: "./web/src/screens",
+            except: name === "shared" ? ["./shared"] : [`./${name}`, "./shared"],
+            message: "A screen folder uses its own files and screens/shared only; the shell composes screens.",
+          })),
+        },
+      ],
+    },
+  },
+  {
+    // Tests are not components: their `use...` helpers run at the top of a file.
+    files: ["web/src/**/*.{ts,tsx}"],
+    ignores: ["web/src/**/*.test.{ts,tsx}", "web/src/testing/**"],
+    ...reactHooks.configs.flat.recommended,
+  },
+  {
+    files: ["web/src/**/*.{ts,tsx}"],
+    ignores: ["web/src/**/*.test.{ts,tsx}", "web/src/testing/**"],
+    ...jsxA11y.flatConfigs.recommended,
+  },
+  {
+    // Warnings until each finding is reviewed: backdrop and title-bar clicks whose keyboard path
+    // is Escape or a real button elsewhere, and effects that set state on open.
+    files: ["web/src/**/*.{ts,tsx}"],
+    ignores: ["web/src/**/*.test.{ts,tsx}", "web/src/testing/**"],
+    rules: {
+      "react-hooks/refs": "warn",
+      "react-hooks/set-state-in-effect": "warn",
+      "react-hooks/globals": "warn",
+      "jsx-a11y/no-autofocus": "warn",
+      "jsx-a11y/click-events-have-key-events": "warn",
+      "jsx-a11y/no-static-element-interactions": "warn",
+      "jsx-a11y/no-noninteractive-element-interactions": "warn",
+    },
   },
   {
     // The language catalogue is plain data and functions too, so any layer may use it.

@@ -19,8 +19,8 @@ struct Options {
   HostSettings settings;
   bool automation = false;
   bool dev = false;
-  bool start_minimized = false;  // --minimized, as the autostart entry runs it
-  bool verbose = false;          // --verbose: debug lines in the log too
+  bool start_minimized = false;    // --minimized, as the autostart entry runs it
+  bool verbose = false;            // --verbose: debug lines in the log too
   std::string invoke_command;      // RunMode::Invoke
   std::string invoke_args = "{}";  // JSON text of its arguments
 };

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "scanners/game_install_target.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "scanners/game_id_list.h"
+#include "scanners/game_install_target.h"
 
 namespace zephion::scanners {
 

@@ -54,8 +54,6 @@ describe("account state handlers", () => {
     });
     expect(state.user).toMatchObject({ zephiCoins: 0.08, lifetimeEarned: 1.28 });
     expect(redraw).toHaveBeenCalled();
-    state.handleRewardClaimed(0.08);
-    expect(state.user.zephiCoins).toBe(0.08);
   });
 
   it("completing onboarding saves the record, marks it done and closes", () => {

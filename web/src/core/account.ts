@@ -45,7 +45,6 @@ export interface AccountState {
   readonly isOnboardingOpen: boolean;
   readonly sessionLapsed: boolean;
   setUser(next: UserRecord | ((current: UserRecord) => UserRecord)): void;
-  handleRewardClaimed(amount: number): void;
   handleOnboardingComplete(user: UserRecord): void;
   handleAuthSuccess(user: UserRecord): Promise<void>;
   handleLogout(): void;
@@ -174,9 +173,6 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
     },
     setUser(next) {
       publish({ user: typeof next === "function" ? next(snapshot.user) : next });
-    },
-    handleRewardClaimed() {
-      // The claim's own zephi_reward_granted event already brought the totals up to date.
     },
     handleOnboardingComplete(user) {
       publish({ user });

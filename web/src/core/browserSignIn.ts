@@ -84,8 +84,6 @@ export async function cancelBrowserSignIn(): Promise<void> {
   }
 }
 
-export const openUrlNative = openWithHost;
-
 export async function openInBrowser(url: string): Promise<void> {
   try {
     await openWithHost(url);

@@ -1,26 +1,24 @@
-// The UI event bus: typed events dispatched on window.
-import type { LeagueLiveGame } from "./games";
-import type { LeagueLiveFigures } from "./leagueLive";
-import type { RewardGrantedDetail } from "./ledger";
-import type { PlaySessionRecord, SessionHistoryEntry } from "./play";
-import type { QuestState } from "./quests";
-import type { SettingValue } from "./settings";
+// The UI event bus: typed events dispatched on window. It imports nothing: a module that emits
+// an event with a payload of its own types declares that event here from its own file, e.g.
+//   declare module "./events" { interface UiEvents { zephi_x: MyPayload } }
 
 /** Every event on the bus with the type of its detail. */
 export interface UiEvents {
-  zephi_setting_change: { key: string; value: SettingValue };
-  zephi_reward_granted: RewardGrantedDetail;
+  /** The value is a setting's stored form (see readSetting). */
+  zephi_setting_change: { key: string; value: boolean | string | number };
+  /** One credited grant and the totals after it; the ledger's emit is checked against this shape. */
+  zephi_reward_granted: {
+    userId: string;
+    amount: number;
+    grantType: string;
+    /** As the caller passed it; absent when it passed none. */
+    reason?: string;
+    nextCoins: number;
+    nextLifetime: number;
+  };
   zephi_balance_updated: number;
   zephi_history_updated: undefined;
-  zephi_quests_updated: QuestState;
   zephi_streak_claimed: { nextStreak: number; reward: number };
-  zephi_session_started: PlaySessionRecord;
-  zephi_session_tick: PlaySessionRecord;
-  zephi_session_stopped: PlaySessionRecord;
-  zephi_sessions_history_updated: SessionHistoryEntry[];
-  zephi_league_victory: LeagueLiveGame;
-  /** The running match's live figures changed (null: no match). */
-  zephi_league_live: LeagueLiveFigures | null;
   zephi_toggle_overlay: undefined;
   /** The server started or stopped accepting the signed-in user's session. */
   zephi_session_changed: undefined;
@@ -29,24 +27,6 @@ export interface UiEvents {
 }
 
 export type UiEventName = keyof UiEvents;
-
-export const UI_EVENT_NAMES: readonly UiEventName[] = [
-  "zephi_setting_change",
-  "zephi_reward_granted",
-  "zephi_balance_updated",
-  "zephi_history_updated",
-  "zephi_quests_updated",
-  "zephi_streak_claimed",
-  "zephi_session_started",
-  "zephi_session_tick",
-  "zephi_session_stopped",
-  "zephi_sessions_history_updated",
-  "zephi_league_victory",
-  "zephi_league_live",
-  "zephi_toggle_overlay",
-  "zephi_session_changed",
-  "zephi_day_changed",
-];
 
 type DetailArgs<K extends UiEventName> = UiEvents[K] extends undefined ? [] : [detail: UiEvents[K]];
 

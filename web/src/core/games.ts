@@ -195,11 +195,7 @@ export const GAMES_TAB_LIST: readonly GamesTabEntry[] = GAMES_TAB_COVERS.map(([i
 }));
 
 export function coverFor(gameId: string): string {
-  const known = GAME_COVERS[gameId];
-  if (known) return known;
-  const entry = SUPPORTED_GAMES.find((game) => game.id === gameId);
-  if (entry && entry.defaultCover) return entry.defaultCover;
-  return GAME_COVERS.lol;
+  return GAME_COVERS[gameId] ?? GAME_COVERS.lol;
 }
 
 /** Hands the launcher URI to the page's location; the scheme's owner starts the game. */

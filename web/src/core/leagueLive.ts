@@ -2,6 +2,13 @@
 import type { LeagueLiveGame, LeagueMatchPhase } from "./games";
 import { emit } from "./events";
 
+declare module "./events" {
+  interface UiEvents {
+    /** The running match's live figures changed (null: no match). */
+    zephi_league_live: LeagueLiveFigures | null;
+  }
+}
+
 /** The figures the screens show; null where the game did not say. */
 export interface LeagueLiveFigures {
   gameTime: number;

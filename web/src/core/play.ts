@@ -19,6 +19,16 @@ import { recordPlayMinute } from "./activityDays";
 import { noteLeagueRecord } from "./leagueLive";
 import { t } from "../i18n/translate";
 
+declare module "./events" {
+  interface UiEvents {
+    zephi_session_started: PlaySessionRecord;
+    zephi_session_tick: PlaySessionRecord;
+    zephi_session_stopped: PlaySessionRecord;
+    zephi_sessions_history_updated: SessionHistoryEntry[];
+    zephi_league_victory: LeagueLiveGame;
+  }
+}
+
 export interface PlaySessionRecord {
   gameId: string;
   gameName: string;

@@ -5,6 +5,12 @@ import { emit } from "./events";
 import { getCurrentUser } from "./session";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 
+declare module "./events" {
+  interface UiEvents {
+    zephi_quests_updated: QuestState;
+  }
+}
+
 export interface QuestState {
   date: string;
   play15: boolean;

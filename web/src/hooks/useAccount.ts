@@ -4,6 +4,9 @@ import { createAccountState, type AccountOptions, type AccountState } from "../c
 import { bindSetting, readSetting, type SettingValue, type Widen, writeSetting } from "../core/settings";
 import { createThemeState, readThemePreference, resolveTheme, type ThemeState } from "../core/theme";
 
+/** What the shell hands its views: the account's fields and its handlers. */
+export type Account = ReturnType<typeof useAccountState>;
+
 /** One account state for the component's life, booted on mount. */
 export function useAccountState(options?: AccountOptions) {
   const [state] = useState<AccountState>(() => createAccountState(options));
@@ -14,7 +17,6 @@ export function useAccountState(options?: AccountOptions) {
     isOnboardingOpen: snapshot.isOnboardingOpen,
     sessionLapsed: snapshot.sessionLapsed,
     setUser: state.setUser,
-    handleRewardClaimed: state.handleRewardClaimed,
     handleOnboardingComplete: state.handleOnboardingComplete,
     handleAuthSuccess: state.handleAuthSuccess,
     handleLogout: state.handleLogout,

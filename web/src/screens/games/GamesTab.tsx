@@ -1,12 +1,12 @@
 import { useEffect } from "react";
 import { RefreshCw } from "lucide-react";
 import { GAMES_TAB_LIST, launchGame, SUPPORTED_GAMES } from "../../core/games";
-import { hideBroken } from "../home/images";
-import { TabCanvas } from "../tabs/TabCanvas";
-import { PlaytimeLines } from "./PlaytimeLines";
-import { useGamePlaytime } from "./useGamePlaytime";
-import { useInstalledGames } from "./useInstalledGames";
-import "./games.css";
+import { hideBroken } from "../shared/images";
+import { TabCanvas } from "../shared/TabCanvas";
+import { PlaytimeLines } from "../shared/games/PlaytimeLines";
+import { useGamePlaytime } from "../shared/games/useGamePlaytime";
+import { useInstalledGames } from "../shared/games/useInstalledGames";
+import "../shared/games/games.css";
 import { t } from "../../i18n/translate";
 
 function launchById(id: string): void {

@@ -3,7 +3,7 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDomRoot } from "../../testing/domRoot";
 import { GamesTab } from "./GamesTab";
-import { MyGames } from "./MyGames";
+import { MyGames } from "../shared/games/MyGames";
 
 const dom = useDomRoot();
 let pending: ((ids: string[]) => void)[] = [];

@@ -6,8 +6,8 @@ import { roundTo } from "../../core/ledger";
 import { gameTotals, startSession, stopSession } from "../../core/play";
 import { t } from "../../i18n/translate";
 import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "./homeLogic";
-import { shownTier } from "../games/gamesLogic";
-import { hideBroken } from "./images";
+import { shownTier } from "../shared/games/gamesLogic";
+import { hideBroken } from "../shared/images";
 import { useLiveSession } from "./useDashboardStats";
 
 export interface FavoriteGamesProps {

@@ -1,15 +1,15 @@
 import { useCallback } from "react";
 import { toggleFavoriteGame, type UserRecord } from "../../core/session";
-import { MyGames } from "../games/MyGames";
-import { VerifiedSessions } from "../games/VerifiedSessions";
+import { MyGames } from "../shared/games/MyGames";
+import { VerifiedSessions } from "../shared/games/VerifiedSessions";
 import { SignInAgain } from "../shared/SignInAgain";
-import { TabCanvas } from "../tabs/TabCanvas";
+import { TabCanvas } from "../shared/TabCanvas";
 import { FavoriteGames } from "./FavoriteGames";
 import { SponsorCard } from "./SponsorCard";
 import { TrackerStrip } from "./TrackerStrip";
 import { useDashboardStats } from "./useDashboardStats";
 import "./home.css";
-import "../games/games.css";
+import "../shared/games/games.css";
 
 export interface HomeDashboardProps {
   user: UserRecord;

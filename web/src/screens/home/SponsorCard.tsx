@@ -7,7 +7,7 @@ import { fiatEstimate, formatZcAmount } from "../shared/money";
 import { openExternal } from "../shared/openExternal";
 import { usePageHidden } from "../shared/usePageHidden";
 import { nextSponsorIndex } from "./homeLogic";
-import { hideBroken } from "./images";
+import { hideBroken } from "../shared/images";
 import { SPONSOR_ENTRIES, SPONSOR_ROTATION_MS } from "./sponsorEntries";
 import { t } from "../../i18n/translate";
 

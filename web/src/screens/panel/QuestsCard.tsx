@@ -1,8 +1,8 @@
 import { ArrowRight, CircleCheck, EllipsisVertical } from "lucide-react";
 import { claimBonusPack } from "../../core/quests";
 import { getCurrentUser } from "../../core/session";
-import { bonusPackLine, questsCardButton, taskRows } from "../quests/questRows";
-import { useQuestState } from "../quests/useQuestState";
+import { bonusPackLine, questsCardButton, taskRows } from "../shared/questRows";
+import { useQuestState } from "../shared/useQuestState";
 import { CoinIcon, COIN_ICON_SRC } from "../shared/CoinIcon";
 import { t } from "../../i18n/translate";
 

@@ -1,6 +1,6 @@
 import { Play, VolumeX } from "lucide-react";
 import { useState } from "react";
-import { openSitePage, PLANS_PATH } from "./sitePages";
+import { openSitePage, PLANS_PATH } from "../shared/sitePages";
 import { t } from "../../i18n/translate";
 
 export interface SponsorCardProps {

@@ -1,5 +1,5 @@
 import { ChevronRight, ShoppingBag } from "lucide-react";
-import { GIFTCARDS_PATH, openSitePage } from "./sitePages";
+import { GIFTCARDS_PATH, openSitePage } from "../shared/sitePages";
 import { t } from "../../i18n/translate";
 
 /** A row that opens the web store's gift cards. */

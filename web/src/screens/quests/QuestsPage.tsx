@@ -1,10 +1,10 @@
 import { CircleCheck, Crown, Play } from "lucide-react";
 import { completeQuest } from "../../core/quests";
 import { getCurrentUser } from "../../core/session";
-import { openSitePage, PLANS_PATH } from "../panel/sitePages";
-import { TabCanvas } from "../tabs/TabCanvas";
-import { claimWinLabel, completedPillText, questRows, type QuestRow } from "./questRows";
-import { useQuestState } from "./useQuestState";
+import { openSitePage, PLANS_PATH } from "../shared/sitePages";
+import { TabCanvas } from "../shared/TabCanvas";
+import { claimWinLabel, completedPillText, questRows, type QuestRow } from "../shared/questRows";
+import { useQuestState } from "../shared/useQuestState";
 import "./quests.css";
 import { t } from "../../i18n/translate";
 

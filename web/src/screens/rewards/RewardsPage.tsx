@@ -1,11 +1,11 @@
 import { History, Inbox, ShoppingBag } from "lucide-react";
 import type { UserRecord } from "../../core/session";
-import { GIFTCARDS_PATH, openSitePage } from "../panel/sitePages";
+import { GIFTCARDS_PATH, openSitePage } from "../shared/sitePages";
 import { CoinIcon } from "../shared/CoinIcon";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
-import { TabCanvas } from "../tabs/TabCanvas";
+import { TabCanvas } from "../shared/TabCanvas";
 import { ActivityCharts } from "./ActivityCharts";
-import { shownTime } from "../games/gamesLogic";
+import { shownTime } from "../shared/games/gamesLogic";
 import { historyAmountText, historyTitleText } from "./historyRows";
 import { useRewardHistory } from "./useRewardHistory";
 import "./rewards.css";

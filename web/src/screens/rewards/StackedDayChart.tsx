@@ -3,7 +3,7 @@ import { Group } from "@visx/group";
 import { scaleBand, scaleLinear } from "@visx/scale";
 import { BarStack } from "@visx/shape";
 import { t } from "../../i18n/translate";
-import { dayLabel, type ChartSeries } from "./activityChartsLogic";
+import { dayLabel, type ChartRow, type ChartSeries } from "./activityChartsLogic";
 
 export interface StackedDayChartProps {
   /** Used for element ids and test hooks. */
@@ -16,12 +16,6 @@ export interface StackedDayChartProps {
   format: (value: number) => string;
   /** The figure on the y axis. */
   tick: (value: number) => string;
-}
-
-export interface ChartRow {
-  day: string;
-  values: Record<string, number>;
-  total: number;
 }
 
 const HEIGHT = 190;

@@ -4,7 +4,13 @@ import { SUPPORTED_GAMES } from "../../core/games";
 import type { MessageKey } from "../../i18n/en";
 import { formatLocale, t } from "../../i18n/translate";
 import { formatZcAmount } from "../shared/money";
-import type { ChartRow } from "./StackedDayChart";
+
+/** One day of a stacked chart: one value per series key and their sum. */
+export interface ChartRow {
+  day: string;
+  values: Record<string, number>;
+  total: number;
+}
 
 export interface ChartSeries {
   key: string;

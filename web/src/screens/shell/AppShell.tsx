@@ -16,8 +16,6 @@ import { useDocumentLanguage } from "../../hooks/useLanguage";
 const overlayEnabled = () => readSetting("overlay_enabled", true);
 
 /** Root of the UI: onboarding or the main view, the game watcher, and the overlay hotkey. */
-export type Account = ReturnType<typeof useAccountState>;
-
 export function AppShell() {
   const account = useAccountState();
   // A language switch redraws the whole tree, so every text is read again from its catalogue.

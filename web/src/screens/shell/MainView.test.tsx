@@ -1,7 +1,7 @@
 import { act, useState } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { guestUser, type UserRecord } from "../../core/session";
-import type { Account } from "./AppShell";
+import type { Account } from "../../hooks/useAccount";
 import { MainView } from "./MainView";
 import { closedModals, type ModalFlags } from "./ModalHost";
 import { useDomRoot } from "../../testing/domRoot";
@@ -12,9 +12,6 @@ function slot(name: string) {
     [name]: (props: { open: boolean; initialTab?: string; onClose: () => void } & Record<string, unknown>) => (
       <div data-slot={name} data-open={String(props.open)} data-initial-tab={props.initialTab}>
         <button type="button" data-close={name} onClick={props.onClose} />
-        {name === "SponsorClipDialog" && (
-          <button type="button" data-claim onClick={() => (props.onRewardClaimed as (n: number) => void)(0.5)} />
-        )}
         {name === "SignInDialog" && (
           <button type="button" data-success onClick={() => (props.onSuccess as (u: unknown) => void)(signedIn)} />
         )}
@@ -39,7 +36,6 @@ function makeAccount(user: UserRecord): Account {
     user,
     isOnboardingOpen: false,
     setUser: vi.fn(),
-    handleRewardClaimed: vi.fn(),
     handleOnboardingComplete: vi.fn(),
     handleAuthSuccess: vi.fn(),
     handleLogout: vi.fn(),
@@ -96,12 +92,6 @@ describe("modal host", () => {
     expect(account.handleAuthSuccess).toHaveBeenCalledWith(signedIn);
     press('[data-close="SignInDialog"]');
     expect(openSlots()).toEqual([]);
-  });
-
-  it("a sponsor reward goes to the account state's reward handler", async () => {
-    await mount(guestUser());
-    press("[data-claim]");
-    expect(account.handleRewardClaimed).toHaveBeenCalledWith(0.5);
   });
 
   it("settings opens on appearance, View profile on profile, whatever the last tab was", async () => {

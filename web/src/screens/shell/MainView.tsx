@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useState } from "react";
 import { onNotificationClicked } from "../../core/notifications";
 import type { UserRecord } from "../../core/session";
-import { ResizeHandles } from "../chrome/ResizeHandles";
-import { TitleBar } from "../chrome/TitleBar";
-import { TabView } from "../tabs/TabView";
-import type { Account } from "./AppShell";
+import { ResizeHandles } from "../shared/chrome/ResizeHandles";
+import { TitleBar } from "../shared/chrome/TitleBar";
+import { TabView } from "./TabView";
+import type { Account } from "../../hooks/useAccount";
 import { ModalHost, type ModalFlags } from "./ModalHost";
 import {
   activeTab,
@@ -15,7 +15,7 @@ import {
   stepBack,
   stepForward,
   type TabId,
-} from "./navigationHistory";
+} from "../shared/navigationHistory";
 import { RightPanel } from "./RightPanel";
 import { SideNav } from "./SideNav";
 
@@ -82,7 +82,6 @@ export function MainView({ account, modals, updateModals }: MainViewProps) {
       <ModalHost
         flags={modals}
         update={updateModals}
-        onRewardClaimed={account.handleRewardClaimed}
         onSignInSuccess={account.handleAuthSuccess}
       />
     </div>

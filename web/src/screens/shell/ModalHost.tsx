@@ -26,18 +26,16 @@ export const closedModals: ModalFlags = {
 export interface ModalHostProps {
   flags: ModalFlags;
   update: (patch: Partial<ModalFlags>) => void;
-  onRewardClaimed: (amount: number) => void;
   onSignInSuccess: (user: UserRecord) => void;
 }
 
 /** Every dialog of the main view, in stacking order; the overlay HUD comes last, above them all. */
-export function ModalHost({ flags, update, onRewardClaimed, onSignInSuccess }: ModalHostProps) {
+export function ModalHost({ flags, update, onSignInSuccess }: ModalHostProps) {
   return (
     <>
       <SponsorClipDialog
         open={flags.sponsorOpen}
         onClose={() => update({ sponsorOpen: false })}
-        onRewardClaimed={onRewardClaimed}
       />
       <SignInDialog
         open={flags.signInOpen}

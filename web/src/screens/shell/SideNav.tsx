@@ -5,7 +5,7 @@ import { listen } from "../../core/events";
 import { t } from "../../i18n/translate";
 import { Tooltip } from "../shared/Tooltip";
 import { AccountControl, type AccountControlProps } from "./AccountControl";
-import type { TabId } from "./navigationHistory";
+import type { TabId } from "../shared/navigationHistory";
 import { openQuestCount } from "./questsBadge";
 
 const NAV_ITEMS: { id: TabId; icon: LucideIcon }[] = [

@@ -9,7 +9,7 @@ import {
   stepForward,
   tabLabel,
   type NavHistory,
-} from "./navigationHistory";
+} from "../shared/navigationHistory";
 import { isOverlayHotkey } from "./overlayHotkey";
 import { openQuestCount } from "./questsBadge";
 

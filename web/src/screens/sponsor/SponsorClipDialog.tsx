@@ -22,7 +22,8 @@ import { t } from "../../i18n/translate";
 export interface SponsorClipDialogProps {
   open: boolean;
   onClose: () => void;
-  onRewardClaimed: (amount: number) => void;
+  /** Told the amount of each claim; the grant's own event already updates the totals. */
+  onRewardClaimed?: (amount: number) => void;
 }
 
 function clipsWatchedToday(): number {
@@ -44,7 +45,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           setState(next);
           setWatched(clipsWatchedToday());
         },
-        onRewardClaimed: (amount) => callbacks.current.onRewardClaimed(amount),
+        onRewardClaimed: (amount) => callbacks.current.onRewardClaimed?.(amount),
         onClose: () => callbacks.current.onClose(),
         currentUserId: () => getCurrentUser().id,
       }),

@@ -1,7 +1,7 @@
 // An installed-game scan owned by one showing of a screen. Every scan's result replaces the
 // ids when it arrives, so the last to finish wins; nothing lands after the screen is gone.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { scanInstalledGames } from "../../core/games";
+import { scanInstalledGames } from "../../../core/games";
 
 export interface InstalledGames {
   installedIds: string[];

@@ -1,11 +1,11 @@
 // The games views' decisions as plain functions: the onboarding's stored selection, the
 // installed entries in catalogue order, and the text of a Verified Sessions row.
-import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
-import type { SessionHistoryEntry } from "../../core/play";
-import { STORAGE_KEYS } from "../../core/storageKeys";
-import { formatZcAmount } from "../shared/money";
-import { t } from "../../i18n/translate";
-import type { MessageKey } from "../../i18n/en";
+import { SUPPORTED_GAMES, type GameEntry } from "../../../core/games";
+import type { SessionHistoryEntry } from "../../../core/play";
+import { STORAGE_KEYS } from "../../../core/storageKeys";
+import { formatZcAmount } from "../money";
+import { t } from "../../../i18n/translate";
+import type { MessageKey } from "../../../i18n/en";
 
 /** The `games` list the onboarding stored, when the stored value holds one; else none. */
 export function storedOnboardingGames(raw: string | null): string[] {

@@ -1,17 +1,17 @@
 import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
-import { useSetting } from "../../hooks/useAccount";
+import { useSetting } from "../../../hooks/useAccount";
 import { ChevronLeft, ChevronRight, type LucideIcon } from "lucide-react";
-import { getActiveSession } from "../../core/play";
-import { listen } from "../../core/events";
-import { CoinIcon } from "../shared/CoinIcon";
-import { SignInAgain } from "../shared/SignInAgain";
-import { fiatEstimate, formatZcAmount } from "../shared/money";
-import { tabLabel } from "../shell/navigationHistory";
+import { getActiveSession } from "../../../core/play";
+import { listen } from "../../../core/events";
+import { CoinIcon } from "../CoinIcon";
+import { SignInAgain } from "../SignInAgain";
+import { fiatEstimate, formatZcAmount } from "../money";
+import { tabLabel } from "../navigationHistory";
 import { statusPill, type SessionLike } from "./statusPill";
 import { titleBarPressAction } from "./titleBarPress";
 import { startDragging, toggleMaximize } from "./windowOps";
 import { WindowControls } from "./WindowControls";
-import { t } from "../../i18n/translate";
+import { t } from "../../../i18n/translate";
 
 export interface TitleBarProps {
   user?: { id?: string; zephiCoins?: number } | null;

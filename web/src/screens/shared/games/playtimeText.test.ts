@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { bestPlaytimeByGame, type LauncherPlaytime } from "../../core/launcherPlaytime";
-import { STORAGE_KEYS } from "../../core/storageKeys";
+import { bestPlaytimeByGame, type LauncherPlaytime } from "../../../core/launcherPlaytime";
+import { STORAGE_KEYS } from "../../../core/storageKeys";
 import { hoursText, lastPlayedText, launcherPlaytimeLine, trackedLine } from "./playtimeText";
 
 const now = new Date(2027, 0, 14, 18, 0);

@@ -1,5 +1,5 @@
-import { TabCanvas } from "./TabCanvas";
-import { tabLabel } from "../shell/navigationHistory";
+import { TabCanvas } from "../shared/TabCanvas";
+import { tabLabel } from "../shared/navigationHistory";
 import { t } from "../../i18n/translate";
 
 /** Stands in for a tab whose screen is not built yet. */

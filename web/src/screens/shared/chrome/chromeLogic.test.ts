@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { coinPillText, fiatEstimate, formatZcAmount } from "../shared/money";
+import { coinPillText, fiatEstimate, formatZcAmount } from "../money";
 import { decideClose } from "./closeDecision";
 import { statusPill } from "./statusPill";
 import { titleBarPressAction } from "./titleBarPress";

@@ -1,6 +1,6 @@
 // Window operations of the frameless main window. Every call is guarded: outside the
 // desktop host, or when the shell refuses, the failure is swallowed and reported as false.
-import { windowOperation } from "../../core/host";
+import { windowOperation } from "../../../core/host";
 
 export type ResizeDirection =
   | "North"

@@ -1,7 +1,7 @@
 import { act } from "react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { writeSetting } from "../../core/settings";
-import { useDomRoot } from "../../testing/domRoot";
+import { writeSetting } from "../../../core/settings";
+import { useDomRoot } from "../../../testing/domRoot";
 import { TitleBar } from "./TitleBar";
 
 const dom = useDomRoot();

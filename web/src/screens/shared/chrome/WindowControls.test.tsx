@@ -1,9 +1,9 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { writeSetting } from "../../core/settings";
+import { writeSetting } from "../../../core/settings";
 import { WindowControls } from "./WindowControls";
-import { useDomRoot } from "../../testing/domRoot";
-import { windowCall } from "../../testing/hostCalls";
+import { useDomRoot } from "../../../testing/domRoot";
+import { windowCall } from "../../../testing/hostCalls";
 
 // The window shell cannot exist under jsdom: a recording stand-in plays the host.
 interface Pending {

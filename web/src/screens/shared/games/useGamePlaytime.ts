@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import { trackedMinutes } from "../../core/activityDays";
-import { listen } from "../../core/events";
-import { bestPlaytimeByGame, launcherPlaytime, type LauncherPlaytime } from "../../core/launcherPlaytime";
-import { loadSessionHistory } from "../../core/play";
+import { trackedMinutes } from "../../../core/activityDays";
+import { listen } from "../../../core/events";
+import { bestPlaytimeByGame, launcherPlaytime, type LauncherPlaytime } from "../../../core/launcherPlaytime";
+import { loadSessionHistory } from "../../../core/play";
 
 export interface GamePlaytime {
   launcher: LauncherPlaytime | null;

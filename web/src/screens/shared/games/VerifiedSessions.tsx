@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
 import { CircleCheck, History } from "lucide-react";
-import { loadSessionHistory } from "../../core/play";
-import { listen } from "../../core/events";
-import type { SessionHistoryEntry } from "../../core/play";
+import { loadSessionHistory } from "../../../core/play";
+import { listen } from "../../../core/events";
+import type { SessionHistoryEntry } from "../../../core/play";
 import { sessionRowDetail, sessionRowEarned } from "./gamesLogic";
-import { t } from "../../i18n/translate";
+import { t } from "../../../i18n/translate";
 
 /** Finished play sessions, newest first; follows the history as sessions are recorded. */
 export function VerifiedSessions() {

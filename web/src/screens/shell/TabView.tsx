@@ -1,7 +1,7 @@
 import type { UserRecord } from "../../core/session";
 import { GamesTab } from "../games/GamesTab";
 import { HomeDashboard } from "../home/HomeDashboard";
-import type { TabId } from "../shell/navigationHistory";
+import type { TabId } from "../shared/navigationHistory";
 import { QuestsPage } from "../quests/QuestsPage";
 import { RewardsPage } from "../rewards/RewardsPage";
 import { TabPlaceholder } from "./TabPlaceholder";

@@ -1,7 +1,7 @@
 // What each of today's quests reads on the quests page and in the right panel's quests card.
 import { QUEST_REWARDS } from "../../core/ledger";
 import { QUEST_KEYS, questsCompletedCount, type QuestKey, type QuestState } from "../../core/quests";
-import { fiatEstimate, formatZcAmount } from "../shared/money";
+import { fiatEstimate, formatZcAmount } from "./money";
 import { t } from "../../i18n/translate";
 
 export type QuestAction = "watch" | "claim" | null;

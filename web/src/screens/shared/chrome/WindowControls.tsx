@@ -1,8 +1,8 @@
 import { useEffect, useState, type MouseEvent } from "react";
-import { readSetting } from "../../core/settings";
+import { readSetting } from "../../../core/settings";
 import { decideClose } from "./closeDecision";
 import { closeWindow, hideWindow, isMaximized, minimize, toggleMaximize } from "./windowOps";
-import { t } from "../../i18n/translate";
+import { t } from "../../../i18n/translate";
 
 // Pressing a control must never start a drag or a maximize toggle on the title bar.
 const stop = (e: MouseEvent) => e.stopPropagation();

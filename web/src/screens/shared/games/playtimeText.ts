@@ -1,6 +1,6 @@
 // How the launchers' play time and our own tracked time read on a game's card.
-import type { LauncherPlaytime } from "../../core/launcherPlaytime";
-import { formatLocale, t } from "../../i18n/translate";
+import type { LauncherPlaytime } from "../../../core/launcherPlaytime";
+import { formatLocale, t } from "../../../i18n/translate";
 
 const SOURCE_NAMES = { steam: "Steam", lutris: "Lutris" } as const;
 const DAY_MS = 86_400_000;

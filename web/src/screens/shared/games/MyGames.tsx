@@ -1,8 +1,8 @@
 import { useEffect } from "react";
 import { Heart, RefreshCw } from "lucide-react";
-import { launchGame } from "../../core/games";
-import { t } from "../../i18n/translate";
-import { hideBroken } from "../home/images";
+import { launchGame } from "../../../core/games";
+import { t } from "../../../i18n/translate";
+import { hideBroken } from "../images";
 import { installedEntries, readOnboardingGames, readyCount, shownTier, shownTime } from "./gamesLogic";
 import { PlaytimeLines } from "./PlaytimeLines";
 import { useGamePlaytime } from "./useGamePlaytime";

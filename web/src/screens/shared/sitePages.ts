@@ -1,6 +1,6 @@
 // Pages of the service's public web site that the quests and rewards screens open.
 import { siteLink } from "../../core/host";
-import { openExternal } from "../shared/openExternal";
+import { openExternal } from "./openExternal";
 
 export const PLANS_PATH = "/tournaments/plans";
 export const GIFTCARDS_PATH = "/services/giftcards";
