@@ -13,26 +13,10 @@
 
 #include "auth_server/listener.h"
 #include "detection/game_target.h"
-#include "host/build_defaults.h"
+#include "host/host_settings.h"
 #include "scanners/game_install_target.h"
 
 namespace zephion {
-
-// Resolved program settings (option > environment > settings file > build default), read-only after
-// start-up.
-struct HostSettings {
-  std::filesystem::path data_dir;
-  std::string api_url = kDefaultApiUrl;
-  std::string web_url = *kDefaultWebUrl ? kDefaultWebUrl : kDefaultApiUrl;
-  std::string site_url = *kDefaultSiteUrl ? kDefaultSiteUrl : kDefaultApiUrl;
-  // PEM file with the League interface's root certificate; empty = the embedded Riot root.
-  std::optional<std::filesystem::path> league_ca_file;
-  // Explicit drive folders from --drive L=DIR / ZEPHION_DRIVE_<L>, letter upper-case.
-  // Letters not listed fall back to the Wine prefix.
-  std::map<char, std::filesystem::path> drive_overrides;
-  // How long an unanswered sign-in listener lives (ZEPHION_AUTH_IDLE_MS / --auth-idle-ms).
-  std::chrono::milliseconds auth_idle_limit{300'000};
-};
 
 // Sends an event to the page (or to stdout under --invoke). Callable from any thread.
 // The payload is an ordered_json so its members reach the page in the order they were

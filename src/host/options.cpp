@@ -89,6 +89,8 @@ void apply_environment(HostSettings& s, Urls& urls, const EnvLookup& env) {
   take(urls.web, env("ZEPHION_WEB_URL"));
   take(urls.site, env("ZEPHION_SITE_URL"));
   if (auto v = env("ZEPHION_LEAGUE_CA"); v && !v->empty()) s.league_ca_file = *v;
+  if (auto v = env("ZEPHION_OPENER"); v && !v->empty()) s.opener_program = *v;
+  if (auto v = env("ZEPHION_STARTUP_TRACE"); v && !v->empty()) s.startup_trace = *v;
   if (auto v = env("ZEPHION_AUTH_IDLE_MS"); v && !v->empty()) {
     s.auth_idle_limit = parse_millis(*v, "ZEPHION_AUTH_IDLE_MS");
   }

@@ -110,12 +110,8 @@ int run_window(const AppContext& ctx, SingleInstance& instance) {
 #if ZEPHION_DEV_SERVER
   if (ctx.options.dev) cfg.dev_url = "http://127.0.0.1:1420/";
 #endif
-  if (auto opener = process_env("ZEPHION_OPENER"); opener && !opener->empty()) {
-    cfg.opener_program = *opener;
-  }
-  if (auto trace = process_env("ZEPHION_STARTUP_TRACE"); trace && !trace->empty()) {
-    cfg.startup_trace = *trace;
-  }
+  cfg.opener_program = settings.opener_program;
+  cfg.startup_trace = settings.startup_trace;
   auto table = ctx.assets;
   cfg.assets = [table](std::string_view path) -> std::optional<PageAsset> {
     auto asset = find_asset(table, path);

@@ -37,6 +37,16 @@ TEST(Options, DefaultsFollowXdgAndTheLocalService) {
   EXPECT_TRUE(parse_options({"--minimized"}, env_of({})).start_minimized);
 }
 
+TEST(Options, OpenerAndStartupTraceComeFromTheEnvironment) {
+  const Options none = parse_options({}, env_of({{"ZEPHION_OPENER", ""}}));
+  EXPECT_FALSE(none.settings.opener_program.has_value());
+  EXPECT_FALSE(none.settings.startup_trace.has_value());
+  const Options o = parse_options(
+      {}, env_of({{"ZEPHION_OPENER", "/bin/echo"}, {"ZEPHION_STARTUP_TRACE", "/tmp/trace.log"}}));
+  EXPECT_EQ(o.settings.opener_program, std::optional<std::string>("/bin/echo"));
+  EXPECT_EQ(o.settings.startup_trace, std::optional<std::filesystem::path>("/tmp/trace.log"));
+}
+
 TEST(Options, EnvironmentThenOptionsWin) {
   const auto env = env_of({{"ZEPHION_DATA_DIR", "/env/data"},
                            {"ZEPHION_API_URL", "http://env-api"},

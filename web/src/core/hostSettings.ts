@@ -20,8 +20,8 @@ async function tellHost(command: string, args: object, what: string): Promise<bo
 
 /** Writes or removes the autostart entry to match the settings now; false when refused. */
 export function applyAutostart(): Promise<boolean> {
-  const enabled = readSetting("launch_on_startup", true) === true;
-  const minimized = readSetting("start_minimized", false) === true;
+  const enabled = readSetting("launch_on_startup") === true;
+  const minimized = readSetting("start_minimized") === true;
   return tellHost(
     "set_autostart",
     { enabled, minimized },
@@ -31,7 +31,7 @@ export function applyAutostart(): Promise<boolean> {
 
 /** Keeps the engine's acceleration for the next start; false when refused. */
 export function applyHardwareAcceleration(): Promise<boolean> {
-  const enabled = readSetting("hardware_acceleration", true) === true;
+  const enabled = readSetting("hardware_acceleration") === true;
   return tellHost("set_hardware_acceleration", { enabled }, "the acceleration choice could not be kept");
 }
 

@@ -53,7 +53,7 @@ export function startMotionGate(options: MotionGateOptions = {}): () => void {
     });
     if (run) delete root.dataset.motion;
     else root.dataset.motion = "paused";
-    if (motionReduced(readSetting("reduce_motion", false), system?.matches === true)) root.dataset.reduceMotion = "true";
+    if (motionReduced(readSetting("reduce_motion"), system?.matches === true)) root.dataset.reduceMotion = "true";
     else delete root.dataset.reduceMotion;
   };
   const system = systemQuery();

@@ -6,7 +6,7 @@ import { listen } from "./events";
 import { hostBridge, type Unlisten } from "./host";
 import type { PlaySessionRecord } from "./play";
 import { loadStreak, QUEST_KEYS, type QuestKey, type QuestState } from "./quests";
-import { readSetting } from "./settings";
+import { type BooleanSetting, readSetting } from "./settings";
 import { STORAGE_KEYS } from "./storageKeys";
 import { t } from "../i18n/translate";
 
@@ -24,14 +24,14 @@ const STREAK_CHECK_MS = 30 * 60 * 1000;
 const REMINDED_PREFIX = STORAGE_KEYS.streakRemindedPrefix;
 
 /** Sends one notice if its switch is on; true when it went to the host. */
-export async function notify(setting: string, notice: DesktopNotice): Promise<boolean> {
-  if (readSetting(setting, true) !== true) return false;
+export async function notify(setting: BooleanSetting, notice: DesktopNotice): Promise<boolean> {
+  if (readSetting(setting) !== true) return false;
   const host = hostBridge();
   if (!host) return false;
   try {
     await host.invoke("plugin:notification|notify", {
       ...notice,
-      sound: readSetting("notify_sound", true) === true,
+      sound: readSetting("notify_sound") === true,
     });
     return true;
   } catch {

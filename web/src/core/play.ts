@@ -290,8 +290,8 @@ export function startLeagueWatcher(_userId?: string): () => void {
 /** The running games a session may be for: none while game detection is off, and only those
  * whose tracking is on. */
 export function trackedGames(ids: readonly string[]): string[] {
-  if (readSetting("auto_detect_games", true) !== true) return [];
-  return ids.filter((id) => readSetting(trackSettingKey(id), true) !== false);
+  if (readSetting("auto_detect_games") !== true) return [];
+  return ids.filter((id) => readSetting(trackSettingKey(id)) !== false);
 }
 
 /** The host polls for running games and reports after its first poll and on every change. */

@@ -5,7 +5,7 @@ import { listen } from "./events";
 import { logger } from "./logger";
 import { readSetting, writeSetting } from "./settings";
 
-export const PUBLIC_STATS = "public_stats";
+export const PUBLIC_STATS = "public_stats" as const;
 
 /** The account's choice, or null when the held record does not carry one. */
 function accountChoice(userId: string): boolean | null {
@@ -16,7 +16,7 @@ function accountChoice(userId: string): boolean | null {
 /** Takes the signed-in user's choice from their account into the setting: the account wins. */
 export function adoptAccountChoice(userId: string): void {
   const choice = accountChoice(userId);
-  if (choice !== null && readSetting(PUBLIC_STATS, false) !== choice) writeSetting(PUBLIC_STATS, choice);
+  if (choice !== null && readSetting(PUBLIC_STATS) !== choice) writeSetting(PUBLIC_STATS, choice);
 }
 
 /**
@@ -35,7 +35,7 @@ export function startPublicStatsSync(signedInId: () => string | null): () => voi
         const userId = signedInId();
         if (!userId) return;
         const held = accountChoice(userId);
-        const wanted = readSetting(PUBLIC_STATS, false);
+        const wanted = readSetting(PUBLIC_STATS);
         if (held === null || held === wanted) return;
         try {
           const record = await setPublicStats(userId, wanted);
@@ -44,7 +44,7 @@ export function startPublicStatsSync(signedInId: () => string | null): () => voi
         } catch (err) {
           logger.warn("settings", "Could not keep the public stats choice on the account", { err: String(err) });
           // Changed again meanwhile: that change is sent next.
-          if (readSetting(PUBLIC_STATS, false) !== wanted) continue;
+          if (readSetting(PUBLIC_STATS) !== wanted) continue;
           if (signedInId() === userId) writeSetting(PUBLIC_STATS, held);
           return;
         }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emit, listen } from "./events";
-import { bindSetting, readSetting, trackSettingKey, writeSetting } from "./settings";
+import { bindSetting, readSetting, SETTING_DEFAULTS, trackSettingKey, writeSetting } from "./settings";
 import { applyTheme, createThemeState, readThemePreference } from "./theme";
 
 beforeEach(() => localStorage.clear());
@@ -20,6 +20,20 @@ describe("settings store", () => {
     b.set("tray");
     expect(a.value).toBe("quit");
     expect(b.value).toBe("tray");
+  });
+
+  it("takes a named setting's default from the one table, a game's switch as on", () => {
+    for (const [name, fallback] of Object.entries(SETTING_DEFAULTS)) {
+      expect(readSetting(name as keyof typeof SETTING_DEFAULTS)).toBe(fallback);
+    }
+    expect(readSetting(trackSettingKey("League of Legends"))).toBe(true);
+    localStorage.setItem("zephi_setting_close_behavior", "not json");
+    expect(readSetting("close_behavior")).toBe("tray");
+    const binding = bindSetting("notify_marketplace");
+    expect(binding.value).toBe(false);
+    binding.set(true);
+    expect([binding.value, readSetting("notify_marketplace")]).toEqual([true, true]);
+    binding.dispose();
   });
 
   it("stores JSON values of every kind and reads them back typed", () => {

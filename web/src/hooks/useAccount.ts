@@ -1,7 +1,7 @@
 // React binding of the account state, settings and theme for the app shell and screens.
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { createAccountState, type AccountOptions, type AccountState } from "../core/account";
-import { bindSetting, readSetting, type SettingValue, type Widen, writeSetting } from "../core/settings";
+import { bindSetting, readSetting, type SettingName, type SettingOf, type SettingValue, type Widen, writeSetting } from "../core/settings";
 import { createThemeState, readThemePreference, resolveTheme, type ThemeState } from "../core/theme";
 
 /** What the shell hands its views: the account's fields and its handlers. */
@@ -24,14 +24,17 @@ export function useAccountState(options?: AccountOptions) {
 }
 
 /** A setting's current value and its setter; follows writeSetting of the same name. */
-export function useSetting<T extends SettingValue>(name: string, fallback: T): [Widen<T>, (value: Widen<T>) => void] {
-  const [value, setValue] = useState<Widen<T>>(() => readSetting(name, fallback));
+export function useSetting<K extends SettingName>(name: K): [SettingOf<K>, (value: SettingOf<K>) => void];
+export function useSetting<T extends SettingValue>(name: string, fallback: T): [Widen<T>, (value: Widen<T>) => void];
+export function useSetting(name: string, fallback?: SettingValue): [SettingValue, (value: SettingValue) => void] {
+  const read = () => (fallback === undefined ? readSetting(name as SettingName) : readSetting(name, fallback));
+  const [value, setValue] = useState<SettingValue>(read);
   useEffect(() => {
-    const binding = bindSetting(name, fallback, setValue);
+    const binding = fallback === undefined ? bindSetting(name as SettingName, undefined, setValue) : bindSetting(name, fallback, setValue);
     setValue(binding.value);
     return binding.dispose;
   }, [name, fallback]);
-  return [value, (next: Widen<T>) => writeSetting(name, next)];
+  return [value, (next: SettingValue) => writeSetting(name, next)];
 }
 
 /** The theme state while the component is mounted. */

@@ -24,7 +24,7 @@ export function isLocale(value: unknown): value is Locale {
 
 /** The `language` setting; an unknown value is English. */
 export function activeLocale(): Locale {
-  const chosen = readSetting("language", "en");
+  const chosen = readSetting("language");
   return isLocale(chosen) ? chosen : "en";
 }
 

@@ -34,7 +34,7 @@ function writePreferences(record: OnboardingRecord): void {
 export function Onboarding({ user, onComplete }: OnboardingProps) {
   const [step, setStep] = useState<OnboardingStep>(1);
   const [record, setRecord] = useState<OnboardingRecord>(() =>
-    initialRecord(user, readSetting("launch_on_startup", true), readSetting("close_behavior", "tray")),
+    initialRecord(user, readSetting("launch_on_startup"), readSetting("close_behavior")),
   );
   // The latest record for finishing: a scan or a switch may have changed it since the last draw.
   const latest = useRef(record);

@@ -38,7 +38,7 @@ export function Row({
 
 /** A row whose switch is bound live to one preference. */
 export function PreferenceToggle({ row, title }: { row: PreferenceRow; title?: string }) {
-  const [value, setValue] = useSetting(row.key, row.fallback);
+  const [value, setValue] = useSetting(row.key);
   const titleId = useId();
   const checked = value === true;
   return (

@@ -1,4 +1,5 @@
 // The settings dialog's pages and preference rows, in navigation order.
+import type { BooleanSetting } from "../../core/settings";
 import type { ThemePreference } from "../../core/theme";
 import { LOCALE_CODES, LOCALES, t } from "../../i18n/translate";
 
@@ -51,16 +52,14 @@ export function settingsPageOrDefault(id: unknown): SettingsPageId {
 }
 
 export interface PreferenceRow {
-  key: string;
-  fallback: boolean;
+  key: BooleanSetting;
   title: string;
   description: string;
 }
 
 // Texts are read when shown, in the language of the moment.
-const row = (key: string, fallback: boolean, title: () => string, description: () => string): PreferenceRow => ({
+const row = (key: BooleanSetting, title: () => string, description: () => string): PreferenceRow => ({
   key,
-  fallback,
   get title() {
     return title();
   },
@@ -75,22 +74,22 @@ export function startupTitle(userAgent: string = typeof navigator === "undefined
 }
 
 export const PREFERENCE_ROWS = {
-  reduce_motion: row("reduce_motion", false, () => t("settings.reduce_motion.title"), () => t("settings.reduce_motion.description")),
-  titlebar_balance: row("titlebar_balance", true, () => t("settings.titlebar_balance.title"), () => t("settings.titlebar_balance.description")),
-  launch_on_startup: row("launch_on_startup", true, startupTitle, () => t("settings.launch_on_startup.description")),
-  start_minimized: row("start_minimized", false, () => t("settings.start_minimized.title"), () => t("settings.start_minimized.description")),
-  notify_quest_complete: row("notify_quest_complete", true, () => t("settings.notify_quest_complete.title"), () => t("settings.notify_quest_complete.description")),
-  notify_zc_earned: row("notify_zc_earned", true, () => t("settings.notify_zc_earned.title"), () => t("settings.notify_zc_earned.description")),
-  notify_streak: row("notify_streak", true, () => t("settings.notify_streak.title"), () => t("settings.notify_streak.description")),
-  notify_friend_request: row("notify_friend_request", true, () => t("settings.notify_friend_request.title"), () => t("settings.notify_friend_request.description")),
-  notify_marketplace: row("notify_marketplace", false, () => t("settings.notify_marketplace.title"), () => t("settings.notify_marketplace.description")),
-  notify_sound: row("notify_sound", true, () => t("settings.notify_sound.title"), () => t("settings.notify_sound.description")),
-  overlay_enabled: row("overlay_enabled", true, () => t("settings.overlay_enabled.title"), () => t("settings.overlay_enabled.description")),
-  performance_mode: row("performance_mode", true, () => t("settings.performance_mode.title"), () => t("settings.performance_mode.description")),
-  hardware_acceleration: row("hardware_acceleration", true, () => t("settings.hardware_acceleration.title"), () => t("settings.hardware_acceleration.description")),
-  auto_detect_games: row("auto_detect_games", true, () => t("settings.auto_detect_games.title"), () => t("settings.auto_detect_games.description")),
-  share_analytics: row("share_analytics", true, () => t("settings.share_analytics.title"), () => t("settings.share_analytics.description")),
-  public_stats: row("public_stats", false, () => t("settings.public_stats.title"), () => t("settings.public_stats.description")),
+  reduce_motion: row("reduce_motion", () => t("settings.reduce_motion.title"), () => t("settings.reduce_motion.description")),
+  titlebar_balance: row("titlebar_balance", () => t("settings.titlebar_balance.title"), () => t("settings.titlebar_balance.description")),
+  launch_on_startup: row("launch_on_startup", startupTitle, () => t("settings.launch_on_startup.description")),
+  start_minimized: row("start_minimized", () => t("settings.start_minimized.title"), () => t("settings.start_minimized.description")),
+  notify_quest_complete: row("notify_quest_complete", () => t("settings.notify_quest_complete.title"), () => t("settings.notify_quest_complete.description")),
+  notify_zc_earned: row("notify_zc_earned", () => t("settings.notify_zc_earned.title"), () => t("settings.notify_zc_earned.description")),
+  notify_streak: row("notify_streak", () => t("settings.notify_streak.title"), () => t("settings.notify_streak.description")),
+  notify_friend_request: row("notify_friend_request", () => t("settings.notify_friend_request.title"), () => t("settings.notify_friend_request.description")),
+  notify_marketplace: row("notify_marketplace", () => t("settings.notify_marketplace.title"), () => t("settings.notify_marketplace.description")),
+  notify_sound: row("notify_sound", () => t("settings.notify_sound.title"), () => t("settings.notify_sound.description")),
+  overlay_enabled: row("overlay_enabled", () => t("settings.overlay_enabled.title"), () => t("settings.overlay_enabled.description")),
+  performance_mode: row("performance_mode", () => t("settings.performance_mode.title"), () => t("settings.performance_mode.description")),
+  hardware_acceleration: row("hardware_acceleration", () => t("settings.hardware_acceleration.title"), () => t("settings.hardware_acceleration.description")),
+  auto_detect_games: row("auto_detect_games", () => t("settings.auto_detect_games.title"), () => t("settings.auto_detect_games.description")),
+  share_analytics: row("share_analytics", () => t("settings.share_analytics.title"), () => t("settings.share_analytics.description")),
+  public_stats: row("public_stats", () => t("settings.public_stats.title"), () => t("settings.public_stats.description")),
 } as const;
 
 export interface ThemeCardEntry {

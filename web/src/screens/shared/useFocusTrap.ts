@@ -20,7 +20,7 @@ export function useFocusTrap(ref: RefObject<HTMLElement | null>, active = true):
       if (e.key !== "Tab" && e.code !== "Tab") return;
       const root = ref.current;
       if (!root) return;
-      if (e.shiftKey && readSetting("overlay_enabled", true) === true) return;
+      if (e.shiftKey && readSetting("overlay_enabled") === true) return;
       const items = focusables(root);
       const current = document.activeElement;
       if (items.length === 0) {

@@ -13,7 +13,7 @@ import { isOverlayHotkey } from "./overlayHotkey";
 import { useAccountState } from "../../hooks/useAccount";
 import { useDocumentLanguage } from "../../hooks/useLanguage";
 
-const overlayEnabled = () => readSetting("overlay_enabled", true);
+const overlayEnabled = () => readSetting("overlay_enabled");
 
 /** Root of the UI: onboarding or the main view, the game watcher, and the overlay hotkey. */
 export function AppShell() {
@@ -35,7 +35,7 @@ export function AppShell() {
   useEffect(() => (onboarding ? undefined : followHostSettings()), [onboarding]);
   useEffect(() => (onboarding ? undefined : startDesktopNotifications(userId, loadQuestState())), [onboarding, userId]);
   // "Performance mode" holds the window's own animations still for a whole play session.
-  useEffect(() => startMotionGate({ pauseWhilePlaying: () => readSetting("performance_mode", true) === true }), []);
+  useEffect(() => startMotionGate({ pauseWhilePlaying: () => readSetting("performance_mode") === true }), []);
 
   useEffect(() => {
     const flip = () => setModals((m) => ({ ...m, overlayVisible: !m.overlayVisible }));

@@ -66,7 +66,6 @@ export function GamesPage() {
               title={game.name}
               row={{
                 key: trackSettingKey(game.id),
-                fallback: true,
                 title: game.name,
                 description: t("settings.installedReady"),
               }}

@@ -5,7 +5,7 @@ import { CLOSE_BEHAVIORS, PREFERENCE_ROWS } from "../settingsTable";
 import { t } from "../../../i18n/translate";
 
 export function GeneralPage() {
-  const [closeBehavior, setCloseBehavior] = useSetting("close_behavior", "tray");
+  const [closeBehavior, setCloseBehavior] = useSetting("close_behavior");
   const titleId = useId();
   return (
     <>

@@ -4,7 +4,7 @@ import { LANGUAGES } from "../settingsTable";
 import { t } from "../../../i18n/translate";
 
 export function LanguagePage() {
-  const [language, setLanguage] = useSetting("language", "en");
+  const [language, setLanguage] = useSetting("language");
   return (
     <>
       <SectionHeading title={t("settings.page.language")} description={t("settings.languageDesc")} />

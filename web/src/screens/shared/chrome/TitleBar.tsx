@@ -113,7 +113,7 @@ export function TitleBar({
     else if (action === "drag") void startDragging();
   };
   const showUserParts = !onboarding && !!user;
-  const [showBalance] = useSetting("titlebar_balance", true);
+  const [showBalance] = useSetting("titlebar_balance");
   const balance = user?.zephiCoins ?? 0;
   const bar = useRef<HTMLElement>(null);
   useSideWidth(bar);

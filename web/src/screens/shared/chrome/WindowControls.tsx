@@ -70,7 +70,7 @@ export function WindowControls({ onboarding = false }: { onboarding?: boolean })
 
   const onClose = () => {
     // Read at the moment of the press: the setting may have changed since the last one.
-    const action = decideClose(readSetting("close_behavior", "tray"), onboarding);
+    const action = decideClose(readSetting("close_behavior"), onboarding);
     void (action === "hide" ? hideWindow() : closeWindow());
   };
 
