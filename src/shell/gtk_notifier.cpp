@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "shell/gobject_ptr.h"
 
@@ -31,33 +32,69 @@ struct DesktopNotifier::State {
     if (bus && closed_signal) g_dbus_connection_signal_unsubscribe(bus.get(), closed_signal);
   }
 
-  bool connect() {
-    if (bus) return true;
+  // The bus and the service's capabilities are asked for without waiting (never on the UI
+  // thread's time); notifications sent meanwhile wait for the answer.
+  enum class Link { Unasked, Asking, Ready };
+  Link link = Link::Unasked;
+  std::vector<DesktopNotification> waiting;
+
+  void connect() {
+    if (link != Link::Unasked) return;
+    link = Link::Asking;
+    g_bus_get(G_BUS_TYPE_SESSION, pending.get(), &State::on_bus, this);
+  }
+
+  static bool cancelled(const GError* error) {
+    return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  }
+
+  static void on_bus(GObject*, GAsyncResult* result, gpointer self) {
     GError* raw = nullptr;
-    bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+    GDBusConnection* connection = g_bus_get_finish(result, &raw);
     GErrorPtr error(raw);
-    if (!bus) return false;
-    action_signal = g_dbus_connection_signal_subscribe(
-        bus.get(), kService, kService, "ActionInvoked", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-        &State::on_action, this, nullptr);
-    closed_signal = g_dbus_connection_signal_subscribe(
-        bus.get(), kService, kService, "NotificationClosed", kPath, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, &State::on_closed, this, nullptr);
-    GVariant* caps = g_dbus_connection_call_sync(bus.get(), kService, kPath, kService,
-                                                 "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                                                 G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (cancelled(error.get())) return;  // the notifier is gone
+    auto* s = static_cast<State*>(self);
+    if (!connection) {
+      // No session bus: nothing can be shown.
+      s->link = Link::Ready;
+      s->waiting.clear();
+      return;
+    }
+    s->bus.reset(connection);
+    s->action_signal = g_dbus_connection_signal_subscribe(
+        connection, kService, kService, "ActionInvoked", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        &State::on_action, s, nullptr);
+    s->closed_signal = g_dbus_connection_signal_subscribe(
+        connection, kService, kService, "NotificationClosed", kPath, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, &State::on_closed, s, nullptr);
+    g_dbus_connection_call(connection, kService, kPath, kService, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, s->pending.get(),
+                           &State::on_capabilities, s);
+  }
+
+  static void on_capabilities(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* raw = nullptr;
+    GVariant* caps = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw);
+    GErrorPtr error(raw);
+    if (cancelled(error.get())) return;
+    auto* s = static_cast<State*>(self);
     if (caps) {
       GVariantIter* iter = nullptr;
       const gchar* cap = nullptr;
       g_variant_get(caps, "(as)", &iter);
       while (g_variant_iter_next(iter, "&s", &cap)) {
-        if (g_strcmp0(cap, "body-markup") == 0) markup = true;
+        if (g_strcmp0(cap, "body-markup") == 0) s->markup = true;
       }
       g_variant_iter_free(iter);
       g_variant_unref(caps);
     }
-    return true;
+    s->link = Link::Ready;
+    auto queued = std::move(s->waiting);
+    s->waiting.clear();
+    for (const auto& n : queued) s->send(n);
   }
+
+  void send(const DesktopNotification& n);
 
   // What the page sends is text; where the service reads markup, it stays text.
   std::string body_text(const std::string& body) const {
@@ -111,8 +148,8 @@ DesktopNotifier::DesktopNotifier(std::function<void(const std::string&)> on_clic
 
 DesktopNotifier::~DesktopNotifier() = default;
 
-void DesktopNotifier::notify(const DesktopNotification& n) {
-  if (!state_->connect()) return;
+void DesktopNotifier::State::send(const DesktopNotification& n) {
+  if (!bus) return;
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&actions, "s", "default");
@@ -126,13 +163,22 @@ void DesktopNotifier::notify(const DesktopNotification& n) {
   } else {
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
   }
-  const std::string body = state_->body_text(n.body);
+  const std::string body = body_text(n.body);
   GVariant* args = g_variant_new("(susssasa{sv}i)", "Zephion", 0u, kDesktopEntry, n.title.c_str(),
                                  body.c_str(), &actions, &hints, -1);
-  g_dbus_connection_call(
-      state_->bus.get(), kService, kPath, kService, "Notify", args, G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, 5000, state_->pending.get(), &State::on_sent,
-      std::make_unique<State::Sent>(State::Sent{state_.get(), n.screen}).release());
+  g_dbus_connection_call(bus.get(), kService, kPath, kService, "Notify", args,
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, pending.get(),
+                         &State::on_sent,
+                         std::make_unique<State::Sent>(Sent{this, n.screen}).release());
+}
+
+void DesktopNotifier::notify(const DesktopNotification& n) {
+  if (state_->link == State::Link::Ready) {
+    state_->send(n);
+    return;
+  }
+  state_->waiting.push_back(n);
+  state_->connect();
 }
 
 }  // namespace zephion

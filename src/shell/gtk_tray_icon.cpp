@@ -283,6 +283,8 @@ struct TrayIcon::Parts {
     }
   }
 
+  static void on_bus(GObject* source, GAsyncResult* result, gpointer self);
+
   // Every (re)start of a watcher gets the item announced again.
   static void on_watcher(GDBusConnection* connection, const gchar*, const gchar* owner,
                          gpointer self) {
@@ -306,10 +308,18 @@ TrayIcon::TrayIcon(const TrayConfig& config, std::function<void()> on_show,
   p.quit_label = config.quit_label;
   p.icon_name = config.icon_file.stem().string();
   p.icon_dir = config.icon_file.parent_path().string();
+  if (!p.item_info || !p.menu_info) return;
+  // The session bus is reached without holding up the window's start.
+  g_bus_get(G_BUS_TYPE_SESSION, p.pending.get(), &Parts::on_bus, &p);
+}
+
+void TrayIcon::Parts::on_bus(GObject*, GAsyncResult* result, gpointer self) {
   GError* raw = nullptr;
-  p.bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  GDBusConnection* connection = g_bus_get_finish(result, &raw);
   GErrorPtr error(raw);
-  if (!p.bus || !p.item_info || !p.menu_info) return;  // no session bus: no tray icon
+  if (!connection) return;  // no session bus (no tray icon), or the icon is gone (cancelled)
+  Parts& p = *static_cast<Parts*>(self);
+  p.bus.reset(connection);
   static const GDBusInterfaceVTable item_vtable{
       &Parts::item_method, &Parts::item_property, nullptr, {}};
   static const GDBusInterfaceVTable menu_vtable{
