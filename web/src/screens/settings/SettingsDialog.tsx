@@ -134,7 +134,11 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
               <img src="/logo.png" alt="Zephion" width={28} height={28} className="zc-set-about-logo" />
               <div>
                 <div className="zc-set-about-name">{t("settings.aboutName", { version: about.version })}</div>
-                {about.os && <div className="zc-set-about-os">{about.os}</div>}
+                {about.os && (
+                  <div className="zc-set-about-os" title={about.os}>
+                    {about.os}
+                  </div>
+                )}
               </div>
             </div>
           </nav>
