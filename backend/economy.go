@@ -1,6 +1,6 @@
 package main
 
-// The economy on the server: desktop rewards judged by the table in economy_rules.go, each in
+// The economy on the server: desktop rewards judged by the rules in economy_rules.go, each in
 // one write transaction with the user's day totals (reward_days) and running totals
 // (users.reward_accepted, users.reward_credited), so that a decision reads a few rows by
 // index whatever the history holds. Refusals are counted in the day's row, not stored.
@@ -169,7 +169,7 @@ func walletCreate(e *core.RecordRequestEvent, settings economySettings) error {
 		if err := addGrant(tx, e.Record, &details, amount); err != nil {
 			return err
 		}
-		rewardRules[c.grantType].add(&c.day, &c)
+		rewards.rules[c.grantType].add(&c.day, &c)
 		if err := writeDay(tx, userId, c.dayStart, &c.day); err != nil {
 			return err
 		}
@@ -270,7 +270,7 @@ func writeDay(tx core.App, userId string, day time.Time, d *dayTotals) error {
 // The refusal counter of the grant's type on its day.
 func countRefusal(tx core.App, userId string, day time.Time, grantType string) error {
 	column := "refused_other"
-	if _, known := rewardRules[grantType]; known {
+	if _, known := rewards.rules[grantType]; known {
 		column = "refused_" + grantType
 	}
 	_, err := tx.DB().NewQuery(

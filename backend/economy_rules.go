@@ -1,8 +1,10 @@
 package main
 
-// The earning rules as a table: which desktop rewards the server accepts. Amounts are
-// thousandths of a ZC (milli) so that float sums never decide. decide is a plain function of
-// the claim and the day's totals; economy.go reads the totals and keeps them.
+// The earning rules: which desktop rewards the server accepts. The amounts, budgets and counts
+// are the reward table's (rewards.json, economy_table.go); what a type counts in the day's
+// totals and which play must stand behind it are here. Amounts are thousandths of a ZC (milli)
+// so that float sums never decide. decide is a plain function of the claim and the day's
+// totals; economy.go reads the totals and keeps them.
 
 import (
 	"math"
@@ -24,12 +26,15 @@ const (
 	refusedUnverified    = "Refused: rewards need a verified e-mail address."
 )
 
-const (
-	// Gameplay earns 0.003 ZC a 3 s tick: one milli a second.
-	gameplayMilliPerSecond = 1
-	// Clock skew, the first grant's own play and a resend's delay: 30 s of play.
-	paceAllowanceMilli = 30
-)
+// Clock skew, the first grant's own play and a resend's delay: 30 s of play.
+const paceAllowanceMilli = 30
+
+// The table, joined with the rules below; read at start.
+var rewards *rewardTable
+
+func init() {
+	rewards = mustParseRewardTable()
+}
 
 // dayTotals is one reward_days row: what a user's UTC day accepted.
 type dayTotals struct {
@@ -65,21 +70,26 @@ type economySettings struct {
 	playChecks bool
 }
 
+// rewardRule is one type's row of the table with its behaviour.
 type rewardRule struct {
 	dayMilli  int64 // the type's budget for a UTC day
 	eachMilli int64 // the most one grant is worth (0: the budget)
 	count     int64 // grants a day (0: any)
-	spent     func(d *dayTotals) (milli, count int64)
-	check     func(c *claim) string // the play behind the grant; "" when it holds
-	add       func(d *dayTotals, c *claim)
+	rewardBehaviour
 }
 
-var rewardRules = map[string]rewardRule{
-	// 0.003 ZC a tick up to 0.60 a day, credited in whole hundredths.
+type rewardBehaviour struct {
+	spent func(d *dayTotals) (milli, count int64)
+	check func(c *claim) string // the play behind the grant; "" when it holds
+	add   func(d *dayTotals, c *claim)
+}
+
+// What each type of the table counts; a type without one here stops the program at start.
+var rewardBehaviours = map[string]rewardBehaviour{
+	// Credited in whole hundredths, paced by time.
 	"gameplay": {
-		dayMilli: 600,
-		spent:    func(d *dayTotals) (int64, int64) { return d.GameplayMilli, 0 },
-		check:    gameplayPace,
+		spent: func(d *dayTotals) (int64, int64) { return d.GameplayMilli, 0 },
+		check: gameplayPace,
 		add: func(d *dayTotals, c *claim) {
 			// Only an arrival within the day starts its pace.
 			if d.GameplayFirst == 0 && c.now.Before(c.dayStart.Add(24*time.Hour)) {
@@ -88,11 +98,10 @@ var rewardRules = map[string]rewardRule{
 			d.GameplayMilli += c.amount
 		},
 	},
-	// Four quests and the bonus pack: 0.08 + 0.15 + 0.1 + 0.07 + 0.1.
+	// The quests and the bonus pack, each once a day.
 	"quest": {
-		dayMilli: 500,
-		spent:    func(d *dayTotals) (int64, int64) { return d.QuestMilli, 0 },
-		check:    questCondition,
+		spent: func(d *dayTotals) (int64, int64) { return d.QuestMilli, 0 },
+		check: questCondition,
 		add: func(d *dayTotals, c *claim) {
 			d.QuestMilli += c.amount
 			if q, ok := questByTitle(c.reason); ok {
@@ -100,15 +109,13 @@ var rewardRules = map[string]rewardRule{
 			}
 		},
 	},
-	// Five sponsor clips of 0.08.
+	// Sponsor clips.
 	"ad": {
-		dayMilli: 400, eachMilli: 80, count: 5,
 		spent: func(d *dayTotals) (int64, int64) { return d.AdMilli, d.AdCount },
 		add:   func(d *dayTotals, c *claim) { d.AdMilli += c.amount; d.AdCount++ },
 	},
-	// One streak claim a day, day 7 being the largest at 0.40.
+	// One streak claim a day.
 	"starter": {
-		dayMilli: 400, eachMilli: 400, count: 1,
 		spent: func(d *dayTotals) (int64, int64) {
 			if d.StarterMilli > 0 {
 				return d.StarterMilli, 1
@@ -124,13 +131,17 @@ var rewardRules = map[string]rewardRule{
 }
 
 type quest struct {
+	key   string
 	title string // the reason the client sends
 	milli int64
 	bit   int64
-	// What the day must hold before the quest is done; nil: nothing the server sees.
+	// The day's accepted gameplay the quest's play leaves (0: none asked).
+	playMilli int64
+	// What else the day must hold before the quest is done; nil: nothing the server sees.
 	condition func(d *dayTotals) bool
 }
 
+// A quest's bit in reward_days.quests: stored, so never renumbered.
 const (
 	bitPlay15 = 1 << iota
 	bitPlay45
@@ -139,20 +150,25 @@ const (
 	bitBonusPack
 )
 
-// A play quest completes on its 15th (45th) tick of 0.003, credited in whole hundredths.
-var quests = []quest{
-	{"Daily Quest: Warmup (Play 15 mins)", 80, bitPlay15, func(d *dayTotals) bool { return d.GameplayMilli >= 40 }},
-	{"Daily Quest: Endurance (Play 45 mins)", 150, bitPlay45, func(d *dayTotals) bool { return d.GameplayMilli >= 130 }},
-	{"Daily Quest: Competitive (Win 1 match)", 100, bitWinMatch, nil},
-	{"Daily Quest: Sponsor Clip (Watch Ad)", 70, bitWatchAd, func(d *dayTotals) bool { return d.AdCount >= 1 }},
-	{"Daily Bonus Pack (All Quests Completed)", 100, bitBonusPack, func(d *dayTotals) bool {
+type questRule struct {
+	bit       int64
+	condition func(d *dayTotals) bool
+}
+
+// Each quest of the table by its key; the play quests' play is the table's playTicks.
+var questRules = map[string]questRule{
+	"play15":   {bit: bitPlay15},
+	"play45":   {bit: bitPlay45},
+	"winMatch": {bit: bitWinMatch},
+	"watchAd":  {bit: bitWatchAd, condition: func(d *dayTotals) bool { return d.AdCount >= 1 }},
+	"bonusPack": {bit: bitBonusPack, condition: func(d *dayTotals) bool {
 		const four = bitPlay15 | bitPlay45 | bitWinMatch | bitWatchAd
 		return d.Quests&four == four
 	}},
 }
 
 func questByTitle(title string) (quest, bool) {
-	for _, q := range quests {
+	for _, q := range rewards.quests {
 		if q.title == title {
 			return q, true
 		}
@@ -160,12 +176,9 @@ func questByTitle(title string) (quest, bool) {
 	return quest{}, false
 }
 
-// By streak day 1 to 7.
-var streakRewards = [...]int64{50, 80, 120, 150, 180, 220, 400}
-
 // decide returns "" when the claim is accepted, or the refusal's text.
 func decide(c *claim) string {
-	rule, ok := rewardRules[c.grantType]
+	rule, ok := rewards.rules[c.grantType]
 	if !ok {
 		return refusedUnknownType
 	}
@@ -209,7 +222,8 @@ func gameplayPace(c *claim) string {
 	if until.After(dayEnd) {
 		until = dayEnd
 	}
-	played := int64(math.Max(0, until.Sub(from).Seconds())) * gameplayMilliPerSecond
+	// Whole seconds of play at the tick's rate.
+	played := int64(math.Max(0, until.Sub(from).Seconds())) * 1000 * rewards.tickMilli / rewards.tickMs
 	if c.day.GameplayMilli+c.amount > played+paceAllowanceMilli {
 		return refusedTooFast
 	}
@@ -227,7 +241,7 @@ func questCondition(c *claim) string {
 	if c.day.Quests&q.bit != 0 {
 		return refusedLimit
 	}
-	if q.condition != nil && !q.condition(&c.day) {
+	if c.day.GameplayMilli < q.playMilli || (q.condition != nil && !q.condition(&c.day)) {
 		return refusedQuestEarly
 	}
 	return ""
@@ -235,14 +249,15 @@ func questCondition(c *claim) string {
 
 // The streak day due: the one after yesterday's claim, else day 1.
 func dueStreakDay(c *claim) int64 {
-	if c.previous.StarterDay >= 1 && c.previous.StarterDay <= 7 {
-		return c.previous.StarterDay%7 + 1
+	days := int64(len(rewards.streak))
+	if c.previous.StarterDay >= 1 && c.previous.StarterDay <= days {
+		return c.previous.StarterDay%days + 1
 	}
 	return 1
 }
 
 func streakDay(c *claim) string {
-	if c.amount > streakRewards[dueStreakDay(c)-1] {
+	if c.amount > rewards.streak[dueStreakDay(c)-1] {
 		return refusedAboveValue
 	}
 	return ""
@@ -251,12 +266,12 @@ func streakDay(c *claim) string {
 // The day a claim keeps the streak at: the day its amount is worth, up to the one due (a client
 // whose streak restarted counts from where it is).
 func claimedStreakDay(c *claim) int64 {
-	due := int64(7)
+	due := int64(len(rewards.streak))
 	if c.settings.playChecks {
 		due = dueStreakDay(c)
 	}
 	for n := due; n >= 1; n-- {
-		if streakRewards[n-1] == c.amount {
+		if rewards.streak[n-1] == c.amount {
 			return n
 		}
 	}

@@ -17,8 +17,6 @@ const (
 	publicStatsField      = "public_stats"
 	gameplayAcceptedField = "gameplay_accepted" // ZC of accepted gameplay rewards
 	questsAcceptedField   = "quests_accepted"   // accepted quest rewards
-	// Gameplay earns 0.003 ZC a 3 s tick: 0.06 ZC (60 milli) a minute of credited play.
-	gameplayMilliPerMinute = 60
 )
 
 // registerPlayerStats adds the choice and the totals to users and keeps the totals.
@@ -69,8 +67,8 @@ func statsUpdate(record *core.Record) string {
 func showPlayerStats(record *core.Record) {
 	gameplayMilli := math.Round(record.GetFloat(gameplayAcceptedField) * 1000)
 	record.WithCustomData(true)
-	// The credited play time, whole minutes.
-	record.Set("play_minutes", int64(gameplayMilli)/gameplayMilliPerMinute)
+	// The credited play time, whole minutes at the gameplay tick's rate.
+	record.Set("play_minutes", int64(gameplayMilli)*rewards.tickMs/(60_000*rewards.tickMilli))
 	record.Set("quests_completed", record.GetInt(questsAcceptedField))
 	record.Set("zc_earned", math.Round(record.GetFloat("reward_accepted")*1000)/1000)
 }
