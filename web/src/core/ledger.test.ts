@@ -137,7 +137,9 @@ describe("titles and dates", () => {
     ["quest", "Daily Quest Completed"],
     ["starter", "Daily Streak Bonus"],
     ["gameplay", "Gameplay Session Verification"],
-    ["referral", "Gameplay Session Verification"],
+    ["referral", "Desktop Reward"],
+    ["", "Desktop Reward"],
+    ["toString", "Desktop Reward"],
   ])("grant type %s reads %s", (type, title) => {
     expect(grantTitle(type)).toBe(title);
   });

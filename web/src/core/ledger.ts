@@ -6,6 +6,8 @@ import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, isSignedIn, saveSession, type UserRecord } from "./session";
 import { emit } from "./events";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
+import { grantValueMilli, isRewardType, QUEST_TABLE, REWARD_TYPES, STREAK_MILLI, zcOf, type RewardType, type TableQuestKey } from "./rewardTable";
+import { en } from "../i18n/en";
 
 export interface RewardGrantedDetail {
   userId: string;
@@ -17,27 +19,17 @@ export interface RewardGrantedDetail {
   nextLifetime: number;
 }
 
-export const SPONSOR_CLIP_REWARD = 0.08;
+export const SPONSOR_CLIP_REWARD = zcOf(grantValueMilli("ad"));
 
-export const QUEST_REWARDS = {
-  play15: 0.08,
-  play45: 0.15,
-  winMatch: 0.1,
-  watchAd: 0.07,
-  bonusPack: 0.1,
-} as const;
+export const QUEST_REWARDS = Object.fromEntries(
+  Object.entries(QUEST_TABLE).map(([key, quest]) => [key, zcOf(quest.milli)]),
+) as Readonly<Record<TableQuestKey, number>>;
 
-export const STREAK_REWARDS: Readonly<Record<number, number>> = {
-  1: 0.05,
-  2: 0.08,
-  3: 0.12,
-  4: 0.15,
-  5: 0.18,
-  6: 0.22,
-  7: 0.4,
-};
+export const STREAK_REWARDS: Readonly<Record<number, number>> = Object.fromEntries(
+  STREAK_MILLI.map((milli, index) => [index + 1, zcOf(milli)]),
+);
 
-export type GrantType = "ad" | "quest" | "starter" | "gameplay" | (string & {});
+export type GrantType = RewardType;
 
 /** Where the installation kept one local list before each user had their own. */
 export const LOCAL_TRANSACTIONS_KEY = STORAGE_KEYS.localTransactions;
@@ -86,17 +78,10 @@ function readLifetime(userId: string): number {
   return text === null ? 0 : toNumber(text);
 }
 
+/** The title a grant the server holds without a reason shows; a type this build does not know
+ * gets a neutral one rather than another type's. */
 export function grantTitle(grantType: string): string {
-  switch (grantType) {
-    case "ad":
-      return "Partner Sponsor Video Clip";
-    case "quest":
-      return "Daily Quest Completed";
-    case "starter":
-      return "Daily Streak Bonus";
-    default:
-      return "Gameplay Session Verification";
-  }
+  return isRewardType(grantType) ? REWARD_TYPES[grantType].title : en["history.grant.other"];
 }
 
 function isServerUser(userId: string): boolean {

@@ -9,7 +9,7 @@ import {
   type LeagueLiveGame,
 } from "./games";
 import { creditedToday, grantReward, roundTo } from "./ledger";
-import { completeQuest, markWinReady, todayUtc } from "./quests";
+import { completeQuest, isQuestKey, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
 import { emit, listen } from "./events";
@@ -18,6 +18,7 @@ import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 import { recordPlayMinute } from "./activityDays";
 import { noteLeagueRecord } from "./leagueLive";
 import { t } from "../i18n/translate";
+import { QUEST_TABLE, REWARD_TYPES, zcOf, type TableQuestKey } from "./rewardTable";
 
 declare module "./events" {
   interface UiEvents {
@@ -49,9 +50,15 @@ export interface SessionHistoryEntry {
 
 export type PlaySession = PlaySessionRecord;
 
-export const SESSION_TICK_MS = 3000;
-export const GAMEPLAY_REWARD_PER_TICK = 0.003;
-export const DAILY_GAMEPLAY_CAP = 0.6;
+const GAMEPLAY = REWARD_TYPES.gameplay;
+export const SESSION_TICK_MS = GAMEPLAY.tick.ms;
+export const GAMEPLAY_REWARD_PER_TICK = zcOf(GAMEPLAY.tick.milli);
+export const DAILY_GAMEPLAY_CAP = zcOf(GAMEPLAY.dayMilli);
+
+// The quests a session completes by its ticks, fewest first.
+const PLAY_QUESTS = (Object.entries(QUEST_TABLE) as [TableQuestKey, (typeof QUEST_TABLE)[TableQuestKey]][])
+  .flatMap(([key, quest]) => (quest.playTicks && isQuestKey(key) ? [{ key, ticks: quest.playTicks }] : []))
+  .sort((a, b) => a.ticks - b.ticks);
 
 export const SESSIONS_KEY = STORAGE_KEYS.gameplaySessions;
 /** The installation-wide keys the cap was kept under before each user had their own. */
@@ -135,12 +142,9 @@ async function tick(session: LiveSession): Promise<void> {
     }
   }
 
-  if (record.minutesPlayed >= 15) {
-    await completeQuest("play15", session.userId);
-    if (live !== session) return;
-  }
-  if (record.minutesPlayed >= 45) {
-    await completeQuest("play45", session.userId);
+  for (const quest of PLAY_QUESTS) {
+    if (record.minutesPlayed < quest.ticks) break;
+    await completeQuest(quest.key, session.userId);
     if (live !== session) return;
   }
   emit("zephi_session_tick", { ...record });

@@ -4,6 +4,7 @@ import { todayUtc, utcDateOf } from "./days";
 import { emit } from "./events";
 import { getCurrentUser } from "./session";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
+import { QUEST_TABLE } from "./rewardTable";
 
 declare module "./events" {
   interface UiEvents {
@@ -39,13 +40,14 @@ export const STREAK_COUNT_PREFIX = STORAGE_KEYS.streakCountPrefix;
 export type QuestKey = "play15" | "play45" | "winMatch" | "watchAd";
 export const QUEST_KEYS: readonly QuestKey[] = ["play15", "play45", "winMatch", "watchAd"];
 
-export const QUEST_TITLES: Record<QuestKey, string> = {
-  play15: "Daily Quest: Warmup (Play 15 mins)",
-  play45: "Daily Quest: Endurance (Play 45 mins)",
-  winMatch: "Daily Quest: Competitive (Win 1 match)",
-  watchAd: "Daily Quest: Sponsor Clip (Watch Ad)",
-};
-export const BONUS_PACK_TITLE = "Daily Bonus Pack (All Quests Completed)";
+export function isQuestKey(key: string): key is QuestKey {
+  return (QUEST_KEYS as readonly string[]).includes(key);
+}
+
+export const QUEST_TITLES: Record<QuestKey, string> = Object.fromEntries(
+  QUEST_KEYS.map((key) => [key, QUEST_TABLE[key].title]),
+) as Record<QuestKey, string>;
+export const BONUS_PACK_TITLE = QUEST_TABLE.bonusPack.title;
 
 export const STREAK_DAY_LABELS = ["MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"] as const;
 

@@ -2,8 +2,9 @@
 import { grantReward, SPONSOR_CLIP_REWARD } from "./ledger";
 import { completeQuest, loadQuestState, saveQuestState, type QuestState } from "./quests";
 import { onPageVisibility, pageHidden } from "./visibility";
+import { REWARD_TYPES } from "./rewardTable";
 
-export const SPONSOR_DAILY_LIMIT = 5;
+export const SPONSOR_DAILY_LIMIT = REWARD_TYPES.ad.count ?? Number.POSITIVE_INFINITY;
 export const SPONSOR_COUNTDOWN_SECONDS = 15;
 export const SPONSOR_COUNTDOWN_TICK_MS = 1000;
 

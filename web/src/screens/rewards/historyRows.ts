@@ -1,25 +1,21 @@
 // How one reward history entry reads on the rewards page.
 import type { TransactionEntry } from "../../core/ledger";
-import type { MessageKey } from "../../i18n/en";
+import type { Message } from "../../i18n/catalogue";
+import { en, type MessageKey } from "../../i18n/en";
 import { t } from "../../i18n/translate";
 import { formatZcAmount } from "../shared/money";
 
-const FIXED_TITLES: Record<string, MessageKey> = {
-  "Partner Sponsor Video Clip": "history.sponsorClip",
-  "Daily Quest Completed": "history.questCompleted",
-  "Daily Streak Bonus": "history.streakBonus",
-  "Gameplay Session Verification": "history.gameplay",
-  "Daily Bonus Pack (All Quests Completed)": "history.bonusPack",
-  "Rewarded Sponsor Stream": "history.sponsorStream",
-  "Daily Quest: Warmup (Play 15 mins)": "history.quest.play15",
-  "Daily Quest: Endurance (Play 45 mins)": "history.quest.play45",
-  "Daily Quest: Competitive (Win 1 match)": "history.quest.winMatch",
-  "Daily Quest: Sponsor Clip (Watch Ad)": "history.quest.watchAd",
-};
+// The ledger stores the English text the app wrote: each fixed history text of the English
+// catalogue (a grant type's or a quest's title, the clip's reason) leads back to its key.
+const FIXED_TITLES = new Map<string, MessageKey>(
+  (Object.entries(en) as [MessageKey, Message][])
+    .filter(([key, text]) => key.startsWith("history.") && typeof text === "string" && !text.includes("{"))
+    .map(([key, text]) => [text as string, key]),
+);
 
 /** An entry's title in the interface language: the ledger stores the English one the app wrote. */
 export function historyTitleText(title: string): string {
-  const fixed = FIXED_TITLES[title];
+  const fixed = FIXED_TITLES.get(title);
   if (fixed) return t(fixed);
   const streak = /^Daily Streak Bonus \(Day (\d+)\)$/.exec(title);
   if (streak) return t("history.streakBonusDay", { day: streak[1]! });
