@@ -10,6 +10,7 @@ import (
 	"math"
 	"net/http"
 	"os"
+	"reflect"
 	"strings"
 	"time"
 
@@ -228,7 +229,15 @@ func addAccepted(tx core.App, userId string, amount int64) error {
 	return err
 }
 
-const dayColumns = "gameplay_milli, gameplay_first, quest_milli, quests, ad_count, ad_milli, starter_milli, starter_day"
+// The reward_days columns a day's totals hold: dayTotals' db tags, so a new total is one field.
+var dayColumns = func() []string {
+	t := reflect.TypeOf(dayTotals{})
+	names := make([]string, t.NumField())
+	for i := range names {
+		names[i] = t.Field(i).Tag.Get("db")
+	}
+	return names
+}()
 
 // readDays reads the claim's day and the day before it (both by the unique index).
 func readDays(tx core.App, userId string, day time.Time) (current, previous dayTotals, err error) {
@@ -236,7 +245,7 @@ func readDays(tx core.App, userId string, day time.Time) (current, previous dayT
 		Day string `db:"day"`
 		dayTotals
 	}{}
-	err = tx.DB().NewQuery("SELECT day, " + dayColumns + " FROM reward_days WHERE user_id = {:u} AND day IN ({:d}, {:p})").
+	err = tx.DB().NewQuery("SELECT day, " + strings.Join(dayColumns, ", ") + " FROM reward_days WHERE user_id = {:u} AND day IN ({:d}, {:p})").
 		Bind(dbx.Params{"u": userId, "d": day.Format(dayLayout), "p": day.Add(-24 * time.Hour).Format(dayLayout)}).
 		All(&rows)
 	for _, r := range rows {
@@ -252,18 +261,20 @@ func readDays(tx core.App, userId string, day time.Time) (current, previous dayT
 const nowText = "strftime('%Y-%m-%d %H:%M:%fZ', 'now')"
 
 func writeDay(tx core.App, userId string, day time.Time, d *dayTotals) error {
+	params := dbx.Params{"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout)}
+	values := reflect.ValueOf(d).Elem()
+	slots := make([]string, len(dayColumns))
+	updates := make([]string, len(dayColumns))
+	for i, column := range dayColumns {
+		params[column] = values.Field(i).Int()
+		slots[i] = "{:" + column + "}"
+		updates[i] = column + " = excluded." + column
+	}
 	_, err := tx.DB().NewQuery(
-		"INSERT INTO reward_days (id, user_id, day, " + dayColumns + ", created, updated) " +
-			"VALUES ({:id}, {:u}, {:d}, {:gm}, {:gf}, {:qm}, {:q}, {:ac}, {:am}, {:sm}, {:sd}, " + nowText + ", " + nowText + ") " +
-			"ON CONFLICT (user_id, day) DO UPDATE SET gameplay_milli = excluded.gameplay_milli, " +
-			"gameplay_first = excluded.gameplay_first, quest_milli = excluded.quest_milli, quests = excluded.quests, " +
-			"ad_count = excluded.ad_count, ad_milli = excluded.ad_milli, starter_milli = excluded.starter_milli, " +
-			"starter_day = excluded.starter_day, updated = excluded.updated").
-		Bind(dbx.Params{
-			"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout),
-			"gm": d.GameplayMilli, "gf": d.GameplayFirst, "qm": d.QuestMilli, "q": d.Quests,
-			"ac": d.AdCount, "am": d.AdMilli, "sm": d.StarterMilli, "sd": d.StarterDay,
-		}).Execute()
+		"INSERT INTO reward_days (id, user_id, day, " + strings.Join(dayColumns, ", ") + ", created, updated) " +
+			"VALUES ({:id}, {:u}, {:d}, " + strings.Join(slots, ", ") + ", " + nowText + ", " + nowText + ") " +
+			"ON CONFLICT (user_id, day) DO UPDATE SET " + strings.Join(updates, ", ") + ", updated = excluded.updated").
+		Bind(params).Execute()
 	return err
 }
 
