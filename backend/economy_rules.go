@@ -135,7 +135,7 @@ type quest struct {
 	title string // the reason the client sends
 	milli int64
 	bit   int64
-	// The day's accepted gameplay the quest's play leaves (0: none asked).
+	// The day's accepted gameplay its ticks come to, in whole hundredths (0: none asked).
 	playMilli int64
 	// What else the day must hold before the quest is done; nil: nothing the server sees.
 	condition func(d *dayTotals) bool

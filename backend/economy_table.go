@@ -73,6 +73,7 @@ func parseRewardTable(text []byte, behaviours map[string]rewardBehaviour, questR
 	if _, ok := t.rules["gameplay"]; ok && t.tickMs == 0 {
 		return nil, fmt.Errorf("reward table: gameplay needs its tick")
 	}
+	titles := map[string]bool{}
 	for key, entry := range file.Quests {
 		r, ok := questRules[key]
 		if !ok {
@@ -81,6 +82,11 @@ func parseRewardTable(text []byte, behaviours map[string]rewardBehaviour, questR
 		if entry.Title == "" || entry.Milli <= 0 {
 			return nil, fmt.Errorf("reward table: quest %q needs a title and a value", key)
 		}
+		// The server knows a quest by its title.
+		if titles[entry.Title] {
+			return nil, fmt.Errorf("reward table: two quests are titled %q", entry.Title)
+		}
+		titles[entry.Title] = true
 		q := quest{key: key, title: entry.Title, milli: entry.Milli, bit: r.bit, condition: r.condition}
 		if entry.PlayTicks > 0 {
 			// The client credits play in whole hundredths: the quest's last tick may leave a part.

@@ -38,6 +38,7 @@ func TestATableTheRulesDoNotMatchIsRefused(t *testing.T) {
 		{"gameplay without its tick", `"tick": { "milli": 3, "ms": 3000 }`, `"tick": { "milli": 3, "ms": 0 }`, "positive tick"},
 		{"a quest worth nothing", `"milli": 70`, `"milli": 0`, `quest "watchAd" needs a title and a value`},
 		{"a free streak day", `[50, 80`, `[0, 80`, "streak amounts must be positive"},
+		{"two quests of one title", `"Daily Quest: Endurance (Play 45 mins)"`, `"Daily Quest: Warmup (Play 15 mins)"`, "two quests are titled"},
 		{"not JSON", `"types"`, `types`, "reward table:"},
 	}
 	for _, c := range cases {

@@ -6,7 +6,16 @@ import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, isSignedIn, saveSession, type UserRecord } from "./session";
 import { emit } from "./events";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
-import { grantValueMilli, isRewardType, QUEST_TABLE, REWARD_TYPES, STREAK_MILLI, zcOf, type RewardType, type TableQuestKey } from "./rewardTable";
+import {
+  grantValueMilli,
+  isRewardType,
+  QUEST_TABLE,
+  REWARD_TYPES,
+  STREAK_MILLI,
+  zcOf,
+  type RewardType,
+  type TableQuestKey,
+} from "./rewardTable";
 import { en } from "../i18n/en";
 
 export interface RewardGrantedDetail {
