@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/arg_decode.h"
+#include "shell/json_args.h"
 
 namespace zephion {
 
@@ -21,15 +22,14 @@ struct ArgumentError {
 // Finds and decodes one declared argument of `command`.
 template <typename Decode>
 auto argument(const json& args, const std::string& command, const char* key, Decode decode) {
-  const auto prefix = std::string("invalid args `") + key + "` for command `" + command + "`: ";
   auto it = args.is_object() ? args.find(key) : args.end();
   if (!args.is_object() || it == args.end()) {
-    throw ArgumentError{prefix + "command " + command + " missing required key " + key};
+    throw ArgumentError{invalid_args_text(command, key, missing_key_detail(command, key))};
   }
   try {
     return decode(*it);
   } catch (const DecodeError& e) {
-    throw ArgumentError{prefix + e.what()};
+    throw ArgumentError{invalid_args_text(command, key, e.what())};
   }
 }
 

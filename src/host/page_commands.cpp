@@ -2,6 +2,7 @@
 
 #include "host/arg_decode.h"
 #include "host/bridge.h"
+#include "shell/json_args.h"
 
 namespace zephion {
 
@@ -28,8 +29,7 @@ PageCommands::PageCommands(const HostSettings& settings, EventEmitter emit,
 std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_command(
     const std::string& name, const nlohmann::json& args) {
   auto invalid = [&](const char* key, const std::string& detail) {
-    return std::make_pair(false, nlohmann::ordered_json("invalid args `" + std::string(key) +
-                                                        "` for command `" + name + "`: " + detail));
+    return std::make_pair(false, nlohmann::ordered_json(invalid_args_text(name, key, detail)));
   };
   auto find = [&](const char* key) -> const nlohmann::json* {
     if (!args.is_object()) return nullptr;
@@ -39,7 +39,7 @@ std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_comma
   const auto done = std::make_pair(true, nlohmann::ordered_json(nullptr));
   if (name == "watch_running_games") {
     const auto* games = find("games");
-    if (!games) return invalid("games", "command " + name + " missing required key games");
+    if (!games) return invalid("games", missing_key_detail(name, "games"));
     try {
       watch_.watch_games(decode_game_targets(*games));
     } catch (const DecodeError& e) {
@@ -50,7 +50,7 @@ std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_comma
   if (name == "watch_league_live_game") {
     const auto* executable = find("executable");
     if (!executable) {
-      return invalid("executable", "command " + name + " missing required key executable");
+      return invalid("executable", missing_key_detail(name, "executable"));
     }
     try {
       watch_.watch_league(decode_string(*executable));

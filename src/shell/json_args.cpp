@@ -41,6 +41,10 @@ std::string invalid_args_text(const std::string& command, const std::string& key
   return "invalid args `" + key + "` for command `" + command + "`: " + detail;
 }
 
+std::string missing_key_detail(const std::string& command, const std::string& key) {
+  return "command " + command + " missing required key " + key;
+}
+
 const json* CallArgs::find(const char* key) const {
   if (!args_.is_object()) return nullptr;
   auto it = args_.find(key);
@@ -59,7 +63,7 @@ void CallArgs::wrong_type(const char* key, const json& found, const std::string&
 
 const json& CallArgs::require(const char* key) const {
   const json* v = find(key);
-  if (!v) fail(key, "command " + command_ + " missing required key " + key);
+  if (!v) fail(key, missing_key_detail(command_, key));
   return *v;
 }
 

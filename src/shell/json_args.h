@@ -25,6 +25,8 @@ std::optional<std::uint64_t> whole_number(const nlohmann::json& value);
 
 std::string invalid_args_text(const std::string& command, const std::string& key,
                               const std::string& detail);
+// The detail of an argument that is not there: "command COMMAND missing required key KEY".
+std::string missing_key_detail(const std::string& command, const std::string& key);
 
 // Raised with the complete rejection text.
 class ArgsError : public std::runtime_error {

@@ -7,19 +7,10 @@
 
 #include <memory>
 
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace zephion::platform {
-namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-}  // namespace
 
 std::vector<std::string> SnapshotProcessProvider::image_names() {
   std::vector<std::string> names;

@@ -7,18 +7,12 @@
 
 #include "platform/drive_file_system.h"
 #include "platform/utf8_text.h"
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows_path.h"
 
 namespace zephion::platform {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 struct FindCloser {
   void operator()(HANDLE h) const {
