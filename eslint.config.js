@@ -52,18 +52,20 @@ export default tseslint.config(
     ...jsxA11y.flatConfigs.recommended,
   },
   {
-    // Warnings until each finding is reviewed: backdrop and title-bar clicks whose keyboard path
-    // is Escape or a real button elsewhere, and effects that set state on open.
+    // Every finding fails the lint. A pointer-only surface whose keyboard path is Escape or a
+    // real button says so where its rule is disabled, and a disable that no longer applies fails too.
     files: ["web/src/**/*.{ts,tsx}"],
     ignores: ["web/src/**/*.test.{ts,tsx}", "web/src/testing/**"],
+    linterOptions: { reportUnusedDisableDirectives: "error" },
     rules: {
-      "react-hooks/refs": "warn",
-      "react-hooks/set-state-in-effect": "warn",
-      "react-hooks/globals": "warn",
-      "jsx-a11y/no-autofocus": "warn",
-      "jsx-a11y/click-events-have-key-events": "warn",
-      "jsx-a11y/no-static-element-interactions": "warn",
-      "jsx-a11y/no-noninteractive-element-interactions": "warn",
+      "react-hooks/exhaustive-deps": "error",
+      "react-hooks/refs": "error",
+      "react-hooks/set-state-in-effect": "error",
+      "react-hooks/globals": "error",
+      "jsx-a11y/no-autofocus": "error",
+      "jsx-a11y/click-events-have-key-events": "error",
+      "jsx-a11y/no-static-element-interactions": "error",
+      "jsx-a11y/no-noninteractive-element-interactions": "error",
     },
   },
   {

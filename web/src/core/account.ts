@@ -10,6 +10,7 @@ import { loadQuestState } from "./quests";
 import {
   getCurrentUser,
   getDeviceId,
+  isServerUser,
   isSignedIn,
   refreshSession,
   saveSession,
@@ -28,6 +29,8 @@ export interface AccountSnapshot {
   isOnboardingOpen: boolean;
   /** Signed in, but the server no longer accepts the session: "Sign in again". */
   sessionLapsed: boolean;
+  /** The boot steps have run: until then, whether the onboarding opens is not known. */
+  booted: boolean;
 }
 
 export interface AccountOptions {
@@ -69,7 +72,7 @@ function wantsOnboarding(location: string | undefined): boolean {
 export function createAccountState(options: AccountOptions = {}): AccountState {
   const fetchLifetime = options.fetchLifetimeEarned ?? ledgerLifetime;
   const initial = getCurrentUser();
-  let snapshot: AccountSnapshot = { user: initial, isOnboardingOpen: false, sessionLapsed: sessionLapsed(initial) };
+  let snapshot: AccountSnapshot = { user: initial, isOnboardingOpen: false, sessionLapsed: sessionLapsed(initial), booted: false };
   const listeners = new Set<() => void>();
 
   // The realtime subscription follows the current user: key = the id it was made for.
@@ -151,7 +154,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
       adoptAccountChoice(user.id);
       flushOutbox(user.id).catch(() => {});
     }
-    if (user.id !== "guest") loadLifetime(user.id);
+    if (isServerUser(user.id)) loadLifetime(user.id);
   };
 
   let booted = false;
@@ -201,7 +204,7 @@ export function createAccountState(options: AccountOptions = {}): AccountState {
           hwid: snapshot.user.desktopHwid || getDeviceId(),
           auth: snapshot.user.isPlatformAuth,
         });
-        if (wantsOnboarding(options.location)) publish({ isOnboardingOpen: true });
+        publish({ isOnboardingOpen: wantsOnboarding(options.location) || snapshot.isOnboardingOpen, booted: true });
       }
       const stopGrants = listen("zephi_reward_granted", (detail) => {
         publish({ user: { ...snapshot.user, zephiCoins: detail.nextCoins, lifetimeEarned: detail.nextLifetime } });

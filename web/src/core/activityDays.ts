@@ -2,6 +2,7 @@
 // minutes over every day. The day tally lives apart from the recent-activity lists, which
 // keep only their 30 newest entries (a day of play alone credits about 60 times).
 import { listDesktopRewardsSince, type DesktopRewardRecord } from "./backend";
+import { isServerUser } from "./session";
 import { STORAGE_KEYS, storage } from "./storageKeys";
 
 export const CHART_DAYS = 14;
@@ -232,10 +233,6 @@ export function buildActivityCharts(days: readonly string[], earnings: ActivityT
   const games = [...gameTotals.entries()].sort((a, b) => b[1] - a[1] || a[0].localeCompare(b[0])).map(([game]) => game);
   const empty = earningDays.every((d) => d.total === 0) && minuteDays.every((d) => d.total === 0);
   return { earnings: earningDays, minutes: minuteDays, games, empty };
-}
-
-function isServerUser(userId: string): boolean {
-  return userId !== "" && userId !== "guest";
 }
 
 /**

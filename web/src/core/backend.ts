@@ -1,6 +1,7 @@
 // The one PocketBase client of the web UI and the server operations it relies on.
 import PocketBase, { ClientResponseError, getTokenPayload, type RecordModel } from "pocketbase";
 import { t } from "../i18n/translate";
+import { messageOf, textOf } from "./values";
 import { hostConfig } from "./host";
 
 export const USERS = "users";
@@ -53,8 +54,8 @@ function fieldErrors(value: unknown): Record<string, FieldError> {
     if (err && typeof err === "object") {
       const e = err as { code?: unknown; message?: unknown };
       out[field] = {
-        code: typeof e.code === "string" ? e.code : "",
-        message: typeof e.message === "string" ? e.message : "",
+        code: textOf(e.code),
+        message: textOf(e.message),
       };
     }
   }
@@ -68,8 +69,7 @@ export function toBackendError(err: unknown): BackendError {
     const serverMessage = typeof body.message === "string" && body.message !== "" ? body.message : undefined;
     return new BackendError(err.status, serverMessage ?? err.message, fieldErrors(body.data), serverMessage);
   }
-  const message = err instanceof Error ? err.message : typeof err === "string" ? err : "";
-  return new BackendError(0, message);
+  return new BackendError(0, messageOf(err));
 }
 
 /** How long a read that a screen waits on may take before the caller falls back. */
@@ -401,12 +401,11 @@ export function subscribeToNotifications(
         const r = e.record as Record<string, unknown>;
         if (e.action !== "create" || r.user_id !== userId) return;
         const data = (typeof r.data === "object" && r.data !== null ? r.data : {}) as Record<string, unknown>;
-        const text = (v: unknown) => (typeof v === "string" ? v : "");
         handler({
-          type: text(r.type),
-          title: text(r.title_en),
-          body: text(r.body_en),
-          senderUsername: text(data.senderUsername),
+          type: textOf(r.type),
+          title: textOf(r.title_en),
+          body: textOf(r.body_en),
+          senderUsername: textOf(data.senderUsername),
         });
       }),
   );

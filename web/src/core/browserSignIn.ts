@@ -1,6 +1,7 @@
 // Browser sign-in: a loopback redirect with a proof key (PKCE, S256). The page asks the host
 // for a listener, opens the authorize page in the system browser and waits for the callback.
 import { authRefresh, authRecord, authToken, saveAuth, type ServerUser } from "./backend";
+import { messageOf, textOf } from "./values";
 import { isNativeHost } from "./games";
 import { hostBridge, hostConfig, openWithHost, type HostEvent } from "./host";
 import { saveSession, toUserRecord, type UserRecord } from "./session";
@@ -92,17 +93,6 @@ export async function openInBrowser(url: string): Promise<void> {
   }
 }
 
-function text(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
-
-function messageOf(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  if (typeof err === "string") return err;
-  if (err && typeof err === "object" && typeof (err as { message?: unknown }).message === "string")
-    return (err as { message: string }).message;
-  return "";
-}
 
 const EXCHANGE_PATH = "/api/desktop/exchange-code";
 
@@ -156,22 +146,22 @@ export async function handleSignInCallback(
     onError("Security verification failed. State parameter mismatch.");
     return;
   }
-  if (text(p.error) !== "") {
-    onError(text(p.error));
+  if (textOf(p.error) !== "") {
+    onError(textOf(p.error));
     return;
   }
   let user: UserRecord;
   try {
-    if (text(p.token) !== "") {
-      const { record } = await withTemporaryToken(text(p.token), authRefresh);
+    if (textOf(p.token) !== "") {
+      const { record } = await withTemporaryToken(textOf(p.token), authRefresh);
       user = toUserRecord(record, "email");
-    } else if (text(p.code) !== "") {
-      const { ok, body } = await exchangeCode(text(p.code), attempt.codeVerifier);
-      if (!ok || text(body.error) !== "") {
-        onError(text(body.error) || t("errors.exchangeCode"));
+    } else if (textOf(p.code) !== "") {
+      const { ok, body } = await exchangeCode(textOf(p.code), attempt.codeVerifier);
+      if (!ok || textOf(body.error) !== "") {
+        onError(textOf(body.error) || t("errors.exchangeCode"));
         return;
       }
-      const token = text(body.token);
+      const token = textOf(body.token);
       const record = body.record;
       if (token === "" || !record || typeof record !== "object") {
         onError(t("errors.noToken"));

@@ -8,7 +8,7 @@ import {
   type ServerUser,
 } from "./backend";
 import { buildSetting } from "./host";
-import { avatarUrlFor, getCurrentUser, GUEST_ID, isSignedIn, type UserRecord } from "./session";
+import { avatarUrlFor, getCurrentUser, GUEST_ID, isServerUser, isSignedIn, type UserRecord } from "./session";
 import { STORAGE_KEYS } from "./storageKeys";
 import { t } from "../i18n/translate";
 
@@ -43,7 +43,7 @@ const CONSUMER_MAIL_DOMAIN = buildSetting("VITE_ZEPHION_CONSUMER_MAIL_DOMAIN", "
 
 export async function detectLinkedAccounts(userId: string): Promise<LinkedAccounts> {
   const flags: LinkedAccounts = { google: false, discord: false };
-  if (!userId || userId === GUEST_ID) return flags;
+  if (!isServerUser(userId)) return flags;
   try {
     for (const link of await listExternalAuths(userId)) {
       const provider = String(link.provider ?? "").toLowerCase();
@@ -72,7 +72,7 @@ export async function searchUsers(query: string, ownUserId: string): Promise<Pla
   const q = query.trim();
   if (q.length < 2) return [];
   try {
-    const exclude = ownUserId && ownUserId !== GUEST_ID ? ownUserId : undefined;
+    const exclude = isServerUser(ownUserId) ? ownUserId : undefined;
     return (await searchUsersByName(q, exclude)).map(toPlayerEntry);
   } catch {
     return [];

@@ -3,7 +3,7 @@ import { recordDailyEarning } from "./activityDays";
 import { authRecord, listPositiveWalletAmounts, listRewardGrants, type RewardGrant } from "./backend";
 import { todayUtc } from "./days";
 import { flushOutbox, recordGrant } from "./grantOutbox";
-import { getCurrentUser, isSignedIn, saveSession, type UserRecord } from "./session";
+import { getCurrentUser, isServerUser, isSignedIn, saveSession, type UserRecord } from "./session";
 import { emit } from "./events";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 import {
@@ -17,6 +17,7 @@ import {
   type TableQuestKey,
 } from "./rewardTable";
 import { en } from "../i18n/en";
+import { finiteOr0, textOf } from "./values";
 
 export interface RewardGrantedDetail {
   userId: string;
@@ -72,11 +73,6 @@ export function roundTo(value: number, decimals: number): number {
 
 export const round2 = (value: number): number => roundTo(value, 2);
 
-function toNumber(value: unknown): number {
-  const n = typeof value === "number" ? value : Number(value);
-  return Number.isFinite(n) ? n : 0;
-}
-
 // Keyed by the id exactly as passed; only the guest's own id is "guest".
 function lifetimeKey(userId: string): string {
   return LIFETIME_PREFIX + userId;
@@ -84,7 +80,7 @@ function lifetimeKey(userId: string): string {
 
 function readLifetime(userId: string): number {
   const text = localStorage.getItem(lifetimeKey(userId));
-  return text === null ? 0 : toNumber(text);
+  return text === null ? 0 : finiteOr0(text);
 }
 
 /** The title a grant the server holds without a reason shows; a type this build does not know
@@ -93,17 +89,12 @@ export function grantTitle(grantType: string): string {
   return isRewardType(grantType) ? REWARD_TYPES[grantType].title : en["history.grant.other"];
 }
 
-function isServerUser(userId: string): boolean {
-  return userId !== "" && userId !== "guest";
-}
-
 // A stored entry as the history may draw it: entries that are not objects are left out,
 // fields of the wrong type read as empty text or 0.
 function toTransactionEntry(value: unknown): TransactionEntry | null {
   if (!value || typeof value !== "object" || Array.isArray(value)) return null;
   const v = value as Record<string, unknown>;
-  const text = (x: unknown) => (typeof x === "string" ? x : "");
-  return { id: text(v.id), title: text(v.title), date: text(v.date), type: text(v.type), zcAmount: toNumber(v.zcAmount) };
+  return { id: textOf(v.id), title: textOf(v.title), date: textOf(v.date), type: textOf(v.type), zcAmount: finiteOr0(v.zcAmount) };
 }
 
 function readLocalTransactions(userId: string): TransactionEntry[] {
@@ -160,7 +151,7 @@ export function creditedToday(userId: string): number {
     const parsed: unknown = JSON.parse(localStorage.getItem(todayCreditedKey(userId)) ?? "null");
     if (!parsed || typeof parsed !== "object") return 0;
     const { date, total } = parsed as { date?: unknown; total?: unknown };
-    return date === todayUtc() ? round2(toNumber(total)) : 0;
+    return date === todayUtc() ? round2(finiteOr0(total)) : 0;
   } catch {
     return 0;
   }
@@ -175,9 +166,9 @@ function addCreditedToday(userId: string, amount: number, day: string): void {
 // is the stored figure.
 function shownCoins(before: UserRecord, userId: string, amount: number): number {
   if (isSignedIn(before) && before.id === userId && authRecord()?.id === userId) {
-    return round2(toNumber(getCurrentUser().zephiCoins));
+    return round2(finiteOr0(getCurrentUser().zephiCoins));
   }
-  return round2(toNumber(before.zephiCoins) + amount);
+  return round2(finiteOr0(before.zephiCoins) + amount);
 }
 
 export async function grantReward(
@@ -254,7 +245,7 @@ export async function loadRewardHistory(userId: string): Promise<TransactionEntr
     title: grant.decision_reason ? grant.decision_reason : grantTitle(grant.grant_type ?? ""),
     date: formatActivityDate(grant.created),
     type: "earn",
-    zcAmount: toNumber(grant.amount),
+    zcAmount: finiteOr0(grant.amount),
   }));
 }
 
@@ -263,7 +254,7 @@ export async function fetchLifetimeEarned(userId: string): Promise<number> {
   const stored = readLifetime(userId);
   try {
     const amounts = await listPositiveWalletAmounts(userId);
-    const sum = amounts.reduce((total, amount) => total + toNumber(amount), 0);
+    const sum = amounts.reduce((total, amount) => total + finiteOr0(amount), 0);
     const best = Math.max(sum, stored);
     localStorage.setItem(lifetimeKey(userId), String(best));
     return round2(best);

@@ -6,6 +6,7 @@ import { listen } from "./events";
 import { hostBridge, type Unlisten } from "./host";
 import type { PlaySessionRecord } from "./play";
 import { loadStreak, QUEST_KEYS, type QuestKey, type QuestState } from "./quests";
+import { isServerUser } from "./session";
 import { type BooleanSetting, readSetting } from "./settings";
 import { STORAGE_KEYS } from "./storageKeys";
 import { t } from "../i18n/translate";
@@ -133,7 +134,7 @@ export function startDesktopNotifications(userId: string, lastQuests?: QuestStat
   });
   void checkStreak(userId);
   const timer = setInterval(() => void checkStreak(userId), STREAK_CHECK_MS);
-  const offFriends = userId !== "guest" && userId !== "" ? watchFriendRequests(userId) : () => undefined;
+  const offFriends = isServerUser(userId) ? watchFriendRequests(userId) : () => undefined;
   return () => {
     offQuests();
     offSession();

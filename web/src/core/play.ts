@@ -9,6 +9,7 @@ import {
   type LeagueLiveGame,
 } from "./games";
 import { creditedToday, grantReward, roundTo } from "./ledger";
+import { finiteOr0, textOf } from "./values";
 import { completeQuest, isQuestKey, markWinReady, todayUtc } from "./quests";
 import { getCurrentUser } from "./session";
 import { takeDueCredit } from "./gameplayCarry";
@@ -190,15 +191,14 @@ export function stopSession(): void {
 function toHistoryEntry(value: unknown, index: number): SessionHistoryEntry | null {
   if (!value || typeof value !== "object" || Array.isArray(value)) return null;
   const v = value as Record<string, unknown>;
-  const text = (x: unknown) => (typeof x === "string" ? x : "");
   return {
-    id: text(v.id) || `sess_${index}`,
-    gameId: text(v.gameId),
-    gameName: text(v.gameName),
-    minutes: numberOr0(v.minutes),
-    zcEarned: numberOr0(v.zcEarned),
-    timestamp: text(v.timestamp),
-    mode: text(v.mode),
+    id: textOf(v.id) || `sess_${index}`,
+    gameId: textOf(v.gameId),
+    gameName: textOf(v.gameName),
+    minutes: finiteOr0(v.minutes),
+    zcEarned: finiteOr0(v.zcEarned),
+    timestamp: textOf(v.timestamp),
+    mode: textOf(v.mode),
   };
 }
 
@@ -218,15 +218,11 @@ export function recordSession(entry: NewSessionEntry): void {
   emit("zephi_sessions_history_updated", list);
 }
 
-function numberOr0(value: unknown): number {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-}
 
 export function gameTotals(gameId: string): { hours: number; earnedZc: number } {
   const entries = loadSessionHistory().filter((entry) => entry.gameId === gameId);
-  const minutes = entries.reduce((sum, entry) => sum + numberOr0(entry.minutes), 0);
-  const earned = entries.reduce((sum, entry) => sum + numberOr0(entry.zcEarned), 0);
+  const minutes = entries.reduce((sum, entry) => sum + finiteOr0(entry.minutes), 0);
+  const earned = entries.reduce((sum, entry) => sum + finiteOr0(entry.zcEarned), 0);
   return { hours: roundTo(minutes / 60, 1), earnedZc: roundTo(earned, 2) };
 }
 
@@ -238,12 +234,17 @@ export function timeUntilMidnight(): string {
   return t("duration.clock", { hours: Math.floor(minutesLeft / 60), minutes: minutesLeft % 60 });
 }
 
+/** The total a level is counted from: lifetime earned, or the balance while that is 0. */
+export function earnedTotal(user: { lifetimeEarned?: unknown; zephiCoins?: unknown }): number {
+  const lifetime = finiteOr0(user.lifetimeEarned);
+  return lifetime !== 0 ? lifetime : finiteOr0(user.zephiCoins);
+}
+
 export function dashboardStats(): DashboardStats {
   const user = getCurrentUser();
   const gameplay = todayGameplayEarned(user.id);
   const history = loadSessionHistory();
-  const minutes = history.reduce((sum, entry) => sum + numberOr0(entry.minutes), 0);
-  const lifetime = numberOr0(user.lifetimeEarned);
+  const minutes = history.reduce((sum, entry) => sum + finiteOr0(entry.minutes), 0);
   // Thousandths not yet credited are not shown: no figure may run ahead of the lifetime total.
   const todayEarned = Math.floor(roundTo(gameplay * 100, 6)) / 100;
   return {
@@ -253,7 +254,7 @@ export function dashboardStats(): DashboardStats {
     resetsIn: timeUntilMidnight(),
     matchesTrackedWeek: history.length,
     hoursPlayedWeek: roundTo(minutes / 60, 1),
-    totalEarned: roundTo(lifetime !== 0 ? lifetime : numberOr0(user.zephiCoins), 2),
+    totalEarned: roundTo(earnedTotal(user), 2),
     capReached: gameplay >= DAILY_GAMEPLAY_CAP,
     activeSession: null,
     lastScannedText: "Just now",

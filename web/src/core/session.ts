@@ -12,6 +12,7 @@ import {
 import { pendingFor } from "./grantOutbox";
 import { buildSetting } from "./host";
 import { logger } from "./logger";
+import { finiteOr0 } from "./values";
 import { checkSession, sessionActiveFor } from "./sessionKeeper";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 import { t } from "../i18n/translate";
@@ -103,8 +104,13 @@ export function guestUser(): UserRecord {
   };
 }
 
+/** An id the server can hold records for: any but the guest's (and none). */
+export function isServerUser(userId: string): boolean {
+  return userId !== "" && userId !== GUEST_ID;
+}
+
 export function isSignedIn(user: UserRecord | null | undefined): boolean {
-  return !!user && user.isPlatformAuth && user.id !== GUEST_ID && user.id !== "";
+  return !!user && user.isPlatformAuth && isServerUser(user.id);
 }
 
 /** Throws when local storage cannot be written. */
@@ -113,14 +119,9 @@ export function saveSession(user: UserRecord): void {
   logger.info("authStore", "Saved user session", { userId: user.id });
 }
 
-function toNumber(value: unknown): number {
-  const n = typeof value === "number" ? value : Number(value);
-  return Number.isFinite(n) ? n : 0;
-}
-
 function storedLifetime(userId: string): number {
   try {
-    return toNumber(localStorage.getItem(STORAGE_KEYS.lifetimeEarnedPrefix + userId) ?? 0);
+    return finiteOr0(localStorage.getItem(STORAGE_KEYS.lifetimeEarnedPrefix + userId) ?? 0);
   } catch {
     return 0;
   }
@@ -164,9 +165,9 @@ export function toUserRecord(record: ServerUser, provider?: string): UserRecord 
     username: nonEmpty(record.username) ?? nonEmpty(record.name) ?? "Player",
     email,
     // What the server holds plus what this PC earned that has not reached it yet.
-    zephiCoins: roundMilli(toNumber(record.balance) + pendingFor(id)),
+    zephiCoins: roundMilli(finiteOr0(record.balance) + pendingFor(id)),
     lifetimeEarned: storedLifetime(id),
-    cashbackCoins: toNumber(record.balance_store_cashback),
+    cashbackCoins: finiteOr0(record.balance_store_cashback),
     avatar: avatarUrlFor(record),
     isPlatformAuth: true,
     isDesktopRegistered: true,
@@ -214,7 +215,7 @@ export function getCurrentUser(): UserRecord {
           user.lifetimeEarned = 0;
         } else {
           // The ledger's total is the guest's own, whoever used the app in between.
-          user.lifetimeEarned = Math.max(toNumber(user.lifetimeEarned), storedLifetime(GUEST_ID));
+          user.lifetimeEarned = Math.max(finiteOr0(user.lifetimeEarned), storedLifetime(GUEST_ID));
         }
         const avatar = typeof user.avatar === "string" ? user.avatar : "";
         if (avatar.trim() === "" || avatar === "/logo.png" || avatar.includes("seed=guest")) user.avatar = GUEST_AVATAR;

@@ -48,6 +48,18 @@ describe("settings store", () => {
     expect(readSetting("language", "en")).toBe("en");
   });
 
+  it.each([
+    ["an array", "[]"],
+    ["an object", '{"on":true}'],
+    ["null", "null"],
+    ["text for a switch", '"yes"'],
+    ["a number for a switch", "1"],
+  ])("reads %s stored for a switch as the default", (_, raw) => {
+    localStorage.setItem("zephi_setting_titlebar_balance", raw);
+    localStorage.setItem("zephi_setting_notify_marketplace", raw);
+    expect([readSetting("titlebar_balance"), readSetting("notify_marketplace")]).toEqual([true, false]);
+  });
+
   it("drops a write that storage refuses and sends no event", () => {
     const handler = vi.fn();
     const stop = listen("zephi_setting_change", handler);

@@ -2,9 +2,6 @@
 import { emit, listen } from "./events";
 import { STORAGE_KEYS, storage } from "./storageKeys";
 
-export type CloseBehavior = "tray" | "quit";
-export type Language = "en" | "ar";
-
 /** Setting names with their defaults; `track_<game>` settings default to true. */
 export const SETTING_DEFAULTS = {
   close_behavior: "tray" as string,
@@ -53,7 +50,9 @@ export function readSetting(name: string, fallback?: SettingValue): SettingValue
   try {
     const raw = storage()?.getItem(STORAGE_KEYS.settingPrefix + name);
     if (raw == null) return value;
-    return JSON.parse(raw) as SettingValue;
+    const stored: unknown = JSON.parse(raw);
+    // Stored text of another kind than the default (an array, null, "yes" for a switch) reads as the default.
+    return typeof stored === typeof value ? (stored as SettingValue) : value;
   } catch {
     return value;
   }

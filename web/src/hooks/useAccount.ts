@@ -1,7 +1,8 @@
 // React binding of the account state, settings and theme for the app shell and screens.
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { createAccountState, type AccountOptions, type AccountState } from "../core/account";
-import { bindSetting, readSetting, type SettingName, type SettingOf, type SettingValue, type Widen, writeSetting } from "../core/settings";
+import { readSetting, type SettingName, type SettingOf, type SettingValue, type Widen, writeSetting } from "../core/settings";
+import { listen } from "../core/events";
 import { createThemeState, readThemePreference, resolveTheme, type ThemeState } from "../core/theme";
 
 /** What the shell hands its views: the account's fields and its handlers. */
@@ -16,6 +17,7 @@ export function useAccountState(options?: AccountOptions) {
     user: snapshot.user,
     isOnboardingOpen: snapshot.isOnboardingOpen,
     sessionLapsed: snapshot.sessionLapsed,
+    booted: snapshot.booted,
     setUser: state.setUser,
     handleOnboardingComplete: state.handleOnboardingComplete,
     handleAuthSuccess: state.handleAuthSuccess,
@@ -28,28 +30,36 @@ export function useSetting<K extends SettingName>(name: K): [SettingOf<K>, (valu
 export function useSetting<T extends SettingValue>(name: string, fallback: T): [Widen<T>, (value: Widen<T>) => void];
 export function useSetting(name: string, fallback?: SettingValue): [SettingValue, (value: SettingValue) => void] {
   const read = () => (fallback === undefined ? readSetting(name as SettingName) : readSetting(name, fallback));
-  const [value, setValue] = useState<SettingValue>(read);
-  useEffect(() => {
-    const binding = fallback === undefined ? bindSetting(name as SettingName, undefined, setValue) : bindSetting(name, fallback, setValue);
-    setValue(binding.value);
-    return binding.dispose;
-  }, [name, fallback]);
+  const subscribe = useCallback(
+    (changed: () => void) =>
+      listen("zephi_setting_change", (detail) => {
+        if (detail.key === name) changed();
+      }),
+    [name],
+  );
+  const value = useSyncExternalStore(subscribe, read);
   return [value, (next: SettingValue) => writeSetting(name, next)];
 }
 
 /** The theme state while the component is mounted. */
 export function useThemeState() {
-  const [, redraw] = useState(0);
-  const [state, setState] = useState<ThemeState | null>(null);
+  const [shown, setShown] = useState(() => {
+    const theme = readThemePreference();
+    return { theme, actualTheme: resolveTheme(theme) };
+  });
+  const state = useRef<ThemeState | null>(null);
   useEffect(() => {
-    const created = createThemeState(() => redraw((n) => n + 1));
-    setState(created);
-    return created.dispose;
+    const created = createThemeState((next) => setShown({ theme: next.theme, actualTheme: next.actualTheme }));
+    state.current = created;
+    return () => {
+      state.current = null;
+      created.dispose();
+    };
   }, []);
   return {
-    theme: state?.theme ?? readThemePreference(),
-    actualTheme: state?.actualTheme ?? resolveTheme(readThemePreference()),
-    setTheme: (t: Parameters<ThemeState["setTheme"]>[0]) => state?.setTheme(t),
-    toggleTheme: () => state?.toggleTheme(),
+    theme: shown.theme,
+    actualTheme: shown.actualTheme,
+    setTheme: (t: Parameters<ThemeState["setTheme"]>[0]) => state.current?.setTheme(t),
+    toggleTheme: () => state.current?.toggleTheme(),
   };
 }

@@ -9,12 +9,20 @@ export function useBrowserSignIn(onSuccess: (user: UserRecord) => void, onError:
     callbacks.current = { onSuccess, onError };
   });
   const [waiting, setWaiting] = useState(false);
+  // eslint-disable-next-line react-hooks/refs -- the callbacks are read when the flow answers, never while drawing
   const [controller] = useState<BrowserSignInController>(() =>
     createBrowserSignInController(
       (user) => callbacks.current.onSuccess(user),
       (message) => callbacks.current.onError(message),
       setWaiting,
     ),
+  );
+  // Leaving the screen while the browser flow waits releases its subscription and listener.
+  useEffect(
+    () => () => {
+      if (controller.isModalOpen()) void controller.handleCancel();
+    },
+    [controller],
   );
   return {
     isModalOpen: waiting,

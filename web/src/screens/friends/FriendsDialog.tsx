@@ -95,6 +95,8 @@ function AddFriendTab({ onFriendsChanged }: { onFriendsChanged: () => void }) {
           placeholder={t("friends.searchPlaceholder")}
           aria-label={t("friends.searchLabel")}
           value={query}
+          // The user opened this dialog or tab to search: typing goes straight to the field.
+          // eslint-disable-next-line jsx-a11y/no-autofocus
           autoFocus
           onChange={(e) => setQuery(e.currentTarget.value)}
           data-friends-query

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { Gamepad2, Heart, X } from "lucide-react";
 import { coverFor, launchGame, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import { trackedMinutes } from "../../core/activityDays";
@@ -9,6 +9,7 @@ import { favouriteStatusLine, isSessionOf, pinnedGames, SUGGESTED_GAMES } from "
 import { shownTier } from "../shared/games/gamesLogic";
 import { hideBroken } from "../shared/images";
 import { useLiveSession } from "./useDashboardStats";
+import { DIALOG_LAYER, useDismiss } from "../shared/useDismiss";
 
 export interface FavoriteGamesProps {
   userId: string;
@@ -75,14 +76,23 @@ function FavoritesPicker({
   onToggleFavorite: (gameId: string) => void;
   onClose: () => void;
 }) {
+  const layerRef = useRef<HTMLDivElement>(null);
+  // Escape closes it too, and focus goes back to the add card.
+  useDismiss(layerRef, onClose);
   return (
-    <div className="zc-picker" data-fav-picker onClick={onClose}>
-      <div
-        className="zc-picker-panel"
-        role="dialog"
-        aria-label={t("home.manageFavorites")}
-        onClick={(e) => e.stopPropagation()}
-      >
+    // Pointer-only: the keyboard closes the picker with Escape or its close button.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
+    <div
+      ref={layerRef}
+      className="zc-picker"
+      data-fav-picker
+      onClick={(e) => {
+        // A press beside the panel, not one that bubbled up from it.
+        if (e.target === e.currentTarget) onClose();
+      }}
+      {...{ [DIALOG_LAYER]: "" }}
+    >
+      <div className="zc-picker-panel" role="dialog" aria-label={t("home.manageFavorites")}>
         <div className="zc-picker-head">
           <h3>{t("home.manageFavorites")}</h3>
           <button type="button" className="zc-picker-close" aria-label={t("home.close")} title={t("home.close")} onClick={onClose}>

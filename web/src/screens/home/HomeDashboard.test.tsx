@@ -186,6 +186,15 @@ describe("favourite games", () => {
     press("[data-fav-add]");
     press('[data-fav-picker] button[aria-label="Close"]');
     expect(q("[data-fav-picker]")).toBeNull();
+    // From the keyboard: Escape closes it and focus goes back to the add card.
+    act(() => q<HTMLElement>("[data-fav-add]")!.focus());
+    press("[data-fav-add]");
+    act(() => q<HTMLElement>('[data-picker-toggle="apex"]')!.focus());
+    act(() => {
+      document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    });
+    expect(q("[data-fav-picker]")).toBeNull();
+    expect(document.activeElement).toBe(q("[data-fav-add]"));
   });
 
   it("outside the host My Games ends with the empty line, whatever the onboarding picked", async () => {

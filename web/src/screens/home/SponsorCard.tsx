@@ -32,6 +32,8 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
   const notTheCard = (e: MouseEvent) => e.stopPropagation();
 
   return (
+    // A pointer convenience: the keyboard asks for the clip with the card's own button.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-noninteractive-element-interactions
     <section
       className="zc-sponsor-card"
       data-sponsor-card

@@ -1,12 +1,12 @@
 import type { ReactNode } from "react";
 import { CirclePlus, Clock, Flame, Gamepad2, Medal, Play, Wallet } from "lucide-react";
-import type { DashboardStats } from "../../core/play";
+import { earnedTotal, type DashboardStats } from "../../core/play";
 import { fallbackAvatar, isSignedIn, type UserRecord } from "../../core/session";
 import { CoinIcon } from "../shared/CoinIcon";
 import { leagueFiguresFor, leagueLine } from "../shared/leagueLine";
 import { useLeagueLive } from "../shared/useLeagueLive";
 import { fiatEstimate, formatZcAmount } from "../shared/money";
-import { capPercentage, experienceFor, levelBasis, levelFor } from "./homeLogic";
+import { capPercentage, experienceFor, levelFor } from "./homeLogic";
 import { Avatar } from "../shared/Avatar";
 import { t } from "../../i18n/translate";
 
@@ -26,7 +26,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
         <Avatar src={avatar} name={user.username} size={40} />
         <span className="zc-strip-online" aria-hidden="true" />
         <span className="zc-strip-level-pill" data-profile-level title={t("strip.level")}>
-          {levelFor(levelBasis(user))}
+          {levelFor(earnedTotal(user))}
         </span>
       </div>
       <div className="zc-strip-who">

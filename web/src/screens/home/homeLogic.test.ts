@@ -3,11 +3,11 @@ import {
   capPercentage,
   experienceFor,
   favouriteStatusLine,
-  levelBasis,
   levelFor,
   nextSponsorIndex,
   pinnedGames,
 } from "./homeLogic";
+import { earnedTotal } from "../../core/play";
 
 describe("level and experience", () => {
   it.each([
@@ -27,10 +27,10 @@ describe("level and experience", () => {
   });
 
   it("counts from the lifetime total, or the balance while that is 0 or absent", () => {
-    expect(levelBasis({ lifetimeEarned: 2.37, zephiCoins: 9 })).toBe(2.37);
-    expect(levelBasis({ lifetimeEarned: 0, zephiCoins: 1.5 })).toBe(1.5);
-    expect(levelBasis({ zephiCoins: 1.5 })).toBe(1.5);
-    expect(levelBasis({ lifetimeEarned: "junk", zephiCoins: undefined })).toBe(0);
+    expect(earnedTotal({ lifetimeEarned: 2.37, zephiCoins: 9 })).toBe(2.37);
+    expect(earnedTotal({ lifetimeEarned: 0, zephiCoins: 1.5 })).toBe(1.5);
+    expect(earnedTotal({ zephiCoins: 1.5 })).toBe(1.5);
+    expect(earnedTotal({ lifetimeEarned: "junk", zephiCoins: undefined })).toBe(0);
   });
 });
 

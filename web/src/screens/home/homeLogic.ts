@@ -1,25 +1,16 @@
 // The home dashboard's decisions as plain functions: level and experience, the daily cap
 // meter, a favourite card's texts and the sponsor rotation.
 import { SUPPORTED_GAMES, type GameEntry } from "../../core/games";
+import { finiteOr0 } from "../../core/values";
 import type { PlaySessionRecord } from "../../core/play";
 import { formatZcAmount } from "../shared/money";
 import { t } from "../../i18n/translate";
 
-function finite(value: unknown): number {
-  const n = typeof value === "number" ? value : Number(value);
-  return Number.isFinite(n) ? n : 0;
-}
-
-/** The total a level is counted from: lifetime earned, or the balance while that is 0. */
-export function levelBasis(user: { lifetimeEarned?: unknown; zephiCoins?: unknown }): number {
-  const lifetime = finite(user.lifetimeEarned);
-  return lifetime !== 0 ? lifetime : finite(user.zephiCoins);
-}
 
 // Amounts carry two decimals; counting hundredths as integers keeps 2.37 from flooring to
 // 236 hundredths through binary rounding (2.37 * 100 is 236.99... in some cases).
 function hundredths(total: number): number {
-  return Math.round(finite(total) * 100);
+  return Math.round(finiteOr0(total) * 100);
 }
 
 /** 0-0.99 ZC is level 1, 1.00-1.99 level 2, and so on. */
@@ -35,7 +26,7 @@ export function experienceFor(total: number): number {
 
 export function capPercentage(todayEarned: number, dailyCap: number): number {
   if (!(dailyCap > 0)) return 100;
-  return Math.min(100, Math.round((finite(todayEarned) / dailyCap) * 100));
+  return Math.min(100, Math.round((finiteOr0(todayEarned) / dailyCap) * 100));
 }
 
 /** Favourites in catalogue order; ids outside the catalogue are left out. */

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { createPortal } from "react-dom";
 import { Laptop } from "lucide-react";
+import { messageOf } from "../../core/values";
 import { loginWithPassword, registerAccount, type UserRecord } from "../../core/session";
 import { useBrowserSignIn } from "../../hooks/useBrowserSignIn";
 import { shortDeviceId } from "./onboardingLogic";
@@ -18,10 +19,6 @@ export interface AccountStepProps {
   onPreview: () => void;
 }
 
-function messageOf(err: unknown): string {
-  return err instanceof Error ? err.message : typeof err === "string" ? err : "";
-}
-
 export function AccountStep(props: AccountStepProps) {
   const { deviceId, autoStartup, minimizeToTray, onSignedIn } = props;
   const [registerMode, setRegisterMode] = useState(false);
@@ -35,16 +32,10 @@ export function AccountStep(props: AccountStepProps) {
   const alive = useRef(true);
 
   const browser = useBrowserSignIn(onSignedIn, setError);
-  const cancelBrowser = useRef(browser.handleCancel);
-  cancelBrowser.current = browser.handleCancel;
-  const waiting = useRef(false);
-  waiting.current = browser.isModalOpen;
   useEffect(() => {
     alive.current = true;
     return () => {
       alive.current = false;
-      // Leaving the step while the browser flow waits releases its subscription and listener.
-      if (waiting.current) void cancelBrowser.current();
     };
   }, []);
 

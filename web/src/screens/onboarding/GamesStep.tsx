@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { RefreshCw } from "lucide-react";
 import { scanInstalledGames, SUPPORTED_GAMES, type GameEntry } from "../../core/games";
 import { t } from "../../i18n/translate";
@@ -21,8 +21,8 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
   const tail = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const alive = useRef(true);
 
-  const scan = useCallback(async () => {
-    setScanning(true);
+  // The step opens scanning; "Scan PC" shows it again before asking.
+  const runScan = async () => {
     let found: string[] = [];
     try {
       found = await scanInstalledGames();
@@ -35,11 +35,16 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
     tail.current = setTimeout(() => {
       if (alive.current) setScanning(false);
     }, SCAN_TAIL_MS);
-  }, [onGamesChange]);
+  };
+  const rescan = () => {
+    setScanning(true);
+    void runScan();
+  };
+  const firstScan = useEffectEvent(() => void runScan());
 
   useEffect(() => {
     alive.current = true;
-    void scan();
+    firstScan();
     return () => {
       alive.current = false;
       if (tail.current !== undefined) clearTimeout(tail.current);
@@ -76,7 +81,7 @@ export function GamesStep({ games, onGamesChange, onBack, onContinue }: GamesSte
         <span className="zc-ob-scan-status" data-scan-status>
           {scanning ? t("onboarding.scanningPc") : t("onboarding.gamesFound", { count: detected.length })}
         </span>
-        <button type="button" className="zc-ob-scan-btn" disabled={scanning} onClick={() => void scan()}>
+        <button type="button" className="zc-ob-scan-btn" disabled={scanning} onClick={rescan}>
           <RefreshCw size={14} className={scanning ? "zc-ob-spin" : undefined} aria-hidden="true" />
           {scanning ? t("onboarding.scanning") : t("onboarding.scanPc")}
         </button>

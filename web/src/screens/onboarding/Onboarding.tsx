@@ -1,4 +1,4 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { logger } from "../../core/logger";
 import { getDeviceId, saveSession, type UserRecord } from "../../core/session";
 import { readSetting, writeSetting } from "../../core/settings";
@@ -38,7 +38,9 @@ export function Onboarding({ user, onComplete }: OnboardingProps) {
   );
   // The latest record for finishing: a scan or a switch may have changed it since the last draw.
   const latest = useRef(record);
-  latest.current = record;
+  useLayoutEffect(() => {
+    latest.current = record;
+  });
   const [deviceId] = useState(getDeviceId);
   const finished = useRef(false);
 

@@ -5,15 +5,18 @@ import { useReducedMotion } from "./useReducedMotion";
 /** The welcome title, painted by a colour band that sweeps across it again and again. */
 export function RevealTitle({ text }: { text: string }) {
   const reduced = useReducedMotion();
-  const [p, setP] = useState(reduced ? REVEAL_END : REVEAL_START);
+  const [sweep, setSweep] = useState(REVEAL_START);
+  // Reduced motion shows the title fully painted; a sweep starts again from the start.
+  const [sweepFor, setSweepFor] = useState(reduced);
+  if (sweepFor !== reduced) {
+    setSweepFor(reduced);
+    setSweep(REVEAL_START);
+  }
+  const p = reduced ? REVEAL_END : sweep;
   const ref = useRef<HTMLHeadingElement>(null);
 
   useEffect(() => {
-    if (reduced) {
-      setP(REVEAL_END);
-      return;
-    }
-    setP(REVEAL_START);
+    if (reduced) return;
     let frame = 0;
     let pause: ReturnType<typeof setTimeout> | undefined;
     let stopped = false;
@@ -22,13 +25,13 @@ export function RevealTitle({ text }: { text: string }) {
       const tick = (now: number) => {
         if (stopped) return;
         const elapsed = now - started;
-        setP(revealPosition(elapsed));
+        setSweep(revealPosition(elapsed));
         if (elapsed < REVEAL_RUN_MS) {
           frame = requestAnimationFrame(tick);
           return;
         }
         pause = setTimeout(() => {
-          setP(REVEAL_START);
+          setSweep(REVEAL_START);
           run();
         }, REVEAL_PAUSE_MS);
       };

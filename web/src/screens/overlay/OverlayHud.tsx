@@ -42,6 +42,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
 
   return (
     <>
+      {/* eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions -- pointer-only: the keyboard closes the HUD with Escape or its close button */}
       <div className="zc-hud-backdrop" data-hud-backdrop onClick={onClose} />
       <aside ref={layerRef} className="zc-hud" aria-label={t("hud.label")} data-hud-panel data-dialog-layer>
         <div className="zc-hud-head">

@@ -23,6 +23,7 @@ export function SponsorCard({ onSponsorRequest }: SponsorCardProps) {
   return (
     <div className="zp-sponsor" data-sponsor-card>
       {/* The whole card answers a pointer; its two buttons carry the keyboard and the names. */}
+      {/* eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions -- a button's Enter or Space click bubbles here */}
       <div className="zp-sponsor-card" onClick={onSponsorRequest}>
         <button type="button" className="zp-sponsor-screen" aria-label={t("panel.playSponsor")} data-sponsor-play>
           <AdChoicesMark />

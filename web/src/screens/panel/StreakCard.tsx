@@ -1,5 +1,5 @@
 import { CircleCheck } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { claimStreak, loadStreak, type StreakStatus } from "../../core/quests";
 import { listen } from "../../core/events";
 import { claimedText, createClaimGuard, streakClaimLabel } from "./streakClaim";
@@ -18,18 +18,17 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
   const alive = useRef(true);
   const loadTicket = useRef(0);
 
-  const reload = useRef<() => void>(() => undefined);
-  reload.current = () => {
+  const reload = useCallback(() => {
     const ticket = ++loadTicket.current;
     void loadStreak(userId).then((next) => {
       if (alive.current && ticket === loadTicket.current) setStatus(next);
     });
-  };
+  }, [userId]);
 
   useEffect(() => {
     alive.current = true;
-    reload.current();
-    const again = () => reload.current();
+    reload();
+    const again = () => reload();
     const offClaimed = listen("zephi_streak_claimed", again);
     const offBalance = listen("zephi_balance_updated", again);
     const offDay = listen("zephi_day_changed", again);
@@ -39,11 +38,11 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
       offBalance();
       offDay();
     };
-  }, [userId, balance]);
+  }, [reload, balance]);
 
   const claim = () => {
     if (!status) return;
-    guard.press(status.canClaimToday, () => claimStreak(userId, status.streakCount), () => reload.current());
+    guard.press(status.canClaimToday, () => claimStreak(userId, status.streakCount), reload);
   };
 
   return (

@@ -66,7 +66,11 @@ export function SettingsDialog({ open, onClose, initialTab }: SettingsDialogProp
 function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">) {
   const [page, setPage] = useState<SettingsPageId>(() => settingsPageOrDefault(initialTab));
   // A new initial page from the shell while open moves there.
-  useEffect(() => setPage(settingsPageOrDefault(initialTab)), [initialTab]);
+  const [askedTab, setAskedTab] = useState(initialTab);
+  if (askedTab !== initialTab) {
+    setAskedTab(initialTab);
+    setPage(settingsPageOrDefault(initialTab));
+  }
   // Held for the dialog's life, so "Sync with system" follows the OS on every page.
   const theme = useThemeState();
   const layerRef = useRef<HTMLDivElement>(null);
@@ -75,16 +79,27 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
 
   const panelRef = useRef<HTMLDivElement>(null);
   useFocusTrap(panelRef);
+  // Keyboard users start inside the dialog, on the page it opened at.
+  const [openedAt] = useState(() => settingsPageOrDefault(initialTab));
   useEffect(() => {
-    // Keyboard users start inside the dialog.
-    panelRef.current?.querySelector<HTMLElement>(`#settings-tab-${settingsPageOrDefault(initialTab)}`)?.focus();
-    // Only at opening.
-  }, []);
+    panelRef.current?.querySelector<HTMLElement>(`#settings-tab-${openedAt}`)?.focus();
+  }, [openedAt]);
 
   const Simple = SIMPLE_PAGES[page];
 
   return (
-    <div ref={layerRef} className="zc-set-backdrop" data-settings-backdrop data-dialog-layer onClick={onClose}>
+    // Pointer-only: the keyboard closes the dialog with Escape (useDismiss) or its close button.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
+    <div
+      ref={layerRef}
+      className="zc-set-backdrop"
+      data-settings-backdrop
+      data-dialog-layer
+      onClick={(e) => {
+        // A press on the backdrop itself, not one that bubbled up from the panel.
+        if (e.target === e.currentTarget) onClose();
+      }}
+    >
       <div
         ref={panelRef}
         className="zc-set-panel"
@@ -93,7 +108,6 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
         aria-labelledby="settings-title"
         tabIndex={-1}
         data-settings-dialog
-        onClick={(e) => e.stopPropagation()}
       >
         <div className="zc-set-header">
           <h2 id="settings-title" className="zc-set-title">

@@ -26,11 +26,16 @@ function OpenModal({ onClose, label, backdrop = "soft", zIndex, className, child
   const layerRef = useRef<HTMLDivElement>(null);
   useDismiss(layerRef, onClose);
   return (
+    // Pointer-only: the keyboard closes the dialog with Escape (useDismiss).
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div
       ref={layerRef}
       className={`zc-modal-backdrop zc-backdrop-${backdrop}`}
       style={zIndex === undefined ? undefined : { zIndex }}
-      onClick={onClose}
+      onClick={(e) => {
+        // A press on the backdrop itself, not one that bubbled up from the card.
+        if (e.target === e.currentTarget) onClose();
+      }}
       {...{ [DIALOG_LAYER]: "" }}
     >
       <div
@@ -38,7 +43,6 @@ function OpenModal({ onClose, label, backdrop = "soft", zIndex, className, child
         role="dialog"
         aria-modal="true"
         aria-label={label}
-        onClick={(e) => e.stopPropagation()}
       >
         {children}
       </div>

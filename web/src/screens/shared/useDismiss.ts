@@ -1,4 +1,4 @@
-import { useEffect, useRef, type RefObject } from "react";
+import { useEffect, useEffectEvent, useState, type RefObject } from "react";
 
 /** Marks the element that carries a dialog's stacking level, so Escape finds the top one. */
 export const DIALOG_LAYER = "data-dialog-layer";
@@ -35,27 +35,23 @@ export interface DismissOptions {
  */
 export function useDismiss(layer: RefObject<HTMLElement | null>, onClose: () => void, options: DismissOptions = {}): void {
   const { active = true, escape = true } = options;
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
+  const close = useEffectEvent(onClose);
 
   // Taken while rendering the opening: by the time effects run, an autofocused field inside the
   // dialog already holds focus.
-  const openerRef = useRef<HTMLElement | null>(null);
-  const wasActive = useRef(false);
-  if (active !== wasActive.current) {
-    wasActive.current = active;
-    if (active) openerRef.current = focusedElement();
-  }
+  const [opening, setOpening] = useState(() => ({ active, opener: active ? focusedElement() : null }));
+  if (opening.active !== active) setOpening({ active, opener: active ? focusedElement() : null });
+  const opener = opening.opener;
 
   useEffect(() => {
     if (!active) return;
-    const opener = openerRef.current;
+    const own = layer.current;
     return () => {
       const now = document.activeElement;
-      const lost = now === null || now === document.body || !now.isConnected || (layer.current?.contains(now) ?? false);
+      const lost = now === null || now === document.body || !now.isConnected || (own?.contains(now) ?? false);
       if (lost && opener?.isConnected) opener.focus();
     };
-  }, [active, layer]);
+  }, [active, layer, opener]);
 
   useEffect(() => {
     if (!active || !escape) return;
@@ -64,7 +60,7 @@ export function useDismiss(layer: RefObject<HTMLElement | null>, onClose: () => 
       const own = layer.current;
       if (!own || topLayer() !== own) return;
       e.preventDefault();
-      closeRef.current();
+      close();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

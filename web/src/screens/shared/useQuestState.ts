@@ -7,6 +7,7 @@ export function useQuestState(): QuestState {
   const [state, setState] = useState<QuestState>(() => loadQuestState());
   useEffect(() => {
     // A change between the first draw and this effect would otherwise be missed.
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a read-back after subscribing, not derived state
     setState(loadQuestState());
     return listen("zephi_quests_updated", (detail) => setState(detail ?? loadQuestState()));
   }, []);

@@ -38,9 +38,7 @@ export function AccountControl({ user, onSignIn, onViewProfile, onAddFriend, onS
 
   // A sign-out turns the control into the guest button; the menu must not reopen with it.
   const signedIn = user.isPlatformAuth === true;
-  useEffect(() => {
-    if (!signedIn) setMenuOpen(false);
-  }, [signedIn]);
+  if (!signedIn && menuOpen) setMenuOpen(false);
 
   if (!signedIn) {
     return (

@@ -22,8 +22,7 @@ export function AppShell() {
   useDocumentLanguage();
   // The account state decides onboarding when it boots (in its effect); drawing nothing until
   // then keeps the main view from flashing up under a first-run onboarding.
-  const [booted, setBooted] = useState(false);
-  useEffect(() => setBooted(true), []);
+  const booted = account.booted;
   const [modals, setModals] = useState<ModalFlags>(closedModals);
   const updateModals = useCallback((patch: Partial<ModalFlags>) => setModals((m) => ({ ...m, ...patch })), []);
 

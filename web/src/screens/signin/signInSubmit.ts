@@ -1,4 +1,5 @@
 // What one press of the sign-in dialog's submit button does, free of React.
+import { messageOf } from "../../core/values";
 import type { UserRecord } from "../../core/session";
 import { t } from "../../i18n/translate";
 
@@ -14,11 +15,6 @@ export interface SignInOperations {
 }
 
 export type SignInOutcome = { ok: true; user: UserRecord } | { ok: false; message: string };
-
-function messageOf(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  return typeof err === "string" ? err : "";
-}
 
 export async function submitSignIn(
   registerMode: boolean,

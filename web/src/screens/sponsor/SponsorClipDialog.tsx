@@ -1,7 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { Video } from "lucide-react";
 import { SPONSOR_CLIP_REWARD } from "../../core/ledger";
-import { loadQuestState } from "../../core/quests";
+import { finiteOr0 } from "../../core/values";
+import { loadQuestState, type QuestState } from "../../core/quests";
 import { getCurrentUser } from "../../core/session";
 import { listen } from "../../core/events";
 import {
@@ -26,19 +27,21 @@ export interface SponsorClipDialogProps {
   onRewardClaimed?: (amount: number) => void;
 }
 
-function clipsWatchedToday(): number {
-  const n = Number(loadQuestState().adsWatchedToday);
-  return Number.isFinite(n) ? n : 0;
+function clipsWatchedToday(quests: QuestState = loadQuestState()): number {
+  return finiteOr0(quests.adsWatchedToday);
 }
 
 /** A stand-in for a sponsored video: 15 s of countdown, then one claim under the daily cap. */
 export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorClipDialogProps) {
   const callbacks = useRef({ onClose, onRewardClaimed });
-  callbacks.current = { onClose, onRewardClaimed };
+  useLayoutEffect(() => {
+    callbacks.current = { onClose, onRewardClaimed };
+  });
   const [state, setState] = useState<SponsorCountdownState>(CLOSED_COUNTDOWN);
   // The day's clip count, read again at every change of the countdown and of the quest state.
   const [watched, setWatched] = useState(0);
   const [countdown] = useState(
+    // eslint-disable-next-line react-hooks/refs -- the callbacks are read when the countdown ends or claims, never while drawing
     () =>
       new SponsorCountdown({
         onChange: (next) => {
@@ -60,11 +63,10 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
   // Before the first paint, so an opened dialog never shows a frame without its countdown.
   useLayoutEffect(() => {
     if (!open) return;
-    setWatched(clipsWatchedToday());
+    // Opening tells onChange, which reads the day's clip count.
     countdown.open();
     const stop = listen("zephi_quests_updated", (quests) => {
-      const n = Number((quests ?? loadQuestState()).adsWatchedToday);
-      setWatched(Number.isFinite(n) ? n : 0);
+      setWatched(clipsWatchedToday(quests ?? undefined));
     });
     return () => {
       stop();

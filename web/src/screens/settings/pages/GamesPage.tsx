@@ -13,9 +13,9 @@ export function GamesPage() {
   const alive = useRef(true);
   const scanId = useRef(0);
 
-  const scan = useCallback(() => {
+  // The page opens scanning; "Rescan" shows it again before asking.
+  const runScan = useCallback(() => {
     const id = ++scanId.current;
-    setScanning(true);
     scanInstalledGames()
       .catch(() => [] as string[])
       .then((ids) => {
@@ -26,13 +26,18 @@ export function GamesPage() {
       });
   }, []);
 
+  const rescan = () => {
+    setScanning(true);
+    runScan();
+  };
+
   useEffect(() => {
     alive.current = true;
-    scan();
+    runScan();
     return () => {
       alive.current = false;
     };
-  }, [scan]);
+  }, [runScan]);
 
   const ids = found ?? [];
   const detected = SUPPORTED_GAMES.filter((game) => ids.includes(game.id));
@@ -49,7 +54,7 @@ export function GamesPage() {
         <span className="zc-set-detected-count" data-detected-count>
           {t("settings.detectedGames", { count: detected.length })}
         </span>
-        <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={scan} data-settings-rescan>
+        <SecondaryButton className="zc-set-secondary-sm" disabled={scanning} onClick={rescan} data-settings-rescan>
           <RefreshCw size={14} className={scanning ? "zc-spin" : undefined} aria-hidden="true" />
           {scanning ? t("settings.scanning") : t("settings.rescan")}
         </SecondaryButton>

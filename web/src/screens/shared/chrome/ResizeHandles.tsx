@@ -22,6 +22,8 @@ export function ResizeHandles() {
   return (
     <>
       {HANDLES.map(({ dir, cls }) => (
+        // Pointer-only window edges; the keyboard resizes through the window manager.
+        // eslint-disable-next-line jsx-a11y/no-static-element-interactions
         <div key={dir} className={`zc-resize ${cls}`} data-resize={dir} onMouseDown={press(dir)} />
       ))}
     </>

@@ -119,6 +119,8 @@ export function TitleBar({
   useSideWidth(bar);
 
   return (
+    // The drag and double-click area of a frameless window; the window controls carry the keyboard.
+    // eslint-disable-next-line jsx-a11y/no-static-element-interactions
     <header ref={bar} className="zc-titlebar" data-titlebar data-drag-region onMouseDown={onMouseDown}>
       <div className="zc-titlebar-left">
         <div className="zc-brand">

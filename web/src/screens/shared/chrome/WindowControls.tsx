@@ -76,6 +76,8 @@ export function WindowControls({ onboarding = false }: { onboarding?: boolean })
 
   const maxLabel = maximized ? t("chrome.restore") : t("chrome.maximize");
   return (
+    // Not a control: it only keeps its buttons' presses from reaching the title bar.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div className="zc-window-controls" data-window-controls onMouseDown={stop} onClick={stop}>
       <button
         type="button"
