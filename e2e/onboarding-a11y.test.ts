@@ -3,34 +3,24 @@
 // colour contrast (the contrast findings are also written to
 // build/screenshots/axe-contrast-onboarding.json). The overlay and the dialog close with Escape.
 import { execFileSync } from "node:child_process";
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
-import { clickButton, currentStep, recordingOpener, threeGameDrive, waitForText } from "./onboarding-support";
-import { clientRect, exists, screenshotDir, sleep, until, waitForMainView, waitForPreloaderGone } from "./screens-support";
+import { shot, useFixture } from "./fixture";
+import { recordingOpener, threeGameDrive } from "./games-support";
+import { clickButton, currentStep, waitForText } from "./onboarding-support";
+import { clientRect, exists, sleep, until, waitForMainView, waitForPreloaderGone } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-contrast-onboarding.json");
+const drive = threeGameDrive();
+const opener = recordingOpener();
+const fx = useFixture({ args: drive.args, env: { ...drive.env, ...opener.env }, audits: [audit] });
+let app: RunningApp;
 const ob = "[data-onboarding]";
 
 beforeAll(async () => {
-  service = await startService();
-  const drive = threeGameDrive();
-  const opener = recordingOpener();
-  app = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, ...drive.args],
-    env: { ...drive.env, ...opener.env },
-  });
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
+  app = await fx.launch();
 });
 
 type Rgb = [number, number, number];
@@ -108,8 +98,7 @@ describe("accessibility of the onboarding and the sign-in dialog", () => {
       // The liquid has risen behind the links at the foot of the step.
       await sleep(1300);
       problems.push(...(await audit.check(app.driver, ob, `account-${theme}`)));
-      const accountShot = path.join(screenshotDir(), `onboarding-account-${theme}.png`);
-      await app.screenshot(accountShot);
+      const accountShot = await shot(app, `onboarding-account-${theme}.png`);
       problems.push(...(await waveLinkContrast(accountShot)));
 
       const browserButton = ".zc-ob-browser-btn";
@@ -133,7 +122,7 @@ describe("accessibility of the onboarding and the sign-in dialog", () => {
         `[...document.querySelectorAll("[data-signin-dialog] button")].find((b) => b.textContent.trim() === "Create Account").click();`,
       );
       problems.push(...(await audit.check(app.driver, ".zc-modal-card", `signin-register-${theme}`)));
-      await app.screenshot(path.join(screenshotDir(), `signin-dialog-${theme}.png`));
+      await shot(app, `signin-dialog-${theme}.png`);
       await escape();
       expect(await gone("[data-signin-dialog]")).toBe(true);
       expect(problems).toEqual([]);

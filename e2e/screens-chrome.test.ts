@@ -6,14 +6,14 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterEach, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
 import {
   clientRect,
   moveTo,
   openMainView,
   screenPoint,
-  screenshotDir,
   sleep,
   until,
   windowOf,
@@ -21,11 +21,7 @@ import {
   type Rect,
 } from "./screens-support";
 
-let app: RunningApp | undefined;
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
+const fx = useFixture({ service: false });
 
 type Rgb = [number, number, number];
 
@@ -98,8 +94,7 @@ const THEMES = ["dark", "light", "oled"] as const;
 const LONG_NAME = "Counter-Strike 2 Premier Season Championship Qualifier Grand Finals Replay";
 
 async function mainAt1024(theme: string): Promise<RunningApp> {
-  const a = await startApp();
-  app = a;
+  const a = await fx.launch();
   await openMainView(a.driver, { zephi_theme: theme });
   const win = await windowOf(a.pid);
   xdo("windowsize", win, "1024", "700");
@@ -127,12 +122,6 @@ async function hover(a: RunningApp, selector: string): Promise<void> {
   }
   expect(hovered, `${selector} under the pointer`).toBe(true);
   await sleep(250);
-}
-
-async function shot(a: RunningApp, name: string): Promise<string> {
-  const file = path.join(screenshotDir(), name);
-  await a.screenshot(file);
-  return file;
 }
 
 const button = (name: string) => `.zc-window-controls button[aria-label="${name}"]`;
@@ -275,8 +264,7 @@ describe.each(THEMES)("window chrome, %s theme, at 1024 px", (theme) => {
 
 describe("the start-up preloader", () => {
   it("shows nothing of the emblem between the logo and the wordmark", async () => {
-    const a = await startApp({ dataDir: fs.mkdtempSync(path.join(os.tmpdir(), "zephion-preloader-")) });
-    app = a;
+    const a = await fx.launch({ dataDir: fs.mkdtempSync(path.join(os.tmpdir(), "zephion-preloader-")) });
     // The page's own preloader is gone in half a second; put the shipped markup back to look at it.
     await a.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];

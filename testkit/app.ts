@@ -6,7 +6,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
-import { freePort, sleep, waitForPort } from "./net";
+import { freePort, waitForPort } from "./net";
+import { sleep, waitFor } from "./wait";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -72,16 +73,6 @@ function findProgramPid(driverPid: number, binary: string): number | undefined {
     }
   }
   return undefined;
-}
-
-async function waitFor<T>(check: () => Promise<T | undefined> | T | undefined, timeoutMs: number, what: string): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value !== undefined && value !== null && value !== false) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
 }
 
 export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> {
