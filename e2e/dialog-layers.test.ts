@@ -12,6 +12,7 @@ import { useFixture } from "./fixture";
 import {
   clientRect,
   exists,
+  gone as goneFrom,
   openMainView,
   signInFromPage,
   signUp,
@@ -46,7 +47,7 @@ const focusAndPress = async (selector: string, key: string = Key.ENTER) => {
 const escape = () => app.driver.actions().sendKeys(Key.ESCAPE).perform();
 const focused = (selector: string) =>
   app.driver.executeScript<boolean>(`return document.activeElement === document.querySelector(arguments[0])`, selector);
-const gone = (selector: string) => until(async () => !(await exists(app.driver, selector)));
+const gone = (selector: string) => goneFrom(app.driver, selector);
 
 /** The window's own pixels (not the engine's snapshot), cropped to `r`. */
 async function shoot(name: string, r: Rect): Promise<string> {

@@ -8,7 +8,17 @@ import { beforeAll, describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
 import { shot, useFixture } from "./fixture";
-import { exists, moveTo, openMainView, press, signInFromPage, signUp, sleep, until } from "./screens-support";
+import {
+  exists,
+  moveTo,
+  openFriendsDialog,
+  openMainView,
+  press,
+  signInFromPage,
+  signUp,
+  sleep,
+  until,
+} from "./screens-support";
 
 const audit = new AxeAudit("axe-dialogs-contrast.json");
 const fx = useFixture({ audits: [audit] });
@@ -47,11 +57,7 @@ describe("accessibility of the dialogs", () => {
 
       const avatar = '[data-sidenav] button[aria-label="Account menu"]';
       expect(await until(() => exists(app.driver, avatar), 10_000)).toBe(true);
-      await press(app.driver, avatar);
-      await app.driver.executeScript(
-        `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-      );
-      expect(await until(() => exists(app.driver, "[data-friends-dialog]"))).toBe(true);
+      expect(await openFriendsDialog(app.driver)).toBe(true);
       problems.push(...(await axe("[data-friends-dialog]", `friends-add-${theme}`)));
       await shot(app, `friends-${theme}.png`);
       await press(app.driver, "[data-friends-tab=list]");

@@ -4,18 +4,13 @@ import PocketBase from "pocketbase";
 import { describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { shot, useFixture } from "./fixture";
-import { exists, press, signUp, sleep, text, until, type TestAccount } from "./screens-support";
+import { exists, openFriendsDialog, press, signUp, sleep, text, until, type TestAccount } from "./screens-support";
 
 const fx = useFixture();
-const dialog = "[data-friends-dialog]";
 const message = "[data-friends-message]";
 const signedIn = (account: TestAccount) => fx.launchSignedIn(account);
 async function openFriends(a: RunningApp): Promise<void> {
-  await press(a.driver, '[data-sidenav] button[aria-label="Account menu"]');
-  await a.driver.executeScript(
-    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-  );
-  expect(await until(() => exists(a.driver, dialog))).toBe(true);
+  expect(await openFriendsDialog(a.driver)).toBe(true);
 }
 
 /** Types through WebDriver into the focused search field, then submits with Enter. */

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { useFixture } from "./fixture";
 import { fakeGameProcess } from "./games-support";
-import { openMainView, until, windowOf, xdo } from "./screens-support";
+import { openMainView, until, waitForFocus, windowOf, xdo } from "./screens-support";
 
 const fx = useFixture();
 let game: { stop(): Promise<void> } | undefined;
@@ -48,7 +48,7 @@ describe("animations", () => {
     const a = await fx.launch();
     await openMainView(a.driver);
     xdo("windowactivate", await windowOf(a.pid));
-    expect(await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true)).toBe(true);
+    expect(await waitForFocus(a)).toBe(true);
     expect(await motion(a)).toBeNull();
     game = fakeGameProcess("cs2.exe");
     expect(await until(async () => (await motion(a)) === "paused", 15_000)).toBe(true);

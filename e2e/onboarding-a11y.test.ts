@@ -2,15 +2,23 @@
 // main view's sign-in dialog, in each theme: no violation of names, roles, keyboard access or
 // colour contrast (the contrast findings are also written to
 // build/screenshots/axe-contrast-onboarding.json). The overlay and the dialog close with Escape.
-import { execFileSync } from "node:child_process";
 import { Key } from "selenium-webdriver";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
 import { shot, useFixture } from "./fixture";
+import { contrast, pixel, type Rgb } from "./pixels-support";
 import { recordingOpener, threeGameDrive } from "./games-support";
 import { clickButton, currentStep, waitForText } from "./onboarding-support";
-import { clientRect, exists, sleep, until, waitForMainView, waitForPreloaderGone } from "./screens-support";
+import {
+  clientRect,
+  exists,
+  gone as goneFrom,
+  sleep,
+  until,
+  waitForMainView,
+  waitForPreloaderGone,
+} from "./screens-support";
 
 const audit = new AxeAudit("axe-contrast-onboarding.json");
 const drive = threeGameDrive();
@@ -22,28 +30,6 @@ const ob = "[data-onboarding]";
 beforeAll(async () => {
   app = await fx.launch();
 });
-
-type Rgb = [number, number, number];
-
-function luminance(rgb: Rgb): number {
-  const [r, g, b] = rgb.map((v) => {
-    const s = v / 255;
-    return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-  }) as Rgb;
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-
-function contrast(a: Rgb, b: Rgb): number {
-  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x) as [number, number];
-  return (hi + 0.05) / (lo + 0.05);
-}
-
-function pixel(file: string, x: number, y: number): Rgb {
-  const out = execFileSync("convert", [file, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "+repage", "-depth", "8", "txt:-"], { encoding: "utf8" });
-  const m = /\((\d+),(\d+),(\d+)/.exec(out.split("\n")[1] ?? "");
-  if (!m) throw new Error(`no pixel in ${out}`);
-  return [Number(m[1]), Number(m[2]), Number(m[3])];
-}
 
 /**
  * The links at the foot of the account step sit on the liquid, where axe cannot tell the
@@ -69,7 +55,7 @@ async function waveLinkContrast(file: string): Promise<string[]> {
 }
 
 const escape = () => app.driver.actions().sendKeys(Key.ESCAPE).perform();
-const gone = (selector: string) => until(async () => !(await exists(app.driver, selector)));
+const gone = (selector: string) => goneFrom(app.driver, selector);
 
 describe("accessibility of the onboarding and the sign-in dialog", () => {
   for (const theme of ["dark", "light", "oled"] as const) {

@@ -5,7 +5,7 @@ import type { RunningApp } from "../testkit/app";
 import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
 import { shot, useFixture } from "./fixture";
 import { fakeGameProcess } from "./games-support";
-import { exists, openMainView, press, sleep, text, until, windowOf, xdo } from "./screens-support";
+import { exists, openMainView, press, sleep, text, until, waitForFocus, windowOf, xdo } from "./screens-support";
 
 const fx = useFixture();
 let game: { stop(): Promise<void> } | undefined;
@@ -29,7 +29,7 @@ async function launch(extra: string[] = []): Promise<RunningApp> {
 
 async function shiftTab(a: RunningApp): Promise<void> {
   await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+  await waitForFocus(a, 8000);
   xdo("key", "shift+Tab");
   await sleep(300);
 }

@@ -4,7 +4,7 @@ import PocketBase from "pocketbase";
 import { beforeAll, describe, expect, it } from "vitest";
 import { AxeAudit } from "./axe-support";
 import { shot, useFixture } from "./fixture";
-import { exists, openMainView, press, signUp, sleep, text, until } from "./screens-support";
+import { exists, openFriendsDialog, openMainView, press, signUp, sleep, text, until } from "./screens-support";
 
 const audit = new AxeAudit("axe-public-stats-contrast.json");
 const fx = useFixture({ audits: [audit] });
@@ -58,11 +58,7 @@ describe("public stats", () => {
     await press(a.driver, "#settings-close");
     expect(await until(async () => !(await exists(a.driver, "[data-settings-dialog]")))).toBe(true);
 
-    await press(a.driver, '[data-sidenav] button[aria-label="Account menu"]');
-    await a.driver.executeScript(
-      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-    );
-    expect(await until(() => exists(a.driver, "[data-friends-dialog]"))).toBe(true);
+    expect(await openFriendsDialog(a.driver)).toBe(true);
     const field = await a.driver.findElement({ css: "[data-friends-query]" });
     await field.sendKeys(`pro${tag}`, "\uE007");
     const line = `[data-player-id="${pro.id}"] [data-player-stats]`;
@@ -87,11 +83,7 @@ describe("public stats", () => {
       await openMainView(a.driver, { zephi_theme: theme });
       const avatar = '[data-sidenav] button[aria-label="Account menu"]';
       expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
-      await press(a.driver, avatar);
-      await a.driver.executeScript(
-        `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-      );
-      expect(await until(() => exists(a.driver, "[data-friends-dialog]"))).toBe(true);
+      expect(await openFriendsDialog(a.driver)).toBe(true);
       await press(a.driver, "[data-friends-tab=list]");
       expect(await until(() => exists(a.driver, listed), 10_000)).toBe(true);
       problems.push(...(await audit.check(a.driver, "[data-friends-dialog]", `friends-list-stats-${theme}`)));

@@ -14,9 +14,11 @@ import {
   press,
   questState,
   sleep,
+  tabButton,
   text,
   todayEarnedStorage,
   until,
+  waitForFocus,
   windowOf,
   xdo,
   type TestAccount,
@@ -56,7 +58,6 @@ async function settledBalance(user: TestAccount, want: number): Promise<number> 
   return serverBalance(user);
 }
 
-const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const pill = "[data-coin-pill] [data-coin-text]";
 
 /** Signed in on the main view, today's quests fresh unless `storage` says otherwise. */
@@ -268,7 +269,7 @@ describe("web links and the keyboard", () => {
     const user = await newUser();
     const a = await launchSignedIn(user);
     await windowOf(a.pid);
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await waitForFocus(a, 2500);
     await a.driver.executeScript("document.querySelector('[data-streak-claim]').focus()");
     // Focus moved by script shows no ring until a key is used: one Shift press makes it visible.
     xdo("key", "shift");

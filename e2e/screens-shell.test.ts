@@ -13,8 +13,10 @@ import {
   questState,
   signInAndOpen,
   sleep,
+  tabButton,
   text,
   until,
+  waitForFocus,
   windowOf,
   xdo,
 } from "./screens-support";
@@ -22,7 +24,6 @@ import {
 const fx = useFixture();
 const launch = (env: Record<string, string> = {}) => fx.launch({ env });
 
-const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const back = '[data-nav-arrows] button[aria-label="Back"]';
 const forward = '[data-nav-arrows] button[aria-label="Forward"]';
 
@@ -77,7 +78,7 @@ describe("overlay toggle", () => {
     await openMainView(a.driver);
     await windowOf(a.pid);
     // Keys go to the focused window.
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await waitForFocus(a, 2500);
     const focused = () =>
       a.driver.executeScript("return document.activeElement?.getAttribute('aria-label') ?? null") as Promise<
         string | null

@@ -36,6 +36,11 @@ export function visibleWindows(pid: number): string[] {
 /** Asks the host about (or for) the main window: "is_focused", "hide", "maximize", ... */
 export const windowQuery = (app: RunningApp, op: string) => app.invoke(`plugin:window|${op}`, { label: "main" });
 
+/** Waits until the main window has the keyboard focus; false when it never gets it. */
+export function waitForFocus(app: RunningApp, timeoutMs = 8000): Promise<boolean> {
+  return until(async () => (await windowQuery(app, "is_focused")) === true, timeoutMs);
+}
+
 /** The program's visible top-level X window. */
 export async function windowOf(pid: number): Promise<string> {
   const found = await until(() => visibleWindows(pid)[0] ?? "", 15_000);
@@ -171,6 +176,14 @@ export function exists(driver: WebDriver, selector: string): Promise<boolean> {
   return driver.executeScript("return !!document.querySelector(arguments[0])", selector) as Promise<boolean>;
 }
 
+/** Waits until nothing matches `selector`; false when something still does. */
+export function gone(driver: WebDriver, selector: string, timeoutMs?: number): Promise<boolean> {
+  return until(async () => !(await exists(driver, selector)), timeoutMs);
+}
+
+/** The side navigation's button for a tab ("home", "games", "quests", ...). */
+export const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
+
 /** The user record a sign-in answers with. */
 export interface SignedInRecord {
   id: string;
@@ -233,6 +246,15 @@ export function attrs(driver: WebDriver, selector: string, attribute: string): P
     selector,
     attribute,
   );
+}
+
+/** Opens the friends dialog from the account menu; false when it does not show. */
+export async function openFriendsDialog(driver: WebDriver): Promise<boolean> {
+  await press(driver, '[data-sidenav] button[aria-label="Account menu"]');
+  await driver.executeScript(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
+  );
+  return until(() => exists(driver, "[data-friends-dialog]"));
 }
 
 export interface TestAccount {

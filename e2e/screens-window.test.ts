@@ -10,11 +10,12 @@ import {
   exists,
   geometry,
   openMainView,
-  screenPoint,
   press,
+  screenPoint,
   sleep,
   text,
   until,
+  waitForFocus,
   waitForPreloaderGone,
   windowOf,
   windowQuery as query,
@@ -29,7 +30,7 @@ async function mainApp(storage: Record<string, string> = {}) {
   await openMainView(a.driver, storage);
   const win = await windowOf(a.pid);
   // A freshly mapped window takes a moment before the window manager honours move loops.
-  await until(async () => (await query(a, "is_focused")) === true, 2500);
+  await waitForFocus(a, 2500);
   await sleep(500);
   return { a, win };
 }

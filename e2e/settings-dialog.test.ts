@@ -15,6 +15,7 @@ import {
   sleep,
   text,
   until,
+  waitForFocus,
   windowOf,
   xdo,
 } from "./screens-support";
@@ -35,7 +36,7 @@ async function openSettings(a: RunningApp): Promise<void> {
 
 async function focusedWindow(a: RunningApp): Promise<string> {
   const win = await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+  await waitForFocus(a, 8000);
   return win;
 }
 

@@ -14,6 +14,7 @@ import {
   sleep,
   text,
   until,
+  waitForFocus,
   windowOf,
   xdo,
   type TestAccount,
@@ -71,7 +72,7 @@ describe("sponsor clip dialog", () => {
     const account = await signUp(fx.service.url, "viewer");
     const a = await signedIn(account);
     const win = await windowOf(a.pid);
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+    await waitForFocus(a, 8000);
     const opened = Date.now();
     await openClip(a);
     expect(await text(a.driver, status)).toBe("Watch stream: 15s remaining");
