@@ -1,14 +1,15 @@
 // The sign-in listener in the real program: through `zephion --invoke`, and from the page.
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
-import { connect } from "node:net";
 import { once } from "node:events";
-import path from "node:path";
 import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
+import { appBinary } from "../testkit/app";
+import { accepts } from "../testkit/net";
+import { sleep } from "../testkit/wait";
+import { useFixture } from "./fixture";
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const zephionBin = process.env.ZEPHION_BIN ?? path.join(repo, "build", "zephion");
+const zephionBin = appBinary();
+const fx = useFixture({ service: false });
 
 interface CallbackPayload {
   code: string | null;
@@ -88,18 +89,6 @@ function invoke(args: string[], env?: Record<string, string>): InvokeProcess {
 afterEach(() => {
   running.splice(0).forEach((p) => p.kill());
 });
-
-// Resolves true when something accepts on the port, false when it is refused.
-function accepts(port: number): Promise<boolean> {
-  return new Promise((resolve) => {
-    const socket = connect(port, "127.0.0.1");
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
-}
 
 function parsePort(line: string): number {
   const port: unknown = JSON.parse(line);
@@ -207,7 +196,7 @@ describe("zephion --invoke - (one process, several commands)", () => {
     const { ok: port } = JSON.parse(await p.nextLine()) as { ok: number };
     p.endInput();
 
-    await new Promise((r) => setTimeout(r, 400));
+    await sleep(400);
     const body = await (await fetch(`http://127.0.0.1:${port}/?state=S&code=C`)).text();
     expect(body).toContain("Authentication Successful");
     const { payload } = parseEventLine(await p.nextLine());
@@ -218,38 +207,33 @@ describe("zephion --invoke - (one process, several commands)", () => {
 
 describe("the sign-in listener from the page", () => {
   it("delivers the browser's redirect to the page as zephi_auth_callback", async () => {
-    const { startApp } = await import("../testkit/app");
-    const app = await startApp();
-    try {
-      const port = await app.driver.executeAsyncScript<number>(`
-        const done = arguments[arguments.length - 1];
-        const host = window.__ZEPHION_HOST__;
-        window.__authEvents = [];
-        host.listen("zephi_auth_callback", (e) => window.__authEvents.push(e.payload))
-          .then(() => host.invoke("start_auth_listener", { expectedState: "e2e-state" }))
-          .then(done, (err) => done("failed: " + String(err)));
-      `);
-      expect(typeof port).toBe("number");
+    const app = await fx.launch();
+    const port = await app.driver.executeAsyncScript<number>(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__ZEPHION_HOST__;
+      window.__authEvents = [];
+      host.listen("zephi_auth_callback", (e) => window.__authEvents.push(e.payload))
+        .then(() => host.invoke("start_auth_listener", { expectedState: "e2e-state" }))
+        .then(done, (err) => done("failed: " + String(err)));
+    `);
+    expect(typeof port).toBe("number");
 
-      const body = await (
-        await fetch(`http://127.0.0.1:${port}/callback?state=e2e-state&code=one-time-code`)
-      ).text();
-      expect(body).toContain("Authentication Successful");
+    const body = await (
+      await fetch(`http://127.0.0.1:${port}/callback?state=e2e-state&code=one-time-code`)
+    ).text();
+    expect(body).toContain("Authentication Successful");
 
-      await app.driver.wait(
-        async () =>
-          (await app.driver.executeScript<number>("return window.__authEvents.length")) > 0,
-        10_000,
-      );
-      const events = await app.driver.executeScript<CallbackPayload[]>(
-        "return window.__authEvents",
-      );
-      expect(events).toEqual([
-        { code: "one-time-code", token: null, state: "e2e-state", error: null },
-      ]);
-      expect(app.isAlive()).toBe(true);
-    } finally {
-      await app.quit();
-    }
+    await app.driver.wait(
+      async () =>
+        (await app.driver.executeScript<number>("return window.__authEvents.length")) > 0,
+      10_000,
+    );
+    const events = await app.driver.executeScript<CallbackPayload[]>(
+      "return window.__authEvents",
+    );
+    expect(events).toEqual([
+      { code: "one-time-code", token: null, state: "e2e-state", error: null },
+    ]);
+    expect(app.isAlive()).toBe(true);
   });
 });

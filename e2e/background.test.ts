@@ -8,30 +8,19 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
-import { appBinary, startApp, type RunningApp } from "../testkit/app";
+import { appBinary, type RunningApp } from "../testkit/app";
 import { LEAGUE_PORT } from "../testkit/league";
-import { openMainView, press, repo, screenshotDir, sleep, until } from "./screens-support";
+import { shot, useFixture } from "./fixture";
+import { openMainView, press, repo, sleep, until, visibleWindows, windowQuery as query } from "./screens-support";
 
+const fx = useFixture({ service: false });
 let app: RunningApp | undefined;
 const cleanups: (() => void)[] = [];
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
+afterEach(() => {
   for (const c of cleanups.splice(0)) c();
 });
 
-const query = (a: RunningApp, op: string) => a.invoke(`plugin:window|${op}`, { label: "main" });
 const visibility = (a: RunningApp) => a.driver.executeScript<string>("return document.visibilityState;");
-
-function visibleWindows(pid: number): string[] {
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" })
-      .split("\n")
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-}
 
 function launch(args: string[], env: Record<string, string> = {}): { child: ChildProcess; exited: Promise<number | null> } {
   const child = spawn(appBinary(), args, { env: { ...process.env, ...env }, stdio: "ignore" });
@@ -49,7 +38,7 @@ async function hidden(a: RunningApp): Promise<void> {
 
 describe("visibility", () => {
   it("the page is told when the window is hidden or minimised, and when it is back", async () => {
-    app = await startApp();
+    app = await fx.launch();
     expect(await visibility(app)).toBe("visible");
     await hidden(app);
     expect(await until(async () => (await visibility(app!)) === "hidden")).toBe(true);
@@ -74,7 +63,7 @@ describe("memory", () => {
   // Mesa's software driver brings LLVM with it; only the page's process may need it. (The
   // GL dispatch libraries are linked by the engine and stay; they load no driver.)
   it.skipIf(hasRenderNode())("without a GPU render node the window's process maps no GL driver", async () => {
-    app = await startApp();
+    app = await fx.launch();
     expect(await visibility(app)).toBe("visible");
     const libraries = fs
       .readFileSync(`/proc/${app.pid}/maps`, "utf8")
@@ -96,7 +85,7 @@ describe("closing", () => {
     });
     cleanups.push(() => silent.close());
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-close-"));
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     const pid = app.pid;
     await app.driver
       .executeScript(
@@ -108,7 +97,7 @@ describe("closing", () => {
     expect(await until(() => !fs.existsSync(`/proc/${pid}`) || !app!.isAlive(), 10_000)).toBe(true);
     expect(Date.now() - closed).toBeLessThan(2500);
     await app.quit();
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     expect(visibleWindows(app.pid).length).toBe(1);
   });
 });
@@ -116,7 +105,7 @@ describe("closing", () => {
 describe("one instance per data directory", () => {
   it("a second launch with the same data directory shows the hidden window and ends at once", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-twice-"));
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     await hidden(app);
     const started = Date.now();
     const second = launch(["--data-dir", dataDir]);
@@ -129,7 +118,7 @@ describe("one instance per data directory", () => {
   });
 
   it("a launch with another data directory is an instance of its own", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const otherDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-other-"));
     const other = launch(["--data-dir", otherDir]);
     expect(await until(() => visibleWindows(other.child.pid ?? -1).length === 1, 20_000)).toBe(true);
@@ -139,7 +128,7 @@ describe("one instance per data directory", () => {
   });
 
   it("--invoke takes no part: it runs beside the window with the same data directory", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const out = execFileSync(appBinary(), ["--data-dir", app.dataDir, "--invoke", "greet", '{"name":"B"}'], {
       encoding: "utf8",
     });
@@ -193,7 +182,7 @@ describe("tray icon", () => {
     const bus = await privateBus();
     const watcher = startWatcher(bus);
     await watcher.next("ready");
-    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    app = await fx.launch({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     const item = (await watcher.next("registered")) as Record<string, unknown>;
     expect(item).toMatchObject({ Id: "zephion", Title: "Zephion", Status: "Active", IconName: "zephion" });
     expect(fs.existsSync(path.join(String(item.IconThemePath), "zephion.png"))).toBe(true);
@@ -219,7 +208,7 @@ describe("tray icon", () => {
 
   it("without a tray host the program runs as before", async () => {
     const bus = await privateBus(); // a bus, but no watcher on it
-    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    app = await fx.launch({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     expect(visibleWindows(app.pid).length).toBe(1);
     expect(await app.invoke("greet", { name: "T" })).toBe("Hello, T! You've been greeted from C++!");
   });
@@ -233,7 +222,7 @@ describe("Close with the tray choice", () => {
   ])("where %s, the window goes to the tray or is minimised", async (_, withHost) => {
     const bus = await privateBus();
     if (withHost) await startWatcher(bus).next("ready");
-    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    app = await fx.launch({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     await openMainView(app.driver);
     // The tray host's answer arrives over the bus shortly after start.
     await sleep(1000);
@@ -256,7 +245,7 @@ describe("open on startup", () => {
     a.driver.executeScript(`document.querySelector("#setting-${key}").click();`);
 
   it("the switches write and remove the autostart entry, which starts the program minimised", async () => {
-    app = await startApp();
+    app = await fx.launch();
     await openMainView(app.driver);
     const entry = entryOf(app);
     // On by default once the onboarding is done; the window opens normally.
@@ -297,7 +286,7 @@ describe("open on startup", () => {
 
 describe("log", () => {
   it("the host and the page write to one file in the state folder", async () => {
-    app = await startApp();
+    app = await fx.launch();
     await openMainView(app.driver);
     const file = path.join(app.dataDir, "xdg-state", "zephion", "zephion.log");
     const log = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "");
@@ -310,7 +299,7 @@ describe("log", () => {
 
 describe("desktop identity", () => {
   it("the window names the desktop entry as its class, so docks and shells can match it", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const [win] = visibleWindows(app.pid);
     const wmClass = execFileSync("xprop", ["-id", win!, "WM_CLASS"], { encoding: "utf8" });
     expect(wmClass).toContain('"com.zephi.desktop"');
@@ -325,7 +314,7 @@ describe("desktop notifications", () => {
     const bus = await privateBus();
     const service = startWatcher(bus, "notification_service.py");
     await service.next("ready");
-    app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+    app = await fx.launch({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     await openMainView(app.driver, { zephi_setting_notify_zc_earned: "false" });
     const day = new Date().toISOString().slice(0, 10);
     await app.driver.executeScript(
@@ -362,6 +351,6 @@ describe("desktop notifications", () => {
     expect(
       await until(() => app!.driver.executeScript<boolean>(`return !!document.querySelector('[data-tab="quests"][aria-current="page"]')`)),
     ).toBe(true);
-    await app.screenshot(path.join(screenshotDir(), "notification-opened-quests.png"));
+    await shot(app, "notification-opened-quests.png");
   });
 });

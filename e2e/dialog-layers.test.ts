@@ -7,11 +7,12 @@ import os from "node:os";
 import path from "node:path";
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import type { RunningApp } from "../testkit/app";
+import { useFixture } from "./fixture";
 import {
   clientRect,
   exists,
+  gone as goneFrom,
   openMainView,
   signInFromPage,
   signUp,
@@ -23,7 +24,7 @@ import {
   type TestAccount,
 } from "./screens-support";
 
-let service: RunningService;
+const fx = useFixture();
 let app: RunningApp;
 let account: TestAccount;
 const shots = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-layers-"));
@@ -31,14 +32,11 @@ const shots = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-layers-"));
 const DEAD_AVATAR = "http://127.0.0.1:9/avatar.png";
 
 beforeAll(async () => {
-  service = await startService();
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
-  account = await signUp(service.url, "layers");
+  app = await fx.launch();
+  account = await signUp(fx.service.url, "layers");
 });
 
-afterAll(async () => {
-  await app?.quit();
-  await service?.stop();
+afterAll(() => {
   fs.rmSync(shots, { recursive: true, force: true });
 });
 
@@ -49,7 +47,7 @@ const focusAndPress = async (selector: string, key: string = Key.ENTER) => {
 const escape = () => app.driver.actions().sendKeys(Key.ESCAPE).perform();
 const focused = (selector: string) =>
   app.driver.executeScript<boolean>(`return document.activeElement === document.querySelector(arguments[0])`, selector);
-const gone = (selector: string) => until(async () => !(await exists(app.driver, selector)));
+const gone = (selector: string) => goneFrom(app.driver, selector);
 
 /** The window's own pixels (not the engine's snapshot), cropped to `r`. */
 async function shoot(name: string, r: Rect): Promise<string> {

@@ -3,30 +3,32 @@
 // findings are also written to build/screenshots/axe-dialogs-contrast.json). Then the keyboard:
 // Tab stays inside the settings dialog, reaches every page button with the primary focus ring,
 // and Enter works.
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
-import { exists, moveTo, openMainView, press, screenshotDir, signInFromPage, signUp, sleep, until } from "./screens-support";
+import { shot, useFixture } from "./fixture";
+import {
+  exists,
+  moveTo,
+  openFriendsDialog,
+  openMainView,
+  press,
+  signInFromPage,
+  signUp,
+  sleep,
+  until,
+} from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-dialogs-contrast.json");
+const fx = useFixture({ audits: [audit] });
+let app: RunningApp;
 
 beforeAll(async () => {
-  service = await startService();
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+  app = await fx.launch();
   // Signed in, so the account menu (and with it the friends dialog) is there.
-  const account = await signUp(service.url, "a11y");
+  const account = await signUp(fx.service.url, "a11y");
   await signInFromPage(app.driver, account.email, account.password);
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
 });
 
 const axe = (selector: string, key: string) => audit.check(app.driver, selector, key);
@@ -49,19 +51,15 @@ describe("accessibility of the dialogs", () => {
       await press(app.driver, "[data-preview-hud]");
       expect(await until(() => exists(app.driver, "[data-hud-panel]"))).toBe(true);
       problems.push(...(await axe("[data-hud-panel]", `hud-${theme}`)));
-      await app.screenshot(path.join(screenshotDir(), `hud-${theme}.png`));
+      await shot(app, `hud-${theme}.png`);
       await press(app.driver, '[data-hud-panel] button[aria-label="Close Overlay"]');
       await press(app.driver, "#settings-close");
 
       const avatar = '[data-sidenav] button[aria-label="Account menu"]';
       expect(await until(() => exists(app.driver, avatar), 10_000)).toBe(true);
-      await press(app.driver, avatar);
-      await app.driver.executeScript(
-        `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-      );
-      expect(await until(() => exists(app.driver, "[data-friends-dialog]"))).toBe(true);
+      expect(await openFriendsDialog(app.driver)).toBe(true);
       problems.push(...(await axe("[data-friends-dialog]", `friends-add-${theme}`)));
-      await app.screenshot(path.join(screenshotDir(), `friends-${theme}.png`));
+      await shot(app, `friends-${theme}.png`);
       await press(app.driver, "[data-friends-tab=list]");
       problems.push(...(await axe("[data-friends-dialog]", `friends-list-${theme}`)));
       await press(app.driver, '[data-friends-dialog] button[aria-label="Close"]');
@@ -70,7 +68,7 @@ describe("accessibility of the dialogs", () => {
       await press(app.driver, "[data-sponsor-play]");
       expect(await until(() => exists(app.driver, "[data-sponsor-dialog]"))).toBe(true);
       problems.push(...(await axe("[data-sponsor-dialog]", `sponsor-${theme}`)));
-      await app.screenshot(path.join(screenshotDir(), `sponsor-counting-${theme}.png`));
+      await shot(app, `sponsor-counting-${theme}.png`);
       expect(problems).toEqual([]);
     });
   }
@@ -115,6 +113,6 @@ describe("accessibility of the dialogs", () => {
     await app.driver.executeScript(`document.querySelector("#setting-auto_detect_games").focus()`);
     await app.driver.actions().sendKeys(Key.SPACE).perform();
     expect(await app.driver.executeScript("return localStorage.getItem('zephi_setting_auto_detect_games')")).toBe("false");
-    await app.screenshot(path.join(screenshotDir(), "settings-focus.png"));
+    await shot(app, "settings-focus.png");
   });
 });

@@ -1,57 +1,16 @@
 // The friends dialog in the real program with the local service: search, friend requests and
 // the local friends list of a signed-in player.
-import path from "node:path";
 import PocketBase from "pocketbase";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
-import {
-  exists,
-  openMainView,
-  press,
-  screenshotDir,
-  signInFromPage,
-  signUp,
-  sleep,
-  text,
-  until,
-  type TestAccount,
-} from "./screens-support";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { exists, openFriendsDialog, press, signUp, sleep, text, until, type TestAccount } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-const dialog = "[data-friends-dialog]";
+const fx = useFixture();
 const message = "[data-friends-message]";
-
-async function signedIn(account: TestAccount): Promise<RunningApp> {
-  const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
-  await signInFromPage(a.driver, account.email, account.password);
-  await openMainView(a.driver);
-  const avatar = '[data-sidenav] button[aria-label="Account menu"]';
-  expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
-  return a;
-}
-
+const signedIn = (account: TestAccount) => fx.launchSignedIn(account);
 async function openFriends(a: RunningApp): Promise<void> {
-  await press(a.driver, '[data-sidenav] button[aria-label="Account menu"]');
-  await a.driver.executeScript(
-    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
-  );
-  expect(await until(() => exists(a.driver, dialog))).toBe(true);
+  expect(await openFriendsDialog(a.driver)).toBe(true);
 }
 
 /** Types through WebDriver into the focused search field, then submits with Enter. */
@@ -62,7 +21,7 @@ async function search(a: RunningApp, query: string): Promise<void> {
 }
 
 async function notificationsOf(account: TestAccount) {
-  const pb = new PocketBase(service.url);
+  const pb = new PocketBase(fx.service.url);
   await pb.collection("users").authWithPassword(account.email, account.password);
   return pb.collection("notifications").getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
 }
@@ -70,8 +29,8 @@ async function notificationsOf(account: TestAccount) {
 describe("friends dialog", () => {
   it("a second request to a player while the first waits is refused: one notification and one friends-list entry", async () => {
     const tag = Date.now().toString(36);
-    const sender = await signUp(service.url, `snd${tag}`);
-    const target = await signUp(service.url, `tgt${tag}`);
+    const sender = await signUp(fx.service.url, `snd${tag}`);
+    const target = await signUp(fx.service.url, `tgt${tag}`);
     const a = await signedIn(sender);
     await openFriends(a);
     expect(await a.driver.executeScript("return document.activeElement?.hasAttribute('data-friends-query')")).toBe(true);
@@ -92,7 +51,7 @@ describe("friends dialog", () => {
       expect(await until(async () => (await text(a.driver, message)) === said, 10_000)).toBe(true);
     }
     await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "friends-request-waiting.png"));
+    await shot(a, "friends-request-waiting.png");
 
     const notes = await notificationsOf(target);
     expect(notes).toHaveLength(1);
@@ -110,14 +69,14 @@ describe("friends dialog", () => {
     await press(a.driver, "[data-friends-tab=list]");
     expect(await text(a.driver, `[data-friend-id="${target.id}"] .zc-fr-name`)).toBe(target.username);
     await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "friends-list.png"));
+    await shot(a, "friends-list.png");
     await press(a.driver, `[data-friend-id="${target.id}"] button[aria-label="Remove Friend"]`);
     expect(await until(() => exists(a.driver, "[data-friends-empty]"))).toBe(true);
     expect(await text(a.driver, "[data-friends-tab=list]")).toBe("My Friends (0)");
   });
 
   it('a one-character search shows "No users found matching that username."', async () => {
-    const a = await signedIn(await signUp(service.url, "solo"));
+    const a = await signedIn(await signUp(fx.service.url, "solo"));
     await openFriends(a);
     await search(a, "s");
     expect(
@@ -125,6 +84,6 @@ describe("friends dialog", () => {
     ).toBe(true);
     expect(await exists(a.driver, "[data-friends-results]")).toBe(false);
     await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "friends-search.png"));
+    await shot(a, "friends-search.png");
   });
 });

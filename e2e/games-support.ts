@@ -1,13 +1,9 @@
-// Helpers for the home and games screen tests: a drive map holding installed games, a
-// process named like a game's executable, a recording URL handler, and a signed-in user.
+// The machine the program scans and hands URLs to: drive maps holding installed games, a
+// process named like a game's executable, and a recording URL handler.
 import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import PocketBase from "pocketbase";
-import type { WebDriver } from "selenium-webdriver";
-import { giveBalance, type RunningService } from "../testkit/service";
-import { openMainView, sleep } from "./screens-support";
 
 export interface GameMachine {
   /** Program options and environment that point the scanner at this machine only. */
@@ -62,6 +58,31 @@ export function threeGameMachine(): GameMachine {
   };
 }
 
+/** A Windows C: drive holding League of Legends, Fortnite and World of Warcraft folders. */
+export function threeGameDrive(): { args: string[]; env: Record<string, string> } {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-drive-"));
+  const c = path.join(root, "c");
+  for (const folder of [
+    ["Riot Games", "League of Legends"],
+    ["Program Files", "Epic Games", "Fortnite"],
+    ["Program Files (x86)", "World of Warcraft", "_retail_"],
+  ]) {
+    fs.mkdirSync(path.join(c, ...folder), { recursive: true });
+  }
+  // Empty home, XDG folders and Wine prefix, so that nothing of this host adds a game.
+  const env: Record<string, string> = {};
+  for (const [name, folder] of [
+    ["HOME", "home"],
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["WINEPREFIX", "wine"],
+  ] as const) {
+    env[name] = path.join(root, folder);
+    fs.mkdirSync(env[name]);
+  }
+  return { args: ["--drive", `C=${c}`], env };
+}
+
 /** A stand-in for the system's URL handler that records what it was asked to open. */
 export function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
@@ -91,59 +112,4 @@ export function fakeGameProcess(executable: string): { stop(): Promise<void> } {
       fs.rmSync(dir, { recursive: true, force: true });
     },
   };
-}
-
-export interface TestUser {
-  id: string;
-  username: string;
-  email: string;
-  password: string;
-}
-
-let userCount = 0;
-
-/** Signs a new user up through the public API, as a client would, and sets its balance. */
-export async function newUser(service: RunningService, balance = 0): Promise<TestUser> {
-  userCount += 1;
-  const username = `player${process.pid}x${userCount}`;
-  const email = `${username}@example.test`;
-  const password = "correct-horse-9";
-  const pb = new PocketBase(service.url);
-  const created = await pb.collection("users").create({ username, email, password, passwordConfirm: password });
-  if (balance !== 0) await giveBalance(service, created.id, balance);
-  return { id: created.id, username, email, password };
-}
-
-/** Signs in from the page with the core's request, stores the reply as the SDK does, and opens the main view. */
-export async function signInAndOpen(driver: WebDriver, user: TestUser, storage: Record<string, string> = {}) {
-  const status = await driver.executeAsyncScript<number>(
-    `const [identity, password, done] = arguments;
-     fetch(window.__ZEPHION_HOST__.config.apiUrl + "/api/collections/users/auth-with-password", {
-       method: "POST",
-       headers: { "content-type": "application/json" },
-       body: JSON.stringify({ identity, password }),
-     })
-       .then(async (res) => {
-         const body = await res.json();
-         if (res.ok) localStorage.setItem("pocketbase_auth", JSON.stringify({ token: body.token, record: body.record }));
-         done(res.status);
-       })
-       .catch(() => done(0));`,
-    user.email,
-    user.password,
-  );
-  if (status !== 200) throw new Error(`sign-in from the page answered ${status}`);
-  await openMainView(driver, storage);
-}
-
-/** Today's gameplay total as the play-session tracker stores it. */
-export function todayEarnedStorage(amount: number): Record<string, string> {
-  return {
-    zephi_gameplay_cap_date: new Date().toISOString().slice(0, 10),
-    zephi_today_gameplay_earned: String(amount),
-  };
-}
-
-export async function settle(ms = 300): Promise<void> {
-  await sleep(ms);
 }

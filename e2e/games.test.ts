@@ -1,45 +1,16 @@
 // The Games tab in the real program with a drive map holding three installed games: its own
 // order, Ready and Not installed, "Scan PC" disabled while it scans, launch on installed
 // cards only; and screenshots of the home and Games tabs in each theme and at 1024 px.
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
-import { recordingOpener, threeGameMachine, type GameMachine } from "./games-support";
-import { openMainView, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { recordingOpener, threeGameMachine } from "./games-support";
+import { openMainView, press, pressSoon, sleep, text, until, windowOf, xdo } from "./screens-support";
 
-let service: RunningService;
-let machine: GameMachine;
-let app: RunningApp | undefined;
+const machine = threeGameMachine();
 const opener = recordingOpener();
-
-beforeAll(async () => {
-  service = await startService();
-  machine = threeGameMachine();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(): Promise<RunningApp> {
-  app = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, ...machine.args],
-    env: { ...machine.env, ...opener.env },
-  });
-  return app;
-}
-
-const click = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
-// A launch navigates to a launcher address: click after the script has returned.
-const clickSoon = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("setTimeout(() => document.querySelector(arguments[0]).click(), 0)", selector);
+const fx = useFixture({ args: machine.args, env: { ...machine.env, ...opener.env } });
+const launch = () => fx.launch();
 
 interface CardState {
   id: string;
@@ -57,7 +28,7 @@ const cards = (a: RunningApp) =>
   );
 
 async function openGamesTab(a: RunningApp): Promise<void> {
-  await click(a, '[data-sidenav] button[data-tab="games"]');
+  await press(a.driver, '[data-sidenav] button[data-tab="games"]');
   const ready = await until(
     async () => (await cards(a)).filter((c) => c.status === "Ready").length === 3,
     10_000,
@@ -85,7 +56,7 @@ describe("Games tab", () => {
 
     // A card of a game that is not installed does nothing.
     await a.driver.executeScript(`document.querySelector('[data-games-card="cs2"] .zc-games-card').click()`);
-    await clickSoon(a, '[data-games-card="minecraft"] button');
+    await pressSoon(a.driver, '[data-games-card="minecraft"] button');
     expect(await until(() => opener.opened().includes("minecraft://"), 5000)).toBe(true);
     expect(opener.opened().filter((u) => u.startsWith("steam://rungameid/730"))).toEqual([]);
     // No play session is started from this tab.
@@ -151,13 +122,13 @@ describe("play time", () => {
     expect(await until(async () => (await text(a.driver, `${mine} [data-launcher-time]`)) === steamLine, 10_000)).toBe(true);
     expect(await text(a.driver, `${mine} [data-tracked-time]`)).toBe("2.5 h tracked here");
     await scrollTabTo(a, mine);
-    await a.screenshot(path.join(screenshotDir(), "mygames-playtime.png"));
+    await shot(a, "mygames-playtime.png");
     await openGamesTab(a);
     const card = '[data-games-card="warframe"]';
     expect(await until(async () => (await text(a.driver, `${card} [data-launcher-time]`)) === steamLine, 10_000)).toBe(true);
     expect(await text(a.driver, `${card} [data-tracked-time]`)).toBe("2.5 h tracked here");
     await scrollTabTo(a, card);
-    await a.screenshot(path.join(screenshotDir(), "games-playtime.png"));
+    await shot(a, "games-playtime.png");
     // Games without records show neither line.
     expect(await text(a.driver, '[data-games-card="lol"] [data-launcher-time]')).toBeNull();
   });
@@ -176,9 +147,9 @@ describe("screenshots", () => {
       for (const theme of ["dark", "light", "oled"] as const) {
         await openMainView(a.driver, { zephi_theme: theme, zephi_desktop_preferences: JSON.stringify({ games: [] }) });
         expect(await until(async () => (await text(a.driver, "[data-ready-count]")) === "3 ready", 10_000)).toBe(true);
-        await a.screenshot(path.join(screenshotDir(), `home-${theme}-${width}.png`));
+        await shot(a, `home-${theme}-${width}.png`);
         await openGamesTab(a);
-        await a.screenshot(path.join(screenshotDir(), `games-${theme}-${width}.png`));
+        await shot(a, `games-${theme}-${width}.png`);
       }
     }
   });

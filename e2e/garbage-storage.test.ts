@@ -1,22 +1,16 @@
 // Every local-storage key of the web UI filled with garbage (not JSON, wrong types, huge,
 // truncated) in the real program: it still boots into a usable main view, every tab and the
 // right panel draw, and nothing reaches the page as an uncaught error.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { useFixture } from "./fixture";
 import { sleep, until, waitForMainView } from "./screens-support";
 
-let service: RunningService;
+const fx = useFixture();
 let app: RunningApp;
 
 beforeAll(async () => {
-  service = await startService();
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
-});
-
-afterAll(async () => {
-  await app?.quit();
-  await service?.stop();
+  app = await fx.launch();
 });
 
 // Every key the web UI reads, the per-user ones for the guest and for a signed-in id.

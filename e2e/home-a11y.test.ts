@@ -1,29 +1,21 @@
 // axe-core run inside the real program on the home dashboard, the Games tab and the chrome, in each
 // theme: no violation of names, roles, keyboard access or colour contrast (the contrast findings
 // are also written to build/screenshots/axe-contrast.json).
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
+import { shot, useFixture } from "./fixture";
 import { threeGameMachine } from "./games-support";
-import { openMainView, screenshotDir, text, until } from "./screens-support";
+import { openMainView, text, until } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-contrast.json");
+const machine = threeGameMachine();
+const fx = useFixture({ siteUrl: false, args: machine.args, env: machine.env, audits: [audit] });
+let app: RunningApp;
 
 beforeAll(async () => {
-  service = await startService();
-  const machine = threeGameMachine();
-  app = await startApp({ args: ["--api-url", service.url, ...machine.args], env: machine.env });
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
+  app = await fx.launch();
 });
 
 describe("accessibility", () => {
@@ -81,7 +73,7 @@ describe("accessibility", () => {
 
     // Enter on the add card opens the picker; Enter on a row's toggle pins that game.
     await app.driver.executeScript(`document.querySelector("[data-fav-add]").focus()`);
-    await app.screenshot(path.join(screenshotDir(), "home-focus.png"));
+    await shot(app, "home-focus.png");
     await app.driver.actions().sendKeys(Key.ENTER).perform();
     expect(await until(() => app.driver.executeScript<boolean>("return !!document.querySelector('[data-fav-picker]')"))).toBe(true);
     await app.driver.executeScript(`document.querySelector('[data-picker-toggle="apex"]').focus()`);

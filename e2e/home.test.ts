@@ -1,61 +1,29 @@
 // The home dashboard in the real program with the local service and a drive map holding
 // three installed games: My Games, pinning, launching, a session tracked from a running
 // game process to its Verified Sessions row, level and XP, and the daily cap meter.
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { fakeGameProcess, recordingOpener, threeGameMachine } from "./games-support";
 import {
-  fakeGameProcess,
+  attr,
+  attrs,
+  exists,
   newUser,
-  recordingOpener,
+  openMainView,
+  press,
+  pressSoon,
   signInAndOpen,
-  threeGameMachine,
+  sleep,
+  text,
   todayEarnedStorage,
-  type GameMachine,
-} from "./games-support";
-import { attr, exists, openMainView, screenshotDir, text, until } from "./screens-support";
+  until,
+} from "./screens-support";
 
-let service: RunningService;
-let machine: GameMachine;
-let app: RunningApp | undefined;
+const machine = threeGameMachine();
 const opener = recordingOpener();
-
-beforeAll(async () => {
-  service = await startService();
-  machine = threeGameMachine();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(): Promise<RunningApp> {
-  app = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, ...machine.args],
-    env: { ...machine.env, ...opener.env },
-  });
-  return app;
-}
-
-const click = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
-// A launch navigates to a launcher address; a click made inside the driver's script would
-// keep that script waiting for a page load that never comes, so it runs just after.
-const clickSoon = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("setTimeout(() => document.querySelector(arguments[0]).click(), 0)", selector);
-const ids = (a: RunningApp, selector: string, attribute: string) =>
-  a.driver.executeScript<string[]>(
-    "return [...document.querySelectorAll(arguments[0])].map((e) => e.getAttribute(arguments[1]));",
-    selector,
-    attribute,
-  );
-const shot = (a: RunningApp, name: string) => a.screenshot(path.join(screenshotDir(), name));
+const fx = useFixture({ args: machine.args, env: { ...machine.env, ...opener.env } });
+const launch = () => fx.launch();
 
 async function myGamesReady(a: RunningApp): Promise<void> {
   const ready = await until(async () => (await text(a.driver, "[data-ready-count]")) === "3 ready", 10_000);
@@ -68,18 +36,18 @@ describe("home dashboard, guest", () => {
     const a = await launch();
     await openMainView(a.driver);
     await myGamesReady(a);
-    expect(await ids(a, "[data-my-game]", "data-my-game")).toEqual(["lol", "minecraft", "warframe"]);
+    expect(await attrs(a.driver, "[data-my-game]", "data-my-game")).toEqual(["lol", "minecraft", "warframe"]);
     expect(await text(a.driver, "[data-strip-signin]")).toBe("Sign in");
     expect(await exists(a.driver, "[data-pro-pill]")).toBe(false);
     expect(await text(a.driver, "[data-fav-hint] p")).toBe("No favorite games pinned yet. Pick from detected titles:");
     await shot(a, "home-guest.png");
 
-    await click(a, '[data-heart="warframe"]');
-    expect(await ids(a, "[data-fav-card]", "data-fav-card")).toEqual(["warframe"]);
+    await press(a.driver, '[data-heart="warframe"]');
+    expect(await attrs(a.driver, "[data-fav-card]", "data-fav-card")).toEqual(["warframe"]);
     expect(await attr(a.driver, '[data-heart="warframe"]', "title")).toBe("Remove from favorites");
     expect(await text(a.driver, "[data-fav-count]")).toBe("1 pinned");
 
-    await clickSoon(a, '[data-fav-card="warframe"] [data-fav-action="launch"]');
+    await pressSoon(a.driver, '[data-fav-card="warframe"] [data-fav-action="launch"]');
     await until(async () => (await text(a.driver, '[data-fav-card="warframe"] [data-fav-action]')) !== "Launch", 3000);
     // Read in one go: the watcher, seeing no game process, ends the session at its next poll.
     const now = await a.driver.executeScript<{ button: string; pill: string; live: boolean }>(
@@ -138,7 +106,7 @@ describe("home dashboard, a game with tracking off", () => {
     const meter = () => attr(a.driver, "[data-strip-meter]", "data-strip-meter");
     try {
       // Well past the host's first report of the running game.
-      await new Promise((r) => setTimeout(r, 8000));
+      await sleep(8000);
       expect(await meter()).toBe("idle");
       await a.driver.executeScript(
         `localStorage.setItem("zephi_setting_track_warframe", "true");
@@ -153,7 +121,7 @@ describe("home dashboard, a game with tracking off", () => {
 
 describe("home dashboard, signed in", () => {
   it("level 3 with 37 / 100 XP for 2.37 ZC, the meter at 0.45 / 0.60 and at the cap", async () => {
-    const user = await newUser(service, 2.37);
+    const user = await newUser(fx.service, 2.37);
     const a = await launch();
     await signInAndOpen(a.driver, user, todayEarnedStorage(0.45));
     expect(await until(() => exists(a.driver, "[data-pro-pill]"), 10_000)).toBe(true);

@@ -4,20 +4,15 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { afterEach, describe, expect, it } from "vitest";
-import { appBinary, startApp, type RunningApp } from "../testkit/app";
+import { describe, expect, it } from "vitest";
+import { appBinary, type RunningApp } from "../testkit/app";
 import { startService } from "../testkit/service";
+import { shot, useFixture } from "./fixture";
+import { recordingOpener } from "./games-support";
+import { repo as repoRoot, sleep, until, visibleWindows } from "./screens-support";
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const screenshotDir = process.env.ZEPHION_SCREENSHOT_DIR ?? path.join(repoRoot, "build", "screenshots");
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
+const fx = useFixture({ service: false });
 let app: RunningApp | undefined;
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
 
 async function rejection(p: Promise<unknown>): Promise<unknown> {
   try {
@@ -28,41 +23,9 @@ async function rejection(p: Promise<unknown>): Promise<unknown> {
   throw new Error("expected the call to be rejected");
 }
 
-// A stand-in for the system's URL handler that records what it was asked to open.
-function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
-  const log = path.join(dir, "opened.txt");
-  const script = path.join(dir, "opener.sh");
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
-  return {
-    env: { ZEPHION_OPENER: script },
-    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
-  };
-}
-
-async function until<T>(check: () => T | Promise<T>, timeoutMs = 5000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  let value = await check();
-  while (!value && Date.now() < deadline) {
-    await sleep(100);
-    value = await check();
-  }
-  return value;
-}
-
-function visibleWindows(pid: number): string[] {
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" })
-      .split("\n")
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
 describe("the embedded page", () => {
   it("loads from the embedded assets with the host object and its settings", async () => {
-    app = await startApp({ args: ["--api-url", "http://127.0.0.1:9", "--site-url", "http://site.test"] });
+    app = await fx.launch({ args: ["--api-url", "http://127.0.0.1:9", "--site-url", "http://site.test"] });
     expect(await app.driver.getTitle()).toBe("Zephion - Play & Earn");
     const page = await app.driver.executeAsyncScript<Record<string, unknown>>(`
       const done = arguments[arguments.length - 1];
@@ -96,12 +59,12 @@ describe("the embedded page", () => {
     expect(page.logoType).toBe("image/png");
     expect(page.logoSize).toBe(fs.statSync(path.join(repoRoot, "web", "public", "logo.png")).size);
     expect(page.missingStatus).toBe(404);
-    await app.screenshot(path.join(screenshotDir, "host-first-screen.png"));
+    await shot(app, "host-first-screen.png");
   });
 
   it("reloads in place and still serves screenshots afterwards", async () => {
     // CPU-only rendering modes of the engine stall screenshots after a reload.
-    app = await startApp();
+    app = await fx.launch();
     await app.driver.executeScript("sessionStorage.setItem('probe', '1'); location.reload();");
     await until(() => app!.driver.executeScript<boolean>("return document.readyState === 'complete';"));
     expect(await app.driver.getCurrentUrl()).toMatch(/^zephion:\/\/app\//);
@@ -117,7 +80,7 @@ describe("the embedded page", () => {
   });
 
   it("removes the preloader shortly after the first render", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const gone = await until(
       () => app!.driver.executeScript<boolean>("return !document.getElementById('zephion-preloader');"),
       5000,
@@ -130,7 +93,7 @@ describe("the backend from the page", () => {
   it("reaches the local service over plain HTTP on the loopback from the app's origin", async () => {
     const service = await startService();
     try {
-      app = await startApp({ args: ["--api-url", service.url] });
+      app = await fx.launch({ args: ["--api-url", service.url] });
       const reply = await app.driver.executeAsyncScript<{ status?: number; error?: string }>(`
         const done = arguments[arguments.length - 1];
         fetch(window.__ZEPHION_HOST__.config.apiUrl + '/api/health')
@@ -144,7 +107,7 @@ describe("the backend from the page", () => {
 
 describe("page calls", () => {
   it("answers commands, refuses unknown ones and reports argument errors", async () => {
-    app = await startApp();
+    app = await fx.launch();
     expect(await app.invoke("greet", { name: "Ada" })).toBe("Hello, Ada! You've been greeted from C++!");
     expect(await rejection(app.invoke("no_such_command", {}))).toBe("Command no_such_command not found");
     expect(await rejection(app.invoke("greet", {}))).toBe(
@@ -156,7 +119,7 @@ describe("page calls", () => {
 
   it("refuses window operations outside the table and non-web URLs for the opener", async () => {
     const opener = recordingOpener();
-    app = await startApp({ env: opener.env });
+    app = await fx.launch({ env: opener.env });
     const refusedTop = await rejection(app.invoke("plugin:window|set_always_on_top", { value: true }));
     expect(typeof refusedTop).toBe("string");
     const refusedFile = await rejection(app.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" }));
@@ -169,7 +132,7 @@ describe("page calls", () => {
   });
 
   it("answers every page call with a wrong type instead of ending the host", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const refused = await app.driver.executeAsyncScript<unknown[]>(`
       const done = arguments[arguments.length - 1];
       const host = window.__ZEPHION_HOST__;
@@ -199,7 +162,7 @@ describe("page calls", () => {
   });
 
   it("refuses arguments nested deeper than 128 levels", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const replies = await app.driver.executeAsyncScript<unknown[]>(`
       const done = arguments[arguments.length - 1];
       const nested = (levels) => { let v = []; for (let i = 1; i < levels; i++) v = [v]; return v; };
@@ -220,7 +183,7 @@ describe("page calls", () => {
 
   it("answers the granted app, path, webview and window queries", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-paths-"));
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     expect(await app.invoke("plugin:app|name")).toBe("Zephion");
     expect(await app.invoke("plugin:app|identifier")).toBe("com.zephi.desktop");
     expect(await app.invoke("plugin:app|version")).toBe("0.1.7");
@@ -237,7 +200,7 @@ describe("page calls", () => {
   });
 
   it("delivers host events to page listeners until they unlisten", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const seen = await app.driver.executeAsyncScript<unknown[]>(`
       const done = arguments[arguments.length - 1];
       (async () => {
@@ -255,7 +218,7 @@ describe("page calls", () => {
   });
 
   it("delivers the sign-in listener's event, sent from its own thread, to the page", async () => {
-    app = await startApp();
+    app = await fx.launch();
     await app.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       window.__probeEvents = [];
@@ -277,7 +240,7 @@ describe("page calls", () => {
 describe("navigation safety", () => {
   it("hands launcher URIs and web links to the system and stays on the page", async () => {
     const opener = recordingOpener();
-    app = await startApp({ env: opener.env });
+    app = await fx.launch({ env: opener.env });
     await until(() => app!.driver.executeScript<boolean>("return !document.getElementById('zephion-preloader');"));
     const start = await app.driver.getCurrentUrl();
     await app.driver.executeScript(`
@@ -344,7 +307,7 @@ describe("the window", () => {
   });
 
   it("cannot be made smaller than 1024 x 680", async () => {
-    app = await startApp();
+    app = await fx.launch();
     const win = visibleWindows(app.pid)[0];
     expect(win).toBeTruthy();
     execFileSync("xdotool", ["windowsize", win!, "600", "400"]);
@@ -357,7 +320,7 @@ describe("the window", () => {
   });
 
   it("keeps the process running when the page hides the window", async () => {
-    app = await startApp();
+    app = await fx.launch();
     expect(visibleWindows(app.pid).length).toBe(1);
     await app.invoke("plugin:window|hide");
     await sleep(1000);
@@ -366,7 +329,7 @@ describe("the window", () => {
   });
 
   it("ends the process when the page closes the window", async () => {
-    app = await startApp();
+    app = await fx.launch();
     // The session may end with the window, before the script's own reply.
     await app.driver
       .executeScript("setTimeout(() => window.__ZEPHION_HOST__.invoke('plugin:window|close'), 100);")
@@ -378,11 +341,11 @@ describe("the window", () => {
 describe("local storage", () => {
   it("survives a restart with the same data directory", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-persist-"));
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     await app.driver.executeScript("localStorage.setItem('zephi_probe', JSON.stringify({ n: 42 }));");
     await sleep(1500);
     await app.quit();
-    app = await startApp({ dataDir });
+    app = await fx.launch({ dataDir });
     const stored = await app.driver.executeScript<string | null>("return localStorage.getItem('zephi_probe');");
     expect(stored).toBe(JSON.stringify({ n: 42 }));
   });

@@ -1,32 +1,13 @@
 // The interface language in the real program: choosing Arabic in the settings turns the whole
 // page right to left at once, mirrors the navigation, keeps amounts left to right, and is still
 // chosen after a restart; English turns it back.
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
-import { clientRect, exists, openMainView, press, screenshotDir, sleep, text, until, waitForMainView, windowOf, xdo } from "./screens-support";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { clientRect, exists, openMainView, press, sleep, text, until, waitForMainView, windowOf, xdo } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(dataDir?: string): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url], dataDir });
-  return app;
-}
+const fx = useFixture();
+const launch = (dataDir?: string) => fx.launch({ dataDir });
 
 const settingsButton = "[data-sidenav] button.zc-settings-btn";
 
@@ -69,7 +50,7 @@ async function shotAt(a: RunningApp, width: number, name: string): Promise<void>
   xdo("windowsize", win, String(width), "760");
   await until(() => a.driver.executeScript<boolean>(`return window.innerWidth === ${width};`), 5000);
   await sleep(400);
-  await a.screenshot(path.join(screenshotDir(), name));
+  await shot(a, name);
   // Longer labels must not push a card past the canvas (the canvas scrolls only up and down).
   const overflow = await a.driver.executeScript<number>(
     "const c = document.querySelector('[data-tab-view]'); return c ? c.scrollWidth - c.clientWidth : 0;",
@@ -123,7 +104,6 @@ describe("the interface language", () => {
 
     const dataDir = a.dataDir;
     await a.quit();
-    app = undefined;
     const again = await launch(dataDir);
     await waitForMainView(again.driver);
     expect(await page(again)).toMatchObject({ lang: "ar", dir: "rtl", tabLabel: "الرئيسية" });

@@ -1,30 +1,19 @@
 // Animations in the real program: they run on the main view, and are held still while a play
 // session runs behind another window (the engine's own focus events drive it).
 import { spawn, type ChildProcess } from "node:child_process";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { afterEach, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { useFixture } from "./fixture";
 import { fakeGameProcess } from "./games-support";
-import { openMainView, until, windowOf, xdo } from "./screens-support";
+import { openMainView, until, waitForFocus, windowOf, xdo } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
+const fx = useFixture();
 let game: { stop(): Promise<void> } | undefined;
 let other: ChildProcess | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
 
 afterEach(async () => {
   other?.kill();
   other = undefined;
-  await app?.quit();
-  app = undefined;
   await game?.stop();
   game = undefined;
 });
@@ -38,7 +27,7 @@ const running = (a: RunningApp) =>
 
 describe("animations", () => {
   it("a play session's animations stop when another window takes the focus, and go on when it comes back", async () => {
-    const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
+    const a = await fx.launch();
     // Performance mode (on by default) would hold them for the whole session.
     await openMainView(a.driver, { zephi_setting_performance_mode: "false" });
     const window = await windowOf(a.pid);
@@ -56,10 +45,10 @@ describe("animations", () => {
   });
 
   it("with performance mode on, a play session holds them still even in the focused window", async () => {
-    const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
+    const a = await fx.launch();
     await openMainView(a.driver);
     xdo("windowactivate", await windowOf(a.pid));
-    expect(await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true)).toBe(true);
+    expect(await waitForFocus(a)).toBe(true);
     expect(await motion(a)).toBeNull();
     game = fakeGameProcess("cs2.exe");
     expect(await until(async () => (await motion(a)) === "paused", 15_000)).toBe(true);

@@ -5,34 +5,15 @@
 import http from "node:http";
 import type { AddressInfo } from "node:net";
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
-import { fakeGameProcess, newUser, signInAndOpen, threeGameMachine, type GameMachine, type TestUser } from "./games-support";
-import { sleep, until } from "./screens-support";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { useFixture } from "./fixture";
+import { fakeGameProcess, threeGameMachine } from "./games-support";
+import { newUser, signInAndOpen, sleep, until, type TestAccount } from "./screens-support";
 
-let service: RunningService;
-let machine: GameMachine;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-  machine = threeGameMachine();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(apiUrl: string): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", apiUrl, "--site-url", apiUrl, ...machine.args], env: machine.env });
-  return app;
-}
+const machine = threeGameMachine();
+const fx = useFixture({ args: machine.args, env: machine.env });
+const launch = (apiUrl: string) => fx.launch({ apiUrl });
 
 /** The play tracker's 3-second tick becomes 40 ms from now on in this page. */
 async function speedUpPlayClock(a: RunningApp): Promise<void> {
@@ -58,8 +39,8 @@ async function pageTotals(a: RunningApp, userId: string): Promise<PageTotals> {
   );
 }
 
-async function serverState(user: TestUser): Promise<{ balance: number; txIds: string[]; total: number }> {
-  const pb = new PocketBase(service.url, new BaseAuthStore());
+async function serverState(user: TestAccount): Promise<{ balance: number; txIds: string[]; total: number }> {
+  const pb = new PocketBase(fx.service.url, new BaseAuthStore());
   await pb.collection("users").authWithPassword(user.email, user.password);
   const record = await pb.collection("users").getOne(user.id);
   const rows = await pb.collection("wallet_transactions").getFullList({ filter: pb.filter("user_id = {:id}", { id: user.id }) });
@@ -68,7 +49,7 @@ async function serverState(user: TestUser): Promise<{ balance: number; txIds: st
 }
 
 /** Plays until today's gameplay reaches the cap, calling `at` as the total passes each mark. */
-async function playToTheCap(a: RunningApp, user: TestUser, marks: [number, () => Promise<void>][]): Promise<PageTotals> {
+async function playToTheCap(a: RunningApp, user: TestAccount, marks: [number, () => Promise<void>][]): Promise<PageTotals> {
   await speedUpPlayClock(a);
   const game = fakeGameProcess("Warframe.x64.exe");
   try {
@@ -95,12 +76,12 @@ function expectOneTransactionEach(ids: string[]): void {
 
 describe("grants while the backend is away", () => {
   it("a day of play with the backend stopped for its middle third reaches the server exactly", async () => {
-    const user = await newUser(service);
-    const a = await launch(service.url);
+    const user = await newUser(fx.service);
+    const a = await launch(fx.service.url);
     await signInAndOpen(a.driver, user);
     const totals = await playToTheCap(a, user, [
-      [0.2, () => service.stop()],
-      [0.4, () => service.restart()],
+      [0.2, () => fx.service.stop()],
+      [0.4, () => fx.service.restart()],
     ]);
     expect(totals.todayGameplay).toBe(0.6);
     const server = await serverState(user);
@@ -119,18 +100,18 @@ describe("grants while the backend is away", () => {
       const isCreate = req.method === "POST" && (req.url ?? "").startsWith("/api/collections/wallet_transactions/records");
       const cutHere = isCreate && ++creates === 30;
       const upstream = http.request(
-        service.url + (req.url ?? "/"),
+        fx.service.url + (req.url ?? "/"),
         { method: req.method, headers: req.headers },
         (reply) => {
           if (cutHere) {
             reply.resume();
-            service
+            fx.service
               .stop()
               .then(() => {
                 res.destroy();
                 return sleep(1500);
               })
-              .then(() => service.restart())
+              .then(() => fx.service.restart())
               .then(() => (cutDone = true))
               .catch(() => {});
             return;
@@ -145,7 +126,7 @@ describe("grants while the backend is away", () => {
     await new Promise<void>((resolve) => relay.listen(0, "127.0.0.1", resolve));
     const relayUrl = `http://127.0.0.1:${(relay.address() as AddressInfo).port}`;
     try {
-      const user = await newUser(service);
+      const user = await newUser(fx.service);
       const a = await launch(relayUrl);
       await signInAndOpen(a.driver, user);
       const totals = await playToTheCap(a, user, []);

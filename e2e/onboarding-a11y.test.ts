@@ -2,58 +2,34 @@
 // main view's sign-in dialog, in each theme: no violation of names, roles, keyboard access or
 // colour contrast (the contrast findings are also written to
 // build/screenshots/axe-contrast-onboarding.json). The overlay and the dialog close with Escape.
-import { execFileSync } from "node:child_process";
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
-import { clickButton, currentStep, recordingOpener, threeGameDrive, waitForText } from "./onboarding-support";
-import { clientRect, exists, screenshotDir, sleep, until, waitForMainView, waitForPreloaderGone } from "./screens-support";
+import { shot, useFixture } from "./fixture";
+import { contrast, pixel, type Rgb } from "./pixels-support";
+import { recordingOpener, threeGameDrive } from "./games-support";
+import { clickButton, currentStep, waitForText } from "./onboarding-support";
+import {
+  clientRect,
+  exists,
+  gone as goneFrom,
+  sleep,
+  until,
+  waitForMainView,
+  waitForPreloaderGone,
+} from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-contrast-onboarding.json");
+const drive = threeGameDrive();
+const opener = recordingOpener();
+const fx = useFixture({ args: drive.args, env: { ...drive.env, ...opener.env }, audits: [audit] });
+let app: RunningApp;
 const ob = "[data-onboarding]";
 
 beforeAll(async () => {
-  service = await startService();
-  const drive = threeGameDrive();
-  const opener = recordingOpener();
-  app = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, ...drive.args],
-    env: { ...drive.env, ...opener.env },
-  });
+  app = await fx.launch();
 });
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
-});
-
-type Rgb = [number, number, number];
-
-function luminance(rgb: Rgb): number {
-  const [r, g, b] = rgb.map((v) => {
-    const s = v / 255;
-    return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-  }) as Rgb;
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-
-function contrast(a: Rgb, b: Rgb): number {
-  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x) as [number, number];
-  return (hi + 0.05) / (lo + 0.05);
-}
-
-function pixel(file: string, x: number, y: number): Rgb {
-  const out = execFileSync("convert", [file, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "+repage", "-depth", "8", "txt:-"], { encoding: "utf8" });
-  const m = /\((\d+),(\d+),(\d+)/.exec(out.split("\n")[1] ?? "");
-  if (!m) throw new Error(`no pixel in ${out}`);
-  return [Number(m[1]), Number(m[2]), Number(m[3])];
-}
 
 /**
  * The links at the foot of the account step sit on the liquid, where axe cannot tell the
@@ -79,7 +55,7 @@ async function waveLinkContrast(file: string): Promise<string[]> {
 }
 
 const escape = () => app.driver.actions().sendKeys(Key.ESCAPE).perform();
-const gone = (selector: string) => until(async () => !(await exists(app.driver, selector)));
+const gone = (selector: string) => goneFrom(app.driver, selector);
 
 describe("accessibility of the onboarding and the sign-in dialog", () => {
   for (const theme of ["dark", "light", "oled"] as const) {
@@ -108,8 +84,7 @@ describe("accessibility of the onboarding and the sign-in dialog", () => {
       // The liquid has risen behind the links at the foot of the step.
       await sleep(1300);
       problems.push(...(await audit.check(app.driver, ob, `account-${theme}`)));
-      const accountShot = path.join(screenshotDir(), `onboarding-account-${theme}.png`);
-      await app.screenshot(accountShot);
+      const accountShot = await shot(app, `onboarding-account-${theme}.png`);
       problems.push(...(await waveLinkContrast(accountShot)));
 
       const browserButton = ".zc-ob-browser-btn";
@@ -133,7 +108,7 @@ describe("accessibility of the onboarding and the sign-in dialog", () => {
         `[...document.querySelectorAll("[data-signin-dialog] button")].find((b) => b.textContent.trim() === "Create Account").click();`,
       );
       problems.push(...(await audit.check(app.driver, ".zc-modal-card", `signin-register-${theme}`)));
-      await app.screenshot(path.join(screenshotDir(), `signin-dialog-${theme}.png`));
+      await shot(app, `signin-dialog-${theme}.png`);
       await escape();
       expect(await gone("[data-signin-dialog]")).toBe(true);
       expect(problems).toEqual([]);

@@ -1,7 +1,5 @@
-// Helpers for the onboarding and sign-in dialog tests: buttons by their text, React inputs
-// filled the way typing does, stored settings, and screenshots in every theme.
-import fs from "node:fs";
-import os from "node:os";
+// Forms in the page for the onboarding and sign-in dialog tests: buttons by their text, React
+// inputs filled the way typing does, stored settings, and screenshots in every theme.
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import type { RunningApp } from "../testkit/app";
@@ -77,41 +75,4 @@ export async function shootThemes(app: RunningApp, name: string): Promise<void> 
   await app.screenshot(path.join(screenshotDir(), `${name}-1024.png`));
   execFileSync("xdotool", ["windowsize", "--sync", win, "1280", "820"]);
   await sleep(300);
-}
-
-/** A Windows C: drive holding League of Legends, Fortnite and World of Warcraft folders. */
-export function threeGameDrive(): { args: string[]; env: Record<string, string> } {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-drive-"));
-  const c = path.join(root, "c");
-  for (const folder of [
-    ["Riot Games", "League of Legends"],
-    ["Program Files", "Epic Games", "Fortnite"],
-    ["Program Files (x86)", "World of Warcraft", "_retail_"],
-  ]) {
-    fs.mkdirSync(path.join(c, ...folder), { recursive: true });
-  }
-  // Empty home, XDG folders and Wine prefix, so that nothing of this host adds a game.
-  const env: Record<string, string> = {};
-  for (const [name, folder] of [
-    ["HOME", "home"],
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["WINEPREFIX", "wine"],
-  ] as const) {
-    env[name] = path.join(root, folder);
-    fs.mkdirSync(env[name]);
-  }
-  return { args: ["--drive", `C=${c}`], env };
-}
-
-/** A stand-in for the system's URL handler that only records what it was asked to open. */
-export function recordingOpener(): { env: Record<string, string>; opened: () => string[] } {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-opener-"));
-  const log = path.join(dir, "opened.txt");
-  const script = path.join(dir, "opener.sh");
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
-  return {
-    env: { ZEPHION_OPENER: script },
-    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
-  };
 }

@@ -2,24 +2,15 @@
 // mode, the scan of a drive-map fixture, the device switches, the e-mail forms and the
 // browser sign-in completed in Debian's chromium through the host's loopback listener.
 import fs from "node:fs";
-import net from "node:net";
 import path from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { afterEach, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { startBrowser, type RunningBrowser } from "../testkit/browser";
-import { startService, type RunningService } from "../testkit/service";
-import {
-  clickButton,
-  currentStep,
-  fillInput,
-  inputValues,
-  recordingOpener,
-  shootThemes,
-  storedItem,
-  threeGameDrive,
-  waitForText,
-} from "./onboarding-support";
+import { accepts as portAccepts } from "../testkit/net";
+import { shot, useFixture } from "./fixture";
+import { recordingOpener, threeGameDrive } from "./games-support";
+import { clickButton, currentStep, fillInput, inputValues, shootThemes, storedItem, waitForText } from "./onboarding-support";
 import { exists, screenshotDir, sleep, until, waitForMainView, waitForPreloaderGone } from "./screens-support";
 
 const DEMO = { email: "demo@zephion.test", username: "demo", password: "zephion-demo-2026" };
@@ -27,32 +18,17 @@ const ob = "[data-onboarding]";
 const signInButton = '[data-sidenav] button[aria-label="Sign In"]';
 const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
 
-let service: RunningService;
-let app: RunningApp | undefined;
+const fx = useFixture({ service: { seedDemo: true } });
 let browser: RunningBrowser | undefined;
 
-beforeAll(async () => {
-  service = await startService({ seedDemo: true });
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
 afterEach(async () => {
-  await app?.quit();
-  app = undefined;
   await browser?.quit();
   browser = undefined;
 });
 
 async function launch(opts: { dataDir?: string; args?: string[]; env?: Record<string, string> } = {}) {
-  app = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, ...(opts.args ?? [])],
-    env: opts.env,
-    dataDir: opts.dataDir,
-  });
-  expect(await until(() => exists(app!.driver, ob), 15_000)).toBe(true);
+  const app = await fx.launch(opts);
+  expect(await until(() => exists(app.driver, ob), 15_000)).toBe(true);
   await waitForPreloaderGone(app.driver);
   return app;
 }
@@ -91,8 +67,7 @@ describe("first run", () => {
     expect(await stored(a, "zephi_desktop_session")).toMatchObject({ id: "guest", isPlatformAuth: false });
     await a.quit();
 
-    const again = await startApp({ args: ["--api-url", service.url, "--site-url", service.url], dataDir });
-    app = again;
+    const again = await fx.launch({ dataDir });
     await waitForMainView(again.driver);
     expect(await exists(again.driver, ob)).toBe(false);
   });
@@ -148,7 +123,7 @@ describe("games and account steps", () => {
     expect(await clickButton(a, "Create account and finish", ob)).toBe(true);
     expect(await waitForText(a, `${ob} [data-error]`, "Username must be at least 3 characters.")).toBe(true);
     expect(await inputValues(a, ob)).toEqual({ username: "ab", identity: "ab@example.com", password: "long-enough-1" });
-    await a.screenshot(path.join(screenshotDir(), "onboarding-account-error.png"));
+    await shot(a, "onboarding-account-error.png");
 
     // Back to sign-in: the error goes; a wrong password brings the server's refusal.
     expect(await clickButton(a, "Already registered? Sign in", ob)).toBe(true);
@@ -179,17 +154,6 @@ describe("games and account steps", () => {
   });
 });
 
-function portAccepts(port: number): Promise<boolean> {
-  return new Promise((resolve) => {
-    const socket = net.connect(port, "127.0.0.1");
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
-}
-
 function callbackPort(authUrl: string): number {
   const callback = new URL(authUrl).searchParams.get("callback") ?? "";
   return Number(new URL(callback).port);
@@ -207,11 +171,11 @@ describe("browser sign-in", () => {
     expect(await until(() => exists(a.driver, "[data-signing-in]"))).toBe(true);
     expect(await until(() => b.opened().length === 1, 10_000)).toBe(true);
     const first = b.opened()[0]!;
-    expect(first.startsWith(`${service.url}/authorize?callback=http%3A%2F%2F127.0.0.1%3A`)).toBe(true);
+    expect(first.startsWith(`${fx.service.url}/authorize?callback=http%3A%2F%2F127.0.0.1%3A`)).toBe(true);
     expect(first).toMatch(/&state=[A-Za-z0-9_-]{43}&code_challenge=[A-Za-z0-9_-]{43}&code_challenge_method=S256$/);
     expect(await portAccepts(callbackPort(first))).toBe(true);
     await sleep(400);
-    await a.screenshot(path.join(screenshotDir(), "onboarding-signing-in.png"));
+    await shot(a, "onboarding-signing-in.png");
     expect(await clickButton(a, "Cancel", "[data-signing-in]")).toBe(true);
     expect(await until(async () => !(await exists(a.driver, "[data-signing-in]")))).toBe(true);
     expect(await until(async () => !(await portAccepts(callbackPort(first))), 3000)).toBe(true);

@@ -1,29 +1,17 @@
 // The overlay HUD in the real program: a real Shift+Tab over a running game's session, the
 // settings dialog's "Preview HUD", and nothing at all while the overlay is switched off.
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { afterEach, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
-import { startService, type RunningService } from "../testkit/service";
+import { shot, useFixture } from "./fixture";
 import { fakeGameProcess } from "./games-support";
-import { exists, openMainView, press, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
+import { exists, openMainView, press, sleep, text, until, waitForFocus, windowOf, xdo } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
+const fx = useFixture();
 let game: { stop(): Promise<void> } | undefined;
 let league: LeagueStandIn | undefined;
 
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
 afterEach(async () => {
-  await app?.quit();
-  app = undefined;
   await game?.stop();
   game = undefined;
   await league?.close();
@@ -34,14 +22,14 @@ const hud = "[data-hud-panel]";
 const backdrop = "[data-hud-backdrop]";
 
 async function launch(extra: string[] = []): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url, ...extra] });
+  const app = await fx.launch({ args: extra });
   await openMainView(app.driver);
   return app;
 }
 
 async function shiftTab(a: RunningApp): Promise<void> {
   await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+  await waitForFocus(a, 8000);
   xdo("key", "shift+Tab");
   await sleep(300);
 }
@@ -88,7 +76,7 @@ describe("overlay HUD", () => {
     expect(await until(async () => ((await lastSession(a))?.minutesPlayed ?? 0) > before, 15_000)).toBe(true);
     expect(await until(match, 5000)).toBe(true);
     expect(await text(a.driver, "[data-hud-cap]")).toMatch(/^\d\.\d\d \/ 0\.60 ZC$/);
-    await a.screenshot(path.join(screenshotDir(), "hud-session.png"));
+    await shot(a, "hud-session.png");
 
     // A second Shift+Tab hides it again.
     await shiftTab(a);
@@ -105,7 +93,7 @@ describe("overlay HUD", () => {
     expect(await until(async () => (await text(a.driver, "[data-session-league]")) === line, 30_000)).toBe(
       true,
     );
-    await a.screenshot(path.join(screenshotDir(), "league-strip.png"));
+    await shot(a, "league-strip.png");
 
     await shiftTab(a);
     expect(await until(() => exists(a.driver, hud), 3000)).toBe(true);
@@ -119,7 +107,7 @@ describe("overlay HUD", () => {
       true,
     );
     await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "hud-league.png"));
+    await shot(a, "hud-league.png");
     league.setMatch({ gameTime: 1900, riotId: "Ana#EUW", noPlayerList: true, result: "Win" });
     expect(await until(async () => (await text(a.driver, "[data-hud-league]")) === "31:40 · Match ended", 12_000)).toBe(true);
   });
@@ -150,7 +138,7 @@ describe("overlay HUD", () => {
     );
     expect(topmost).toEqual([true, true]);
     await sleep(300);
-    await a.screenshot(path.join(screenshotDir(), "hud-over-settings.png"));
+    await shot(a, "hud-over-settings.png");
     await press(a.driver, '[data-hud-panel] button[aria-label="Close Overlay"]');
     expect(await exists(a.driver, hud)).toBe(false);
     expect(await exists(a.driver, "[data-settings-dialog]")).toBe(true);

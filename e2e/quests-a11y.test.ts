@@ -2,32 +2,21 @@
 // each theme: no violation of names, roles, keyboard access or colour contrast (the contrast
 // findings are also written to build/screenshots/axe-contrast-quests.json).
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
-import { exists, openMainView, until } from "./screens-support";
+import { useFixture } from "./fixture";
+import { exists, openMainView, questState as quests, until } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-contrast-quests.json");
+const fx = useFixture({ audits: [audit] });
+let app: RunningApp;
 
 beforeAll(async () => {
-  service = await startService();
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
+  app = await fx.launch();
 });
 
 const violations = (key: string, selector: string) => audit.check(app.driver, selector, key);
-
-const todayUtc = () => new Date().toISOString().slice(0, 10);
-const quests = (flags: Record<string, boolean>) =>
-  JSON.stringify({ date: todayUtc(), play15: false, play45: false, winMatch: false, watchAd: false, bonusPackClaimed: false, adsWatchedToday: 0, ...flags });
 
 const tab = (t: string) => app.driver.executeScript(`document.querySelector('[data-sidenav] button[data-tab="${t}"]').click()`);
 

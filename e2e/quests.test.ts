@@ -1,123 +1,68 @@
 // The quests page, the rewards page and the right panel in the real program, with the local
 // service and a stand-in for League's local interface: a detected win and its claim, the
 // streak claim, the quests card's button, the history card, and screenshots in each theme.
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import PocketBase from "pocketbase";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { fakeGameProcess } from "./games-support";
+import type { RunningApp } from "../testkit/app";
 import { startLeagueStandIn, type LeagueStandIn } from "../testkit/league";
-import { startService, type RunningService } from "../testkit/service";
+import { shot, useFixture } from "./fixture";
+import { fakeGameProcess, recordingOpener } from "./games-support";
 import {
   exists,
+  newUser as signUpWith,
   openMainView,
-  screenshotDir,
-  signInFromPage,
+  press,
+  questState,
   sleep,
+  tabButton,
   text,
+  todayEarnedStorage,
   until,
+  waitForFocus,
   windowOf,
   xdo,
+  type TestAccount,
 } from "./screens-support";
 
-let service: RunningService;
+const fx = useFixture();
 let league: LeagueStandIn;
 let leagueProcess: { stop(): Promise<void> } | undefined;
-let app: RunningApp | undefined;
 
 beforeAll(async () => {
-  [service, league] = await Promise.all([startService(), startLeagueStandIn()]);
+  league = await startLeagueStandIn();
 });
 
 afterAll(async () => {
-  await Promise.all([service?.stop(), league?.close()]);
+  await league?.close();
 });
 
 afterEach(async () => {
   league.setMatch(null);
   await leagueProcess?.stop();
   leagueProcess = undefined;
-  await app?.quit();
-  app = undefined;
 });
 
-interface TestUser {
-  id: string;
-  email: string;
-  password: string;
-}
+const newUser = () => signUpWith(fx.service, 0, "quests");
 
-let userCount = 0;
-
-/** A new account made through the public API, as the sign-up form does. */
-async function newUser(): Promise<TestUser> {
-  const tag = `${process.pid}${Date.now() % 100000}${userCount++}`;
-  const email = `quests${tag}@example.test`;
-  const password = "quests-password-1";
-  const pb = new PocketBase(service.url);
-  const record = await pb.collection("users").create({ username: `quests${tag}`, email, password, passwordConfirm: password });
-  return { id: record.id, email, password };
-}
-
-async function serverBalance(user: TestUser): Promise<number> {
-  const pb = new PocketBase(service.url);
+async function serverBalance(user: TestAccount): Promise<number> {
+  const pb = new PocketBase(fx.service.url);
   await pb.collection("users").authWithPassword(user.email, user.password);
   return Number((await pb.collection("users").getOne(user.id)).balance ?? 0);
 }
 
 /** Waits for the server's balance to reach `want`, then checks that it stays there. */
-async function settledBalance(user: TestUser, want: number): Promise<number> {
+async function settledBalance(user: TestAccount, want: number): Promise<number> {
   let last = NaN;
   await until(async () => Math.abs((last = await serverBalance(user)) - want) < 1e-9, 10_000, 250);
   await sleep(1500);
   return serverBalance(user);
 }
 
-function todayUtc(): string {
-  return new Date().toISOString().slice(0, 10);
-}
-
-type QuestFlags = Partial<
-  Record<"play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed", boolean>
->;
-
-function questState(flags: QuestFlags = {}): string {
-  return JSON.stringify({
-    date: todayUtc(),
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd: false,
-    bonusPackClaimed: false,
-    adsWatchedToday: 0,
-    ...flags,
-  });
-}
-
-const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
-const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const pill = "[data-coin-pill] [data-coin-text]";
 
-async function launchSignedIn(
-  user: TestUser,
-  storage: Record<string, string> = {},
-  env: Record<string, string> = {},
-): Promise<RunningApp> {
-  const a = await startApp({
-    args: ["--api-url", service.url, "--site-url", service.url, "--league-ca", league.caFile],
-    env,
-  });
-  app = a;
-  await signInFromPage(a.driver, user.email, user.password);
-  await openMainView(a.driver, { zephi_daily_quests_state: questState(), ...storage });
-  expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
-  return a;
-}
-
-const click = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
+/** Signed in on the main view, today's quests fresh unless `storage` says otherwise. */
+const launchSignedIn = (user: TestAccount, storage: Record<string, string> = {}, env: Record<string, string> = {}) =>
+  fx.launchSignedIn(user, { zephi_daily_quests_state: questState(), ...storage }, { args: ["--league-ca", league.caFile], env });
 
 /** Two presses before the page can redraw in between: what a fast double click can do. */
 const pressTwice = (a: RunningApp, selector: string) =>
@@ -134,13 +79,13 @@ async function waitText(a: RunningApp, selector: string, want: string, timeoutMs
 
 // League running is a play session too: with the day's gameplay already at its cap it
 // credits nothing that the balances below would see.
-const gameplayCapped = () => ({ zephi_gameplay_cap_date: todayUtc(), zephi_today_gameplay_earned: "0.6" });
+const gameplayCapped = () => todayEarnedStorage(0.6);
 
 describe("win quest", () => {
   it("a League win becomes claimable; the claim credits 0.10 once and the badge drops by one", async () => {
     const user = await newUser();
     const a = await launchSignedIn(user, gameplayCapped());
-    await click(a, tabButton("quests"));
+    await press(a.driver, tabButton("quests"));
     const status = '[data-quest="winMatch"] [data-quest-status]';
     const claim = '[data-quest="winMatch"] [data-quest-action="claim"]';
     expect(await waitText(a, status, "0/1 win")).toBe("0/1 win");
@@ -179,7 +124,7 @@ describe("win quest", () => {
   it("a lost match makes nothing claimable", async () => {
     const user = await newUser();
     const a = await launchSignedIn(user, gameplayCapped());
-    await click(a, tabButton("quests"));
+    await press(a.driver, tabButton("quests"));
     const seen = league.requests.length;
     leagueProcess = fakeGameProcess("League of Legends.exe");
     league.setMatch({ result: "Lose" });
@@ -225,17 +170,17 @@ describe("quests card", () => {
     expect(await waitText(a, main, "Watch Sponsor Clip (+0.07 ZC)")).toBe("Watch Sponsor Clip (+0.07 ZC)");
     expect(await text(a.driver, "[data-bonus-line]")).toBe("+0.10 ZC ($0.01) · 3/4 Done");
     expect(await sponsorDialogOpen(a)).toBe(false);
-    await click(a, main);
+    await press(a.driver, main);
     expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
 
     // The dialog cannot be closed while it counts down: start again for each way in.
     await openMainView(a.driver, { zephi_daily_quests_state: questState() });
-    await click(a, "[data-right-panel] [data-sponsor-learn]");
+    await press(a.driver, "[data-right-panel] [data-sponsor-learn]");
     expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
 
     await openMainView(a.driver, { zephi_daily_quests_state: questState() });
-    await click(a, tabButton("quests"));
-    await click(a, '[data-quest="watchAd"] [data-quest-action="watch"]');
+    await press(a.driver, tabButton("quests"));
+    await press(a.driver, '[data-quest="watchAd"] [data-quest-action="watch"]');
     expect(await until(() => sponsorDialogOpen(a), 5000)).toBe(true);
   });
 
@@ -274,13 +219,13 @@ describe("rewards page", () => {
         if (s && window.__historyStates.at(-1) !== s) window.__historyStates.push(s);
       };
       new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, attributes: true });`);
-    await click(a, tabButton("rewards"));
+    await press(a.driver, tabButton("rewards"));
     expect(await until(() => exists(a.driver, '[data-history-state="empty"]'), 10_000)).toBe(true);
     expect(await a.driver.executeScript("return window.__historyStates")).toEqual(["loading", "empty"]);
     expect(await text(a.driver, '[data-history-state="empty"]')).toContain("No rewards earned yet");
     expect(await text(a.driver, '[data-total="balance"] [data-amount]')).toBe("0.00 ZC");
 
-    await click(a, "[data-streak-claim]");
+    await press(a.driver, "[data-streak-claim]");
     expect(await until(() => exists(a.driver, "[data-history-entry]"), 10_000)).toBe(true);
     expect(await text(a.driver, "[data-history-entry] .zr-entry-amount")).toBe("+0.05 ZC");
     expect(await waitText(a, '[data-total="balance"] [data-amount]', "0.05 ZC")).toBe("0.05 ZC");
@@ -292,35 +237,31 @@ describe("rewards page", () => {
 
 describe("web links and the keyboard", () => {
   it("the store, plan and ad links open their site pages; Report Ad only changes its text", async () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quests-opener-"));
-    const log = path.join(dir, "opened.txt");
-    const opener = path.join(dir, "opener.sh");
-    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
-    const opened = () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").trim().split("\n") : []);
+    const { env, opened } = recordingOpener();
 
     const user = await newUser();
-    const a = await launchSignedIn(user, {}, { ZEPHION_OPENER: opener });
-    await click(a, "[data-right-panel] [data-report-ad]");
+    const a = await launchSignedIn(user, {}, env);
+    await press(a.driver, "[data-right-panel] [data-report-ad]");
     expect(await text(a.driver, "[data-right-panel] [data-report-ad]")).toBe("Reported");
     // The links are not part of the card: no sponsor clip.
     expect(await sponsorDialogOpen(a)).toBe(false);
-    await click(a, "[data-right-panel] [data-remove-ads]");
-    await click(a, "[data-store-shortcut]");
-    await click(a, tabButton("quests"));
+    await press(a.driver, "[data-right-panel] [data-remove-ads]");
+    await press(a.driver, "[data-store-shortcut]");
+    await press(a.driver, tabButton("quests"));
     await a.driver.executeScript(
       "[...document.querySelectorAll('.zq-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
     );
-    await click(a, tabButton("rewards"));
+    await press(a.driver, tabButton("rewards"));
     await a.driver.executeScript(
       "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Browse Web Store').click()",
     );
     await until(() => opened().length >= 4, 5000);
     await sleep(300);
     expect(opened()).toEqual([
-      `${service.url}/tournaments/plans`,
-      `${service.url}/services/giftcards`,
-      `${service.url}/tournaments/plans`,
-      `${service.url}/services/giftcards`,
+      `${fx.service.url}/tournaments/plans`,
+      `${fx.service.url}/services/giftcards`,
+      `${fx.service.url}/tournaments/plans`,
+      `${fx.service.url}/services/giftcards`,
     ]);
   });
 
@@ -328,7 +269,7 @@ describe("web links and the keyboard", () => {
     const user = await newUser();
     const a = await launchSignedIn(user);
     await windowOf(a.pid);
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await waitForFocus(a, 2500);
     await a.driver.executeScript("document.querySelector('[data-streak-claim]').focus()");
     // Focus moved by script shows no ring until a key is used: one Shift press makes it visible.
     xdo("key", "shift");
@@ -337,7 +278,7 @@ describe("web links and the keyboard", () => {
       "return getComputedStyle(document.activeElement).outlineStyle",
     );
     expect(ring).toBe("solid");
-    await a.screenshot(path.join(screenshotDir(), "panel-focus.png"));
+    await shot(a, "panel-focus.png");
     xdo("key", "Return");
     expect(await waitText(a, "[data-streak-claimed]", "Claimed today · Resets at midnight")).toBe(
       "Claimed today · Resets at midnight",
@@ -349,7 +290,6 @@ describe("screenshots", () => {
   it("both pages and the right panel in each theme, and the quests page at 1024 px", async () => {
     const user = await newUser();
     const a = await launchSignedIn(user);
-    const dir = screenshotDir();
     for (const theme of ["dark", "light", "oled"] as const) {
       await openMainView(a.driver, {
         zephi_theme: theme,
@@ -361,22 +301,22 @@ describe("screenshots", () => {
           { id: "tx_1", title: "Partner Sponsor Video Clip", date: "Just now", type: "earn", zcAmount: 0.08 },
         ]),
       });
-      await click(a, tabButton("quests"));
+      await press(a.driver, tabButton("quests"));
       await until(() => exists(a.driver, '[data-quest-action="claim"]'), 5000);
       await sleep(400);
-      await a.screenshot(path.join(dir, `quests-${theme}.png`));
-      await click(a, tabButton("rewards"));
+      await shot(a, `quests-${theme}.png`);
+      await press(a.driver, tabButton("rewards"));
       expect(await until(() => exists(a.driver, "[data-history-state=list]"), 10_000)).toBe(true);
       await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 10000");
       await sleep(400);
-      await a.screenshot(path.join(dir, `rewards-${theme}.png`));
+      await shot(a, `rewards-${theme}.png`);
       await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 0");
     }
 
     const win = await windowOf(a.pid);
     xdo("windowsize", win, "1024", "680");
     await until(async () => (await a.driver.executeScript<number>("return window.innerWidth")) === 1024, 5000);
-    await click(a, tabButton("quests"));
+    await press(a.driver, tabButton("quests"));
     await sleep(400);
     const stacked = await a.driver.executeScript<{ groupBottom: number; vipTop: number; vipLeft: number; groupLeft: number }>(
       `const g = document.querySelector(".zq-group").getBoundingClientRect();
@@ -385,6 +325,6 @@ describe("screenshots", () => {
     );
     expect(stacked.vipTop).toBeGreaterThanOrEqual(stacked.groupBottom);
     expect(stacked.vipLeft).toBe(stacked.groupLeft);
-    await a.screenshot(path.join(dir, "quests-1024.png"));
+    await shot(a, "quests-1024.png");
   });
 });

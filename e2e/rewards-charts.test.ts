@@ -1,27 +1,19 @@
 // The rewards tab's last 14 days in the real program: the empty state on a first day, then two
 // weeks of a guest's tally as stacked bars whose figures show on keyboard focus, a table for
 // screen readers, no axe violation, and screenshots at 1024 px in each theme.
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { AxeAudit } from "./axe-support";
-import { exists, openMainView, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
+import { shot, useFixture } from "./fixture";
+import { exists, openMainView, sleep, text, until, windowOf, xdo } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp;
 const audit = new AxeAudit("axe-contrast-charts.json");
+const fx = useFixture({ audits: [audit] });
+let app: RunningApp;
 
 beforeAll(async () => {
-  service = await startService();
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await app?.quit();
-  await service?.stop();
+  app = await fx.launch();
 });
 
 const DAY_MS = 86_400_000;
@@ -94,7 +86,7 @@ describe("the last 14 days", () => {
          if (box) box.scrollTop += el.getBoundingClientRect().top - box.getBoundingClientRect().top - 16;`,
       );
       await sleep(200);
-      await app.screenshot(path.join(screenshotDir(), `rewards-charts-${theme}-1024.png`));
+      await shot(app, `rewards-charts-${theme}-1024.png`);
     }
   });
 });

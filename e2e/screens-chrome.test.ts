@@ -1,81 +1,24 @@
 // The window chrome as a user sees it, measured in screenshots of the real program: in each
 // theme at the minimum width, the window-button icons on hover, the arrows, a tooltip over a
 // card, the keyboard focus ring, the title bar with a long game name, and the preloader.
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterEach, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { contrast, readRegion, type Pixels, type Rgb } from "./pixels-support";
 import {
   clientRect,
-  moveTo,
   openMainView,
-  screenPoint,
-  screenshotDir,
   sleep,
   until,
   windowOf,
   xdo,
-  type Rect,
 } from "./screens-support";
 
-let app: RunningApp | undefined;
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-type Rgb = [number, number, number];
-
-interface Pixels {
-  width: number;
-  height: number;
-  at(x: number, y: number): Rgb;
-}
-
-// A region of a PNG as RGB pixels (ImageMagick writes it as binary PPM).
-function readRegion(file: string, r: Rect): Pixels {
-  const x = Math.round(r.x);
-  const y = Math.round(r.y);
-  const w = Math.max(1, Math.round(r.width));
-  const h = Math.max(1, Math.round(r.height));
-  const ppm = execFileSync("convert", [file, "-crop", `${w}x${h}+${x}+${y}`, "+repage", "-depth", "8", "ppm:-"]);
-  // Header: "P6\n<w> <h>\n255\n"
-  let offset = 0;
-  const fields: string[] = [];
-  while (fields.length < 4) {
-    while (/\s/.test(String.fromCharCode(ppm[offset]!))) offset++;
-    let token = "";
-    while (!/\s/.test(String.fromCharCode(ppm[offset]!))) token += String.fromCharCode(ppm[offset++]!);
-    fields.push(token);
-  }
-  offset++;
-  const width = Number(fields[1]);
-  const height = Number(fields[2]);
-  return {
-    width,
-    height,
-    at: (px, py) => {
-      const i = offset + (py * width + px) * 3;
-      return [ppm[i]!, ppm[i + 1]!, ppm[i + 2]!];
-    },
-  };
-}
-
-function luminance([r, g, b]: Rgb): number {
-  const c = [r, g, b].map((v) => {
-    const s = v / 255;
-    return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * c[0]! + 0.7152 * c[1]! + 0.0722 * c[2]!;
-}
-
-function contrast(a: Rgb, b: Rgb): number {
-  const [hi, lo] = [luminance(a), luminance(b)].sort((p, q) => q - p);
-  return (hi! + 0.05) / (lo! + 0.05);
-}
+const fx = useFixture({ service: false });
 
 /** The most common colour of a region (its background) and the strongest contrast against it. */
 function strongestContrast(p: Pixels): { background: Rgb; contrast: number } {
@@ -98,8 +41,7 @@ const THEMES = ["dark", "light", "oled"] as const;
 const LONG_NAME = "Counter-Strike 2 Premier Season Championship Qualifier Grand Finals Replay";
 
 async function mainAt1024(theme: string): Promise<RunningApp> {
-  const a = await startApp();
-  app = a;
+  const a = await fx.launch();
   await openMainView(a.driver, { zephi_theme: theme });
   const win = await windowOf(a.pid);
   xdo("windowsize", win, "1024", "700");
@@ -127,12 +69,6 @@ async function hover(a: RunningApp, selector: string): Promise<void> {
   }
   expect(hovered, `${selector} under the pointer`).toBe(true);
   await sleep(250);
-}
-
-async function shot(a: RunningApp, name: string): Promise<string> {
-  const file = path.join(screenshotDir(), name);
-  await a.screenshot(file);
-  return file;
 }
 
 const button = (name: string) => `.zc-window-controls button[aria-label="${name}"]`;
@@ -275,8 +211,7 @@ describe.each(THEMES)("window chrome, %s theme, at 1024 px", (theme) => {
 
 describe("the start-up preloader", () => {
   it("shows nothing of the emblem between the logo and the wordmark", async () => {
-    const a = await startApp({ dataDir: fs.mkdtempSync(path.join(os.tmpdir(), "zephion-preloader-")) });
-    app = a;
+    const a = await fx.launch({ dataDir: fs.mkdtempSync(path.join(os.tmpdir(), "zephion-preloader-")) });
     // The page's own preloader is gone in half a second; put the shipped markup back to look at it.
     await a.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];

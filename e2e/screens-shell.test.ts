@@ -1,37 +1,29 @@
 // The app shell in the real program with the real backend: navigation history, quests
 // badge, the three themes, and the account control for a guest and a signed-in user.
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { giveBalance, startService, type RunningService } from "../testkit/service";
-import { attr, exists, openMainView, screenshotDir, sleep, text, until, windowOf, xdo } from "./screens-support";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
+import { recordingOpener } from "./games-support";
+import {
+  attr,
+  exists,
+  newUser,
+  openMainView,
+  press,
+  questState,
+  signInAndOpen,
+  sleep,
+  tabButton,
+  text,
+  until,
+  waitForFocus,
+  windowOf,
+  xdo,
+} from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
+const fx = useFixture();
+const launch = (env: Record<string, string> = {}) => fx.launch({ env });
 
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(env: Record<string, string> = {}) {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url], env });
-  return app;
-}
-
-const click = (a: RunningApp, selector: string) =>
-  a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
-const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
 const back = '[data-nav-arrows] button[aria-label="Back"]';
 const forward = '[data-nav-arrows] button[aria-label="Forward"]';
 
@@ -50,39 +42,22 @@ async function navState(a: RunningApp) {
   );
 }
 
-function todayUtc(): string {
-  return new Date().toISOString().slice(0, 10);
-}
-
-function questState(done: Partial<Record<"play15" | "play45" | "winMatch" | "watchAd", boolean>>) {
-  return JSON.stringify({
-    date: todayUtc(),
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd: false,
-    bonusPackClaimed: false,
-    adsWatchedToday: 0,
-    ...done,
-  });
-}
-
 describe("navigation", () => {
   it("home, games, quests, back, back leaves home with forward; rewards then drops the rest", async () => {
     const a = await launch();
     await openMainView(a.driver);
     expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: false, active: "home" });
 
-    await click(a, tabButton("games"));
-    await click(a, tabButton("quests"));
+    await press(a.driver, tabButton("games"));
+    await press(a.driver, tabButton("quests"));
     expect(await navState(a)).toEqual({ label: "Quests", view: "quests", back: true, forward: false, active: "quests" });
     // The active tab again changes nothing.
-    await click(a, tabButton("quests"));
-    await click(a, back);
-    await click(a, back);
+    await press(a.driver, tabButton("quests"));
+    await press(a.driver, back);
+    await press(a.driver, back);
     expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: true, active: "home" });
 
-    await click(a, tabButton("rewards"));
+    await press(a.driver, tabButton("rewards"));
     expect(await navState(a)).toEqual({
       label: "Rewards",
       view: "rewards",
@@ -90,9 +65,9 @@ describe("navigation", () => {
       forward: false,
       active: "rewards",
     });
-    await click(a, back);
+    await press(a.driver, back);
     expect(await navState(a)).toEqual({ label: "Home", view: "home", back: false, forward: true, active: "home" });
-    await click(a, forward);
+    await press(a.driver, forward);
     expect((await navState(a)) as { label: string }).toMatchObject({ label: "Rewards", forward: false });
   });
 });
@@ -103,7 +78,7 @@ describe("overlay toggle", () => {
     await openMainView(a.driver);
     await windowOf(a.pid);
     // Keys go to the focused window.
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 2500);
+    await waitForFocus(a, 2500);
     const focused = () =>
       a.driver.executeScript("return document.activeElement?.getAttribute('aria-label') ?? null") as Promise<
         string | null
@@ -227,7 +202,7 @@ describe("themes", () => {
       const e = expected[theme];
       expect(seen).toEqual({ theme, shell: e.shell, nav: e.shell, canvas: e.canvas, panel: e.panel, primary: "rgb(82, 128, 42)" });
       await sleep(300);
-      await a.screenshot(path.join(screenshotDir(), `main-${theme}.png`));
+      await shot(a, `main-${theme}.png`);
     }
 
     // A change while running (what applying a theme does) redraws at once, no reload.
@@ -252,30 +227,11 @@ describe("account control", () => {
   });
 
   it("a signed-in user gets the avatar and its menu; Upgrade opens the plans page; Sign out returns to guest", async () => {
-    const openerLog = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "screens-opener-")), "opened.txt");
-    const opener = path.join(path.dirname(openerLog), "opener.sh");
-    fs.writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openerLog}'\n`, { mode: 0o755 });
-
-    const email = `menu${Date.now()}@example.com`;
-    const password = "correct-horse-9";
-    const created = await fetch(`${service.url}/api/collections/users/records`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ username: `menu${Date.now()}`, email, password, passwordConfirm: password }),
-    });
-    expect(created.ok).toBe(true);
-    const auth = (await (
-      await fetch(`${service.url}/api/collections/users/auth-with-password`, {
-        method: "POST",
-        headers: { "content-type": "application/json" },
-        body: JSON.stringify({ identity: email, password }),
-      })
-    ).json()) as { token: string; record: { id: string } };
-    // Give the record a balance so the coin pill has something to show.
-    await giveBalance(service, auth.record.id, 12.5);
-
-    const a = await launch({ ZEPHION_OPENER: opener });
-    await openMainView(a.driver, { pocketbase_auth: JSON.stringify({ token: auth.token, record: auth.record }) });
+    const opener = recordingOpener();
+    // A balance, so that the coin pill has something to show.
+    const user = await newUser(fx.service, 12.5);
+    const a = await launch(opener.env);
+    await signInAndOpen(a.driver, user);
     const avatar = '[data-sidenav] button[aria-label="Account menu"]';
     expect(await until(() => exists(a.driver, avatar), 10_000)).toBe(true);
     expect(await exists(a.driver, 'button[aria-label="Sign In"]')).toBe(false);
@@ -283,7 +239,7 @@ describe("account control", () => {
       true,
     );
 
-    await click(a, avatar);
+    await press(a.driver, avatar);
     const rows = await a.driver.executeScript(
       `return [...document.querySelectorAll("[data-user-menu] > *")].map((e) => e.getAttribute("role") === "separator" ? "|" : e.textContent);`,
     );
@@ -295,15 +251,15 @@ describe("account control", () => {
     );
     expect(await until(async () => !(await exists(a.driver, "[data-user-menu]")))).toBe(true);
 
-    await click(a, avatar);
+    await press(a.driver, avatar);
     await a.driver.executeScript(
       `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Upgrade to Zephion+").click();`,
     );
     expect(await exists(a.driver, "[data-user-menu]")).toBe(false);
-    const opened = await until(() => (fs.existsSync(openerLog) ? fs.readFileSync(openerLog, "utf8").trim() : ""));
-    expect(opened).toBe(`${service.url}/tournaments/plans`);
+    const opened = await until(() => opener.opened().join("\n"));
+    expect(opened).toBe(`${fx.service.url}/tournaments/plans`);
 
-    await click(a, avatar);
+    await press(a.driver, avatar);
     await a.driver.executeScript(
       `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Sign out").click();`,
     );

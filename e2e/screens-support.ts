@@ -1,10 +1,14 @@
-// Helpers for the window chrome and shell tests: real X input through xdotool, page queries
-// through WebDriver, and the screenshot folder.
+// What the tests do with the program: real X input through xdotool, page queries and presses
+// through WebDriver, accounts signed up and signed in as a client would, the page's stored
+// state, and the screenshot folder. (Starting and quitting it is fixture.ts.)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { WebDriver } from "selenium-webdriver";
+import type { RunningApp } from "../testkit/app";
+import { giveBalance, type RunningService } from "../testkit/service";
+import { sleep, until } from "../testkit/wait";
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -14,32 +18,32 @@ export function screenshotDir(): string {
   return dir;
 }
 
-export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-/** Polls until `check` returns a truthy value or the time runs out; returns the last value. */
-export async function until<T>(check: () => Promise<T> | T, timeoutMs = 8000, stepMs = 100): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  let last = await check();
-  while (!last && Date.now() < deadline) {
-    await sleep(stepMs);
-    last = await check();
-  }
-  return last;
-}
+export { sleep, until } from "../testkit/wait";
 
 export function xdo(...args: string[]): string {
   return execFileSync("xdotool", args, { encoding: "utf8", env: process.env }).trim();
 }
 
+/** The process's visible X windows (none while hidden). */
+export function visibleWindows(pid: number): string[] {
+  try {
+    return xdo("search", "--onlyvisible", "--pid", String(pid)).split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+/** Asks the host about (or for) the main window: "is_focused", "hide", "maximize", ... */
+export const windowQuery = (app: RunningApp, op: string) => app.invoke(`plugin:window|${op}`, { label: "main" });
+
+/** Waits until the main window has the keyboard focus; false when it never gets it. */
+export function waitForFocus(app: RunningApp, timeoutMs = 8000): Promise<boolean> {
+  return until(async () => (await windowQuery(app, "is_focused")) === true, timeoutMs);
+}
+
 /** The program's visible top-level X window. */
 export async function windowOf(pid: number): Promise<string> {
-  const found = await until(() => {
-    try {
-      return xdo("search", "--onlyvisible", "--pid", String(pid)).split("\n").filter(Boolean)[0] ?? "";
-    } catch {
-      return "";
-    }
-  }, 15_000);
+  const found = await until(() => visibleWindows(pid)[0] ?? "", 15_000);
   if (!found) throw new Error(`no visible window for pid ${pid}`);
   return found;
 }
@@ -172,13 +176,28 @@ export function exists(driver: WebDriver, selector: string): Promise<boolean> {
   return driver.executeScript("return !!document.querySelector(arguments[0])", selector) as Promise<boolean>;
 }
 
+/** Waits until nothing matches `selector`; false when something still does. */
+export function gone(driver: WebDriver, selector: string, timeoutMs?: number): Promise<boolean> {
+  return until(async () => !(await exists(driver, selector)), timeoutMs);
+}
+
+/** The side navigation's button for a tab ("home", "games", "quests", ...). */
+export const tabButton = (tab: string) => `[data-sidenav] button[data-tab="${tab}"]`;
+
+/** The user record a sign-in answers with. */
+export interface SignedInRecord {
+  id: string;
+  balance?: unknown;
+  [field: string]: unknown;
+}
+
 /**
  * Signs in from the page with the request the core makes and stores the reply the way the SDK's
  * auth store does (under "pocketbase_auth"); the next load boots signed in. Resolves to the
- * user's id.
+ * user's record as the server sent it.
  */
-export async function signInFromPage(driver: WebDriver, identity: string, password: string): Promise<string> {
-  const reply = await driver.executeAsyncScript<{ status: number; id?: string; message?: string }>(
+export async function signInRecordFromPage(driver: WebDriver, identity: string, password: string): Promise<SignedInRecord> {
+  const reply = await driver.executeAsyncScript<{ status: number; record?: SignedInRecord; message?: string }>(
     `const [identity, password, done] = arguments;
      const api = window.__ZEPHION_HOST__.config.apiUrl;
      fetch(api + "/api/collections/users/auth-with-password", {
@@ -189,14 +208,19 @@ export async function signInFromPage(driver: WebDriver, identity: string, passwo
        .then(async (res) => {
          const body = await res.json();
          if (res.ok) localStorage.setItem("pocketbase_auth", JSON.stringify({ token: body.token, record: body.record }));
-         done({ status: res.status, id: body.record?.id, message: body.message });
+         done({ status: res.status, record: body.record, message: body.message });
        })
        .catch((e) => done({ status: 0, message: String(e) }));`,
     identity,
     password,
   );
-  if (reply.status !== 200 || !reply.id) throw new Error(`sign-in failed: ${reply.status} ${reply.message ?? ""}`);
-  return reply.id;
+  if (reply.status !== 200 || !reply.record?.id) throw new Error(`sign-in failed: ${reply.status} ${reply.message ?? ""}`);
+  return reply.record;
+}
+
+/** As `signInRecordFromPage`; resolves to the user's id. */
+export async function signInFromPage(driver: WebDriver, identity: string, password: string): Promise<string> {
+  return (await signInRecordFromPage(driver, identity, password)).id;
 }
 
 /** Presses an element through the page (no pointer travel). */
@@ -205,6 +229,32 @@ export function press(driver: WebDriver, selector: string): Promise<void> {
     "const e = document.querySelector(arguments[0]); if (!e) throw new Error('no ' + arguments[0]); e.click();",
     selector,
   ) as Promise<void>;
+}
+
+/**
+ * Presses an element just after the script returns. A press that navigates to a launcher
+ * address would keep the driver's script waiting for a page load that never comes.
+ */
+export function pressSoon(driver: WebDriver, selector: string): Promise<void> {
+  return driver.executeScript("setTimeout(() => document.querySelector(arguments[0]).click(), 0)", selector) as Promise<void>;
+}
+
+/** `attribute` of every element matching `selector`, in document order. */
+export function attrs(driver: WebDriver, selector: string, attribute: string): Promise<(string | null)[]> {
+  return driver.executeScript<(string | null)[]>(
+    "return [...document.querySelectorAll(arguments[0])].map((e) => e.getAttribute(arguments[1]));",
+    selector,
+    attribute,
+  );
+}
+
+/** Opens the friends dialog from the account menu; false when it does not show. */
+export async function openFriendsDialog(driver: WebDriver): Promise<boolean> {
+  await press(driver, '[data-sidenav] button[aria-label="Account menu"]');
+  await driver.executeScript(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Add a friend").click();`,
+  );
+  return until(() => exists(driver, "[data-friends-dialog]"));
 }
 
 export interface TestAccount {
@@ -224,4 +274,43 @@ export async function signUp(serviceUrl: string, prefix = "player"): Promise<Tes
   const password = "test-password-2026";
   const record = await pb.collection("users").create({ username, email, password, passwordConfirm: password });
   return { id: record.id, username, email, password };
+}
+
+/** A new account (as `signUp`) holding `balance` on the server. */
+export async function newUser(service: RunningService, balance = 0, prefix = "player"): Promise<TestAccount> {
+  const account = await signUp(service.url, prefix);
+  if (balance !== 0) await giveBalance(service, account.id, balance);
+  return account;
+}
+
+/** Signs the account in from the page and opens the main view with `storage` applied. */
+export async function signInAndOpen(driver: WebDriver, account: TestAccount, storage: Record<string, string> = {}) {
+  await signInFromPage(driver, account.email, account.password);
+  await openMainView(driver, storage);
+}
+
+export const todayUtc = () => new Date().toISOString().slice(0, 10);
+
+type QuestFlag = "play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed";
+
+/** Today's daily quests as the page stores them: none done unless `flags` says so. */
+export function questState(flags: Partial<Record<QuestFlag, boolean>> = {}): string {
+  return JSON.stringify({
+    date: todayUtc(),
+    play15: false,
+    play45: false,
+    winMatch: false,
+    watchAd: false,
+    bonusPackClaimed: false,
+    adsWatchedToday: 0,
+    ...flags,
+  });
+}
+
+/** Today's gameplay total as the play-session tracker stores it. */
+export function todayEarnedStorage(amount: number): Record<string, string> {
+  return {
+    zephi_gameplay_cap_date: todayUtc(),
+    zephi_today_gameplay_earned: String(amount),
+  };
 }

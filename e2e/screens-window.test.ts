@@ -1,8 +1,8 @@
 // Window chrome in the real program: window buttons, title-bar presses, resize edges, the
 // onboarding variant. Input goes through the X server (xdotool) so the window manager sees it.
-import path from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
 import {
   attr,
   clickAt,
@@ -10,64 +10,55 @@ import {
   exists,
   geometry,
   openMainView,
+  press,
   screenPoint,
-  screenshotDir,
   sleep,
   text,
   until,
+  waitForFocus,
   waitForPreloaderGone,
   windowOf,
+  windowQuery as query,
 } from "./screens-support";
 
-let app: RunningApp | undefined;
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-const query = (a: RunningApp, op: string) => a.invoke(`plugin:window|${op}`, { label: "main" });
+const fx = useFixture({ service: false });
 const isMaximized = async (a: RunningApp) => (await query(a, "is_maximized")) === true;
 const button = (name: string) => `.zc-window-controls button[aria-label="${name}"]`;
 
 async function mainApp(storage: Record<string, string> = {}) {
-  const a = await startApp();
-  app = a;
+  const a = await fx.launch();
   await openMainView(a.driver, storage);
   const win = await windowOf(a.pid);
   // A freshly mapped window takes a moment before the window manager honours move loops.
-  await until(async () => (await query(a, "is_focused")) === true, 2500);
+  await waitForFocus(a, 2500);
   await sleep(500);
   return { a, win };
 }
 
-async function press(a: RunningApp, selector: string) {
-  await a.driver.executeScript("document.querySelector(arguments[0]).click()", selector);
-}
 
 describe("window buttons", () => {
   it("minimize, maximize and restore the window; the middle button follows the state", async () => {
     const { a } = await mainApp();
     expect(await attr(a.driver, button("Maximize"), "title")).toBe("Maximize");
 
-    await press(a, button("Minimize"));
+    await press(a.driver, button("Minimize"));
     expect(await until(async () => (await query(a, "is_minimized")) === true)).toBe(true);
     await query(a, "unminimize");
     await until(async () => (await query(a, "is_minimized")) === false);
 
-    await press(a, button("Maximize"));
+    await press(a.driver, button("Maximize"));
     expect(await until(() => isMaximized(a))).toBe(true);
     expect(await until(() => exists(a.driver, button("Restore")))).toBe(true);
     expect(await attr(a.driver, button("Restore"), "title")).toBe("Restore");
 
-    await press(a, button("Restore"));
+    await press(a.driver, button("Restore"));
     expect(await until(async () => !(await isMaximized(a)))).toBe(true);
     expect(await until(() => exists(a.driver, button("Maximize")))).toBe(true);
   });
 
   it("Close with close_behavior tray keeps the program running, minimised where no tray host runs", async () => {
     const { a } = await mainApp();
-    await press(a, button("Close"));
+    await press(a.driver, button("Close"));
     // This display has no tray host (the tray's own case is in background.test.ts).
     expect(await until(async () => (await query(a, "is_minimized")) === true)).toBe(true);
     await sleep(500);
@@ -76,7 +67,7 @@ describe("window buttons", () => {
 
   it("Close ends the program with close_behavior quit", async () => {
     const { a } = await mainApp({ zephi_setting_close_behavior: JSON.stringify("quit") });
-    await press(a, button("Close")).catch(() => undefined);
+    await press(a.driver, button("Close")).catch(() => undefined);
     expect(await until(() => !a.isAlive(), 10_000)).toBe(true);
   });
 });
@@ -177,8 +168,7 @@ describe("resize handles", () => {
 
 describe("onboarding chrome", () => {
   it("shows only the brand and the window buttons, and Close always quits", async () => {
-    const a = await startApp();
-    app = a;
+    const a = await fx.launch();
     await until(() => exists(a.driver, "[data-onboarding] [data-titlebar]"), 15_000);
     const parts = (await a.driver.executeScript(
       `const bar = document.querySelector("[data-titlebar]");
@@ -204,10 +194,10 @@ describe("onboarding chrome", () => {
       height: 42,
     });
     await waitForPreloaderGone(a.driver);
-    await a.screenshot(path.join(screenshotDir(), "onboarding-titlebar.png"));
+    await shot(a, "onboarding-titlebar.png");
 
     // close_behavior defaults to tray, yet onboarding's Close quits.
-    await press(a, button("Close")).catch(() => undefined);
+    await press(a.driver, button("Close")).catch(() => undefined);
     expect(await until(() => !a.isAlive(), 10_000)).toBe(true);
   });
 });

@@ -3,34 +3,17 @@
 // appears in the title bar and on home while the reward waits on this PC, and signing in again
 // from that line sends it to the server.
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { describe, expect, it } from "vitest";
 import { AxeAudit } from "./axe-support";
-import { newUser, signInAndOpen, type TestUser } from "./games-support";
+import { useFixture } from "./fixture";
 import { fillInput, shootThemes } from "./onboarding-support";
-import { exists, press, text, until } from "./screens-support";
+import { exists, newUser, press, text, until, type TestAccount } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
 const audit = new AxeAudit("axe-contrast-session.json");
+const fx = useFixture({ audits: [audit] });
 
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  audit.writeReport();
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function serverBalance(user: TestUser, password: string): Promise<{ balance: number; rows: number }> {
-  const pb = new PocketBase(service.url, new BaseAuthStore());
+async function serverBalance(user: TestAccount, password: string): Promise<{ balance: number; rows: number }> {
+  const pb = new PocketBase(fx.service.url, new BaseAuthStore());
   await pb.collection("users").authWithPassword(user.email, password);
   const record = await pb.collection("users").getOne(user.id);
   const rows = await pb.collection("wallet_transactions").getFullList({ filter: pb.filter("user_id = {:id}", { id: user.id }) });
@@ -43,15 +26,13 @@ const dialog = "[data-signin-dialog]";
 
 describe("a session the server no longer accepts", () => {
   it("shows Sign in again, keeps the reward on this PC, and signing in again sends it", async () => {
-    const user = await newUser(service);
-    const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
-    await signInAndOpen(a.driver, user);
-    expect(await until(() => exists(a.driver, '[data-sidenav] button[aria-label="Account menu"]'), 10_000)).toBe(true);
+    const user = await newUser(fx.service);
+    const a = await fx.launchSignedIn(user);
     expect(await exists(a.driver, titleLine)).toBe(false);
 
     // Changed on the web: every token the program holds is refused from now on.
     const password = "renewed-horse-31";
-    const web = new PocketBase(service.url, new BaseAuthStore());
+    const web = new PocketBase(fx.service.url, new BaseAuthStore());
     await web.collection("users").authWithPassword(user.email, user.password);
     await web.collection("users").update(user.id, { oldPassword: user.password, password, passwordConfirm: password });
 

@@ -7,10 +7,11 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import PocketBase from "pocketbase";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
 import { giveBalance, startService, type RunningService } from "../testkit/service";
-import { exists, openMainView, sleep, text, until } from "./screens-support";
+import { useFixture } from "./fixture";
+import { exists, openMainView, signInRecordFromPage, sleep, text, until } from "./screens-support";
 
 const DEMO = { email: "demo@zephion.test", username: "demo", password: "zephion-demo-2026" };
 const AUTH_KEY = "pocketbase_auth";
@@ -18,29 +19,12 @@ const SESSION_KEY = "zephi_desktop_session";
 const avatarButton = '[data-sidenav] button[aria-label="Account menu"]';
 const signInButton = '[data-sidenav] button[aria-label="Sign In"]';
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService({ seedDemo: true });
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-function launch(dataDir?: string): Promise<RunningApp> {
-  return startApp({ args: ["--api-url", service.url, "--site-url", service.url], dataDir }).then((a) => (app = a));
-}
+const fx = useFixture({ service: { seedDemo: true } });
+const launch = (dataDir?: string) => fx.launch({ dataDir });
 
 /** The demo user signed in through the SDK from the test, to change the record on the server. */
 async function demoClient(): Promise<PocketBase> {
-  const pb = new PocketBase(service.url);
+  const pb = new PocketBase(fx.service.url);
   await pb.collection("users").authWithPassword(DEMO.email, DEMO.password);
   return pb;
 }
@@ -50,7 +34,7 @@ async function addBalance(amount: number): Promise<number> {
   const pb = await demoClient();
   const id = pb.authStore.record!.id;
   const next = Math.round((Number((await pb.collection("users").getOne(id)).balance) + amount) * 100) / 100;
-  await giveBalance(service, id, next);
+  await giveBalance(fx.service, id, next);
   return next;
 }
 
@@ -85,34 +69,6 @@ async function stored(a: RunningApp): Promise<Stored> {
   return { auth: raw[0] ? JSON.parse(raw[0]) : null, session: raw[1] ? JSON.parse(raw[1]) : null };
 }
 
-/**
- * Signs in from the page with the same request the core makes, and stores the reply the way
- * the SDK's local auth store does. Resolves to the reply's record.
- */
-async function signInFromPage(a: RunningApp, identity: string, password: string) {
-  type Reply = { status: number; body: { token?: string; record?: { id: string; balance?: unknown } } };
-  const reply = await a.driver.executeAsyncScript<Reply>(
-    `const [identity, password, key, done] = arguments;
-     const api = window.__ZEPHION_HOST__.config.apiUrl;
-     fetch(api + "/api/collections/users/auth-with-password", {
-       method: "POST",
-       headers: { "content-type": "application/json" },
-       body: JSON.stringify({ identity, password }),
-     })
-       .then(async (res) => {
-         const body = await res.json();
-         if (res.ok) localStorage.setItem(key, JSON.stringify({ token: body.token, record: body.record }));
-         done({ status: res.status, body });
-       })
-       .catch((e) => done({ status: 0, body: { message: String(e) } }));`,
-    identity,
-    password,
-    AUTH_KEY,
-  );
-  expect(reply.status).toBe(200);
-  return reply.body.record!;
-}
-
 /** Waits until the coin pill shows the balance; returns what it shows last. */
 async function pillShows(a: RunningApp, balance: number, timeoutMs = 10_000): Promise<string | null> {
   const want = pillText(balance);
@@ -135,7 +91,7 @@ async function sessionFor(a: RunningApp, userId: string, balance: number): Promi
 async function signedInDemo(): Promise<{ dataDir: string; userId: string; balance: number; token: string }> {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
   const a = await launch(dataDir);
-  const record = await signInFromPage(a, DEMO.email, DEMO.password);
+  const record = await signInRecordFromPage(a.driver, DEMO.email, DEMO.password);
   const balance = Number(record.balance);
   await openMainView(a.driver);
   expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
@@ -148,7 +104,7 @@ async function signedInDemo(): Promise<{ dataDir: string; userId: string; balanc
 describe("password sign-in in the program", () => {
   it("signs in with the demo account and shows it after the boot refresh from the server", async () => {
     const a = await launch();
-    const record = await signInFromPage(a, DEMO.username, DEMO.password);
+    const record = await signInRecordFromPage(a.driver, DEMO.username, DEMO.password);
     // The server moves on after the sign-in: only a refresh at boot can show the new balance.
     const balance = await addBalance(7.2);
 
@@ -166,7 +122,7 @@ describe("password sign-in in the program", () => {
 
   it("follows a balance change on the server while it runs, through the user's live record", async () => {
     const { userId } = await signedInDemo();
-    const a = app!;
+    const a = fx.app;
     // The subscription is set up after boot; a change made before it is in place is not
     // delivered, so change again until one arrives.
     let balance = 0;
@@ -185,7 +141,7 @@ describe("password sign-in in the program", () => {
 describe("session across a restart", () => {
   it("stays signed in, and the boot refresh rewrites the session from the server", async () => {
     const { dataDir, userId, token } = await signedInDemo();
-    await app!.quit();
+    await fx.app.quit();
 
     const next = await addBalance(3.4);
 
@@ -205,8 +161,8 @@ describe("session across a restart", () => {
 
   it("with the service unreachable, the restart still shows the stored user", async () => {
     const { dataDir, userId, balance } = await signedInDemo();
-    await app!.quit();
-    await service.stop();
+    await fx.app.quit();
+    await fx.service.stop();
     // In its place, a listener that drops every connection: the page sees the server as
     // unreachable, and the test sees which requests the boot refresh tried.
     const tried: string[] = [];
@@ -216,7 +172,7 @@ describe("session across a restart", () => {
         socket.destroy();
       });
     });
-    await new Promise<void>((resolve) => dropper.listen(Number(new URL(service.url).port), "127.0.0.1", resolve));
+    await new Promise<void>((resolve) => dropper.listen(Number(new URL(fx.service.url).port), "127.0.0.1", resolve));
     try {
       const a = await launch(dataDir);
       await until(() => exists(a.driver, "[data-main-view]"), 15_000);
@@ -234,18 +190,18 @@ describe("session across a restart", () => {
       expect(session).toMatchObject({ id: userId, isPlatformAuth: true });
     } finally {
       await new Promise((resolve) => dropper.close(resolve));
-      await service.restart();
+      await fx.service.restart();
     }
   });
 
   it("a sign-out lasts: the restart comes up as a guest without the stored token", async () => {
     const { dataDir } = await signedInDemo();
-    await app!.driver.executeScript("document.querySelector(arguments[0]).click()", avatarButton);
-    await app!.driver.executeScript(
+    await fx.app.driver.executeScript("document.querySelector(arguments[0]).click()", avatarButton);
+    await fx.app.driver.executeScript(
       `[...document.querySelectorAll("[data-user-menu] button")].find((b) => b.textContent === "Sign out").click();`,
     );
-    expect(await until(() => exists(app!.driver, signInButton))).toBe(true);
-    await app!.quit();
+    expect(await until(() => exists(fx.app.driver, signInButton))).toBe(true);
+    await fx.app.quit();
 
     const a = await launch(dataDir);
     await until(() => exists(a.driver, "[data-main-view]"), 15_000);
@@ -272,8 +228,8 @@ describe("an expired session", () => {
 
   it("comes back as the same user, asked to sign in again, after a restart once its token has run out", async () => {
     const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-session-"));
-    let a = (app = await startApp({ args: ["--api-url", shortLived.url], dataDir }));
-    const record = await signInFromPage(a, DEMO.email, DEMO.password);
+    let a = await fx.launch({ apiUrl: shortLived.url, siteUrl: false, dataDir });
+    const record = await signInRecordFromPage(a.driver, DEMO.email, DEMO.password);
     await openMainView(a.driver);
     expect(await until(() => exists(a.driver, avatarButton), 10_000)).toBe(true);
     const { auth } = await sessionFor(a, record.id, Number(record.balance));
@@ -282,7 +238,7 @@ describe("an expired session", () => {
     const expiry = tokenExpiry(auth?.token ?? "");
     while (Date.now() / 1000 <= expiry + 1) await sleep(250);
 
-    a = app = await startApp({ args: ["--api-url", shortLived.url], dataDir });
+    a = await fx.launch({ apiUrl: shortLived.url, siteUrl: false, dataDir });
     await until(() => exists(a.driver, "[data-main-view]"), 15_000);
     expect(await until(() => exists(a.driver, "[data-signin-again=titlebar]"), 10_000)).toBe(true);
     expect(await exists(a.driver, avatarButton)).toBe(true);

@@ -1,9 +1,8 @@
 // The settings dialog in the real program with the local service: opening pages, closing by
 // Escape and backdrop, the close behaviour, the theme, the panel size, profile and device.
-import path from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
 import {
   clickAt,
   exists,
@@ -11,37 +10,19 @@ import {
   openMainView,
   press,
   screenPoint,
-  screenshotDir,
   signInFromPage,
   signUp,
   sleep,
   text,
   until,
+  waitForFocus,
   windowOf,
   xdo,
 } from "./screens-support";
 import { recordingOpener, threeGameMachine } from "./games-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
-async function launch(extra: { args?: string[]; env?: Record<string, string> } = {}): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url, ...(extra.args ?? [])], env: extra.env });
-  return app;
-}
+const fx = useFixture();
+const launch = fx.launch;
 
 const dialog = "[data-settings-dialog]";
 const settingsButton = '[data-sidenav] button[aria-label="Settings"]';
@@ -55,7 +36,7 @@ async function openSettings(a: RunningApp): Promise<void> {
 
 async function focusedWindow(a: RunningApp): Promise<string> {
   const win = await windowOf(a.pid);
-  await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+  await waitForFocus(a, 8000);
   return win;
 }
 
@@ -67,7 +48,7 @@ async function setWindowHeight(a: RunningApp, win: string, height: number): Prom
 
 describe("opening and closing", () => {
   it('"View profile" opens on the profile page even when last closed on another', async () => {
-    const account = await signUp(service.url, "viewer");
+    const account = await signUp(fx.service.url, "viewer");
     const a = await launch();
     await signInFromPage(a.driver, account.email, account.password);
     await openMainView(a.driver);
@@ -218,7 +199,7 @@ describe("game detection", () => {
       ["setting-track_minecraft", true],
       ["setting-track_warframe", false],
     ]);
-    await a.screenshot(path.join(screenshotDir(), "settings-games-detected.png"));
+    await shot(a, "settings-games-detected.png");
   });
 });
 
@@ -231,7 +212,7 @@ describe("account pages on the web site", () => {
     await press(a.driver, "#settings-tab-profile");
     await press(a.driver, "#connect-discord");
     await press(a.driver, "#profile-edit");
-    const want = `${service.url}/dashboard/settings`;
+    const want = `${fx.service.url}/dashboard/settings`;
     expect(await until(() => opener.opened().length === 2, 5000)).toBe(true);
     expect(opener.opened()).toEqual([want, want]);
   });
@@ -242,25 +223,24 @@ describe("screenshots", () => {
     const a = await launch();
     await openMainView(a.driver);
     const win = await windowOf(a.pid);
-    const dir = screenshotDir();
     await openSettings(a);
     for (const page of ["appearance", "language", "general", "notifications", "overlay", "games", "profile", "privacy"]) {
       await press(a.driver, `#settings-tab-${page}`);
       if (page === "games") await until(async () => (await text(a.driver, "[data-settings-rescan]")) === "Rescan");
       await sleep(300);
-      await a.screenshot(path.join(dir, `settings-${page}.png`));
+      await shot(a, `settings-${page}.png`);
     }
     await press(a.driver, "#settings-tab-appearance");
     for (const theme of ["light", "oled"]) {
       await press(a.driver, `#theme-card-${theme}`);
       await sleep(300);
-      await a.screenshot(path.join(dir, `settings-appearance-${theme}.png`));
+      await shot(a, `settings-appearance-${theme}.png`);
     }
     await press(a.driver, "#theme-card-dark");
     xdo("windowsize", win, "1024", "700");
     await until(async () => (await a.driver.executeScript("return window.innerWidth")) === 1024, 5000);
     await sleep(300);
-    await a.screenshot(path.join(dir, "settings-1024.png"));
+    await shot(a, "settings-1024.png");
     expect(await exists(a.driver, dialog)).toBe(true);
   });
 });

@@ -1,35 +1,20 @@
 // The guest sign-in dialog of the main view in the real program, against the local service:
 // errors, the mode switch, state kept between openings, closing, and one request per submit.
-import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
 import { clickButton, fillInput, inputValues, shootThemes, waitForText } from "./onboarding-support";
-import { clickAt, exists, openMainView, screenPoint, screenshotDir, sleep, text, until, windowOf } from "./screens-support";
+import { clickAt, exists, openMainView, screenPoint, sleep, text, until, windowOf } from "./screens-support";
 
 const DEMO = { email: "demo@zephion.test", username: "demo", password: "zephion-demo-2026" };
 const dialog = "[data-signin-dialog]";
 const signInButton = '[data-sidenav] button[aria-label="Sign In"]';
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService({ seedDemo: true });
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
+const fx = useFixture({ service: { seedDemo: true } });
 
 async function mainView(): Promise<RunningApp> {
-  app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] });
+  const app = await fx.launch();
   await openMainView(app.driver);
   return app;
 }
@@ -58,7 +43,7 @@ describe("sign-in dialog", () => {
     await fillInput(a, `${dialog} input[name=password]`, "wrong-password-1");
     await a.driver.executeScript(`document.querySelector(".zc-signin-submit").click();`);
     expect(await waitForText(a, `${dialog} [data-error]`, "Invalid email/username or password.")).toBe(true);
-    await a.screenshot(path.join(screenshotDir(), "signin-dialog-error.png"));
+    await shot(a, "signin-dialog-error.png");
 
     // The other mode: no error, the typed values stay.
     expect(await clickButton(a, "Create Account", `${dialog} .zc-signin-modes`)).toBe(true);

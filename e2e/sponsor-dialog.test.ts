@@ -1,54 +1,29 @@
 // The sponsor clip dialog in the real program with the local service: the 15 s countdown that
 // cannot be cut short, the first clip's two credits on the server, one claim per press, and the
 // daily cap of five.
-import path from "node:path";
 import PocketBase from "pocketbase";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type RunningApp } from "../testkit/app";
-import { startService, type RunningService } from "../testkit/service";
+import { describe, expect, it } from "vitest";
+import type { RunningApp } from "../testkit/app";
+import { shot, useFixture } from "./fixture";
 import {
   clickAt,
   exists,
-  openMainView,
   press,
   screenPoint,
-  screenshotDir,
-  signInFromPage,
   signUp,
   sleep,
   text,
   until,
+  waitForFocus,
   windowOf,
   xdo,
   type TestAccount,
 } from "./screens-support";
 
-let service: RunningService;
-let app: RunningApp | undefined;
-
-beforeAll(async () => {
-  service = await startService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-afterEach(async () => {
-  await app?.quit();
-  app = undefined;
-});
-
+const fx = useFixture();
 const dialog = "[data-sponsor-dialog]";
 const status = "[data-sponsor-status]";
-
-async function signedIn(account: TestAccount, storage: Record<string, string> = {}): Promise<RunningApp> {
-  const a = (app = await startApp({ args: ["--api-url", service.url, "--site-url", service.url] }));
-  await signInFromPage(a.driver, account.email, account.password);
-  await openMainView(a.driver, storage);
-  expect(await until(() => exists(a.driver, '[data-sidenav] button[aria-label="Account menu"]'), 10_000)).toBe(true);
-  return a;
-}
+const signedIn = (account: TestAccount, storage: Record<string, string> = {}) => fx.launchSignedIn(account, storage);
 
 /** Opens the dialog from the right panel's sponsor card. */
 async function openClip(a: RunningApp): Promise<void> {
@@ -64,7 +39,7 @@ const attrState = (a: RunningApp) =>
   a.driver.executeScript("return document.querySelector(arguments[0])?.dataset.state ?? null", dialog);
 
 async function serverView(account: TestAccount) {
-  const pb = new PocketBase(service.url);
+  const pb = new PocketBase(fx.service.url);
   await pb.collection("users").authWithPassword(account.email, account.password);
   const user = await pb.collection("users").getOne(account.id);
   const txs = await pb
@@ -94,15 +69,15 @@ function questState(adsWatchedToday: number, watchAd: boolean): string {
 
 describe("sponsor clip dialog", () => {
   it("cannot be closed while counting, then credits 0.08 and 0.07 on the day's first clip, once", async () => {
-    const account = await signUp(service.url, "viewer");
+    const account = await signUp(fx.service.url, "viewer");
     const a = await signedIn(account);
     const win = await windowOf(a.pid);
-    await until(async () => (await a.invoke("plugin:window|is_focused", { label: "main" })) === true, 8000);
+    await waitForFocus(a, 8000);
     const opened = Date.now();
     await openClip(a);
     expect(await text(a.driver, status)).toBe("Watch stream: 15s remaining");
     expect(await text(a.driver, "[data-sponsor-count]")).toBe("Ad 1 of 5 today");
-    await a.screenshot(path.join(screenshotDir(), "sponsor-counting.png"));
+    await shot(a, "sponsor-counting.png");
 
     // A real Escape and a real press on the backdrop change nothing.
     xdo("key", "Escape");
@@ -118,7 +93,7 @@ describe("sponsor clip dialog", () => {
     expect(await text(a.driver, "[data-sponsor-action]")).toBe("Claim +0.08 ZC ($0.01)");
     expect(await exists(a.driver, "[data-sponsor-close]")).toBe(true);
     await sleep(1200); // the track's last second of travel
-    await a.screenshot(path.join(screenshotDir(), "sponsor-ready.png"));
+    await shot(a, "sponsor-ready.png");
 
     // Two presses in one go.
     await a.driver.executeScript(
@@ -137,7 +112,7 @@ describe("sponsor clip dialog", () => {
   });
 
   it("the fifth clip of the day is the last; then it only closes, crediting nothing", async () => {
-    const account = await signUp(service.url, "capper");
+    const account = await signUp(fx.service.url, "capper");
     const a = await signedIn(account, { zephi_daily_quests_state: questState(4, true) });
     await openClip(a);
     expect(await text(a.driver, "[data-sponsor-count]")).toBe("Ad 5 of 5 today");

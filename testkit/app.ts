@@ -1,12 +1,12 @@
 // Starts the real program under the current DISPLAY through WebKitWebDriver, for end-to-end
 // tests. The program runs with --automation and its own data folder.
-import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
-import { freePort, sleep, waitForPort } from "./net";
+import { Capabilities, type WebDriver } from "selenium-webdriver";
+import { sleep, waitFor } from "./wait";
+import { startDriverSession } from "./webdriver";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -74,21 +74,10 @@ function findProgramPid(driverPid: number, binary: string): number | undefined {
   return undefined;
 }
 
-async function waitFor<T>(check: () => Promise<T | undefined> | T | undefined, timeoutMs: number, what: string): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value !== undefined && value !== null && value !== false) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
 export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> {
   const binary = appBinary();
   if (!fs.existsSync(binary)) throw new Error(`program not built: ${binary}`);
   const dataDir = opts.dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), "zephion-app-"));
-  const port = await freePort();
   // The program's desktop files (autostart entry, configuration, log, cache) stay inside the
   // test's own folder unless the test names them.
   const desktopDirs = {
@@ -96,34 +85,20 @@ export async function startApp(opts: StartAppOptions = {}): Promise<RunningApp> 
     XDG_STATE_HOME: path.join(dataDir, "xdg-state"),
     XDG_CACHE_HOME: path.join(dataDir, "xdg-cache"),
   };
-  const driverProcess: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, ...desktopDirs, ...opts.env },
-    stdio: ["ignore", "ignore", "pipe"],
+  const caps = new Capabilities();
+  caps.setBrowserName("zephion");
+  caps.set("webkitgtk:browserOptions", {
+    binary,
+    args: ["--automation", "--data-dir", dataDir, ...(opts.args ?? [])],
   });
-  let driverLog = "";
-  driverProcess.stderr?.on("data", (chunk: Buffer) => {
-    driverLog += chunk.toString();
+  const session = await startDriverSession("WebKitWebDriver", caps, "the program under WebKitWebDriver", {
+    ...process.env,
+    ...desktopDirs,
+    ...opts.env,
   });
-  const stopDriver = () => {
-    if (driverProcess.exitCode === null && driverProcess.signalCode === null) driverProcess.kill("SIGTERM");
-  };
+  const { driver, stop: stopDriver } = session;
 
-  let driver: WebDriver;
-  try {
-    await waitForPort(port, 10_000, "WebKitWebDriver");
-    const caps = new Capabilities();
-    caps.setBrowserName("zephion");
-    caps.set("webkitgtk:browserOptions", {
-      binary,
-      args: ["--automation", "--data-dir", dataDir, ...(opts.args ?? [])],
-    });
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
-  } catch (e) {
-    stopDriver();
-    throw new Error(`could not start the program under WebKitWebDriver: ${String(e)}\n${driverLog}`);
-  }
-
-  const pid = await waitFor(() => findProgramPid(driverProcess.pid ?? -1, binary), 10_000, "the program's process");
+  const pid = await waitFor(() => findProgramPid(session.pid, binary), 10_000, "the program's process");
   await driver.manage().setTimeouts({ script: 60_000 });
   await waitFor(
     () =>

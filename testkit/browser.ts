@@ -1,12 +1,11 @@
 // Debian's chromium driven by chromedriver, for end-to-end tests where a browser is the peer
 // (the browser sign-in). `launcher` is a program to set as ZEPHION_OPENER: it hands each URL
 // the program opens to this browser's session and records it.
-import { spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
-import { freePort, waitForPort } from "./net";
+import { Capabilities, type WebDriver } from "selenium-webdriver";
+import { startDriverSession } from "./webdriver";
 
 export interface RunningBrowser {
   driver: WebDriver;
@@ -36,41 +35,27 @@ export async function startBrowser(): Promise<RunningBrowser> {
     if (!fs.existsSync(bin)) throw new Error(`${bin} is missing (apt-get install chromium chromium-driver)`);
   }
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zephion-browser-"));
-  const port = await freePort();
-  const driverProcess: ChildProcess = spawn(chromedriverBinary(), [`--port=${port}`], {
-    stdio: ["ignore", "ignore", "pipe"],
+  const caps = new Capabilities();
+  caps.setBrowserName("chrome");
+  caps.set("goog:chromeOptions", {
+    binary: chromiumBinary(),
+    // No sandbox: the tests may run as root inside a network namespace.
+    args: [
+      "--headless=new",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-dev-shm-usage",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--window-size=900,760",
+      `--user-data-dir=${path.join(dir, "profile")}`,
+    ],
   });
-  let driverLog = "";
-  driverProcess.stderr?.on("data", (chunk: Buffer) => (driverLog += chunk.toString()));
-  const stopDriver = () => {
-    if (driverProcess.exitCode === null && driverProcess.signalCode === null) driverProcess.kill("SIGTERM");
-  };
-
-  const server = `http://127.0.0.1:${port}`;
-  let driver: WebDriver;
-  try {
-    await waitForPort(port, 10_000, "chromedriver");
-    const caps = new Capabilities();
-    caps.setBrowserName("chrome");
-    caps.set("goog:chromeOptions", {
-      binary: chromiumBinary(),
-      // No sandbox: the tests may run as root inside a network namespace.
-      args: [
-        "--headless=new",
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-dev-shm-usage",
-        "--no-first-run",
-        "--no-default-browser-check",
-        "--window-size=900,760",
-        `--user-data-dir=${path.join(dir, "profile")}`,
-      ],
-    });
-    driver = await new Builder().usingServer(server).withCapabilities(caps).build();
-  } catch (e) {
-    stopDriver();
-    throw new Error(`could not start chromium under chromedriver: ${String(e)}\n${driverLog}`);
-  }
+  const { driver, server, stop: stopDriver } = await startDriverSession(
+    chromedriverBinary(),
+    caps,
+    "chromium under chromedriver",
+  );
   const sessionId = (await driver.getSession()).getId();
 
   const log = path.join(dir, "opened.txt");

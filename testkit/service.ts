@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { freePort } from "./net";
+import { waitFor } from "./wait";
 
 export interface RunningService {
   url: string;
@@ -145,17 +146,14 @@ function launch(binary: string, port: number, dataDir: string, env: NodeJS.Proce
 }
 
 async function waitHealthy(url: string): Promise<void> {
-  const deadline = Date.now() + startTimeoutMs;
-  for (;;) {
+  const healthy = async () => {
     try {
-      const res = await fetch(`${url}/api/health`);
-      if (res.ok) return;
+      return (await fetch(`${url}/api/health`)).ok;
     } catch {
-      // not accepting connections yet
+      return false; // not accepting connections yet
     }
-    if (Date.now() > deadline) throw new Error(`zephion-backend at ${url} never became healthy`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
+  };
+  await waitFor(healthy, startTimeoutMs, `zephion-backend at ${url} to become healthy`, 25);
 }
 
 function terminate(child: ChildProcess): Promise<void> {

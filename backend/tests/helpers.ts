@@ -2,6 +2,7 @@
 import PocketBase, { ClientResponseError, type RecordModel } from "pocketbase";
 import { EventSource as NodeEventSource } from "eventsource";
 import { startService, type RunningService, type StartServiceOptions } from "../../testkit/service";
+import { waitFor as waitUntil } from "../../testkit/wait";
 
 export async function start(opts?: StartServiceOptions): Promise<RunningService> {
   // The SDK's realtime client needs EventSource, which Node 20 lacks.
@@ -65,12 +66,7 @@ export async function failure(p: Promise<unknown>): Promise<ClientResponseError>
   throw new Error("expected the request to fail");
 }
 
-export async function waitFor<T>(check: () => T | undefined, timeoutMs = 5000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const v = check();
-    if (v !== undefined) return v;
-    if (Date.now() > deadline) throw new Error("timed out waiting");
-    await new Promise((r) => setTimeout(r, 25));
-  }
+// Polls until `check` gives a value; throws when the time runs out.
+export function waitFor<T>(check: () => T | undefined, timeoutMs = 5000): Promise<T> {
+  return waitUntil(check, timeoutMs, "the condition", 25);
 }

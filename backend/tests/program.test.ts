@@ -2,27 +2,16 @@
 // quiet when the executable sits under the temporary folder (where PocketBase guesses `go run`).
 import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { freePort } from "../../testkit/net";
 import { backendBinary } from "../../testkit/service";
 
 const root = resolve(__dirname, "../..");
 const projectVersion = /project\(zephion VERSION (\d+\.\d+\.\d+)/.exec(
   readFileSync(join(root, "CMakeLists.txt"), "utf8"),
 )![1];
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once("error", fail);
-    probe.listen(0, "127.0.0.1", () => {
-      const address = probe.address();
-      probe.close(() => (typeof address === "object" && address ? done(address.port) : fail(new Error("no port"))));
-    });
-  });
-}
 
 describe("the zephion-backend program", () => {
   let dir: string;

@@ -9,14 +9,14 @@
 // 5. resident memory with 500 realtime subscribers (target <= 150 MB).
 // Players are written straight into the database (one bcrypt hash, tokens signed here) so that
 // thousands exist in seconds.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { createHmac, randomBytes } from "node:crypto";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Agent, request } from "undici";
 import { EventSource } from "eventsource";
+import { freePort, serveBackend, upsertSuperuser } from "../backend-server.mjs";
 
 const root = process.cwd();
 const bin = process.env.ZEPHION_BACKEND_BIN ?? join(root, "build", "zephion-backend");
@@ -25,15 +25,6 @@ const admin = { email: "bench-admin@zephion.test", password: "bench-admin-passwo
 const today = new Date().toISOString().slice(0, 10);
 const quick = process.env.BENCH_QUICK === "1";
 
-function freePort() {
-  return new Promise((resolve) => {
-    const probe = createServer().listen(0, "127.0.0.1", () => {
-      const p = probe.address().port;
-      probe.close(() => resolve(p));
-    });
-  });
-}
-
 const sql = (db, text) => execFileSync("sqlite3", [db], { input: text, maxBuffer: 1 << 26 }).toString();
 
 async function startServer(name, { binary = bin, args = [], env: own = {} } = {}) {
@@ -41,19 +32,8 @@ async function startServer(name, { binary = bin, args = [], env: own = {} } = {}
   const env = { ZEPHION_REALTIME_PER_ADDRESS: "100000", ...own };
   const dir = join(work, name);
   mkdirSync(dir, { recursive: true });
-  execFileSync(binary, ["superuser", "upsert", admin.email, admin.password, "--dir", dir, ...args], { env: { ...process.env, ...env } });
-  const port = await freePort();
-  const url = `http://127.0.0.1:${port}`;
-  const child = spawn(binary, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dir, ...args], {
-    stdio: ["ignore", "ignore", "inherit"],
-    env: { ...process.env, ...env },
-  });
-  for (;;) {
-    try {
-      if ((await fetch(`${url}/api/health`)).ok) break;
-    } catch {}
-    await new Promise((r) => setTimeout(r, 10));
-  }
+  upsertSuperuser(binary, dir, admin, { args, env });
+  const { url, child } = await serveBackend(binary, dir, await freePort(), { args, env });
   const agent = new Agent({ connections: 64, pipelining: 1, keepAliveTimeout: 30_000 });
   const server = {
     url,

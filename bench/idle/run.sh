@@ -4,8 +4,8 @@
 # Prints medians of RUNS runs (default 3).
 #   RUNS=3  WINDOW_S=20  SETTLE_S=20  SKIP_CHROMIUM=1 to leave chromium out
 # Each candidate gets a virtual display of its own (measure.py starts them).
-cd "$(dirname "$0")/../.."
+source "$(dirname "$0")/../common.sh"
 export RUNS=${RUNS:-3}
-export PLAIN_WEBKIT_BIN=${PLAIN_WEBKIT_BIN:-$PWD/build/bench/plain_webkit}
-[ -x "$PLAIN_WEBKIT_BIN" ] || cmake --build build --target plain_webkit >/dev/null
+export PLAIN_WEBKIT_BIN=${PLAIN_WEBKIT_BIN:-$PWD/$BUILD_DIR/bench/plain_webkit}
+built "$PLAIN_WEBKIT_BIN" plain_webkit
 exec bash bench/window-bench.sh idle

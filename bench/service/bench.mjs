@@ -1,36 +1,20 @@
 // Measures zephion-backend (PocketBase with our migrations and hooks): time to healthy, resident
 // memory, and request rates of the operations the app uses most, through the SDK, 8 clients.
-import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import PocketBase from "pocketbase";
+import { freePort, serveBackend, upsertSuperuser } from "../backend-server.mjs";
 
 const bin = process.env.ZEPHION_BACKEND_BIN ?? join(process.cwd(), "build", "zephion-backend");
 const dir = mkdtempSync(join(tmpdir(), "zephion-bench-"));
 const admin = { email: "bench-admin@zephion.test", password: "bench-admin-password" };
-execFileSync(bin, ["superuser", "upsert", admin.email, admin.password, "--dir", dir]);
+upsertSuperuser(bin, dir, admin);
 
-const port = await new Promise((resolve) => {
-  const probe = createServer().listen(0, "127.0.0.1", () => {
-    const p = probe.address().port;
-    probe.close(() => resolve(p));
-  });
-});
-const url = `http://127.0.0.1:${port}`;
+const port = await freePort();
 const t0 = performance.now();
 // Budgets alone: the rate runs fill a day of gameplay in a second, which the pace refuses.
-const child = spawn(bin, ["serve", "--http", `127.0.0.1:${port}`, "--dir", dir], {
-  stdio: ["ignore", "ignore", "inherit"],
-  env: { ...process.env, ZEPHION_REWARD_PLAY_CHECKS: "off" },
-});
-for (;;) {
-  try {
-    if ((await fetch(`${url}/api/health`)).ok) break;
-  } catch {}
-  await new Promise((r) => setTimeout(r, 5));
-}
+const { url, child } = await serveBackend(bin, dir, port, { env: { ZEPHION_REWARD_PLAY_CHECKS: "off" }, stepMs: 5 });
 const startMs = performance.now() - t0;
 const rssKb = () => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${child.pid}/status`, "utf8"))[1]);
 const rssStart = rssKb();
