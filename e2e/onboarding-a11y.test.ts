@@ -11,6 +11,7 @@ import { contrast, pixel, type Rgb } from "./pixels-support";
 import { recordingOpener, threeGameDrive } from "./games-support";
 import { clickButton, currentStep, waitForText } from "./onboarding-support";
 import {
+  animationsSettled,
   clientRect,
   exists,
   gone as goneFrom,
@@ -76,13 +77,15 @@ describe("accessibility of the onboarding and the sign-in dialog", () => {
 
       expect(await clickButton(app, "Get started", ob)).toBe(true);
       expect(await waitForText(app, "[data-scan-status]", "3 installed games found")).toBe(true);
-      await sleep(1300);
+      await sleep(300);
+      expect(await animationsSettled(app.driver)).toBe(true);
       problems.push(...(await audit.check(app.driver, ob, `games-${theme}`)));
 
       await app.driver.executeScript(`document.querySelector(".zc-ob-continue").click();`);
       expect(await until(async () => (await currentStep(app)) === "3")).toBe(true);
       // The liquid has risen behind the links at the foot of the step.
-      await sleep(1300);
+      await sleep(300);
+      expect(await animationsSettled(app.driver)).toBe(true);
       problems.push(...(await audit.check(app.driver, ob, `account-${theme}`)));
       const accountShot = await shot(app, `onboarding-account-${theme}.png`);
       problems.push(...(await waveLinkContrast(accountShot)));

@@ -314,3 +314,22 @@ export function todayEarnedStorage(amount: number): Record<string, string> {
     zephi_today_gameplay_earned: String(amount),
   };
 }
+
+/** Waits until the page's short animations and transitions (under `shortMs`) have ended, so a
+ * check of what is drawn does not depend on how busy the machine is; long ambient ones keep on. */
+export async function animationsSettled(driver: WebDriver, shortMs = 3000, timeoutMs = 15_000): Promise<boolean> {
+  const settled = await until(
+    () =>
+      driver.executeScript<boolean>(
+        `return document.getAnimations().every((a) => {
+           const end = a.effect ? a.effect.getComputedTiming().endTime : 0;
+           return a.playState !== "running" || !(end <= arguments[0]);
+         });`,
+        shortMs,
+      ),
+    timeoutMs,
+  );
+  // One more frame so the last step is painted before a screenshot.
+  await driver.executeAsyncScript(`requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))`);
+  return settled;
+}
