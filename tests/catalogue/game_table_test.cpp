@@ -253,7 +253,7 @@ TEST(GameTable, LaunchUrlsAreHandedToTheirLaunchers) {
   }
   // What is not a game's launcher stays refused or in the browser.
   EXPECT_EQ(classify_navigation("https://example.org/", "zephion://app"), NavigationTarget::Web);
-  EXPECT_EQ(classify_navigation("uplay://launch/1", "zephion://app"), NavigationTarget::Refused);
+  EXPECT_EQ(classify_navigation("notalauncher://x", "zephion://app"), NavigationTarget::Refused);
 }
 
 }  // namespace
