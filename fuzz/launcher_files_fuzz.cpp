@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/game_table.h"
 #include "memory_file_system.h"
 #include "platform/environment.h"
 #include "scanners/launcher_checks.h"
@@ -22,14 +23,10 @@ constexpr std::array<const char*, 4> kLauncherFiles = {
     "C:\\Program Files (x86)\\Steam\\steamapps\\appmanifest_730.acf",
 };
 
-constexpr std::array<std::string_view, 10> kGameIds = {
-    "lol",  "cs2",  "valorant",     "fortnite", "minecraft",
-    "gtav", "apex", "rocketleague", "wow",      "warframe"};
-
 void check_ids(const std::vector<std::string>& ids) {
   for (const auto& id : ids) {
     bool known = false;
-    for (auto k : kGameIds) known = known || id == k;
+    for (const auto& game : zephion::catalogue::games()) known = known || id == game.id;
     if (!known) std::abort();
   }
 }

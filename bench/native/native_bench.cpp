@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue_targets.h"
 #include "child_process.h"
 #include "detection/running_games_watch.h"
-#include "game_catalogue.h"
 #include "host/command_api.h"
 #include "platform/environment.h"
 #include "platform/process_list.h"
@@ -43,8 +43,8 @@ double median_ms(int runs, const std::function<void()>& fn) {
 
 void run_ps() { zephion::testing::ChildProcess("ps", {"ps", "-e", "-o", "comm="}, true).wait(); }
 
-const auto& kCatalogue = zephion::testing::kCatalogueGames;
-const auto& kHints = zephion::testing::kCatalogueHints;
+const auto kCatalogue = zephion::testing::catalogue_games();
+const auto kHints = zephion::testing::catalogue_hints();
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

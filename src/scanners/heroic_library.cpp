@@ -3,6 +3,7 @@
 #include "platform/launcher_configs.h"
 #include "platform/utf8_text.h"
 #include "platform/wine_prefixes.h"
+#include "scanners/epic_rules.h"
 #include "scanners/game_id_list.h"
 
 namespace zephion::scanners {
@@ -16,26 +17,33 @@ std::string lower_member(const json& game, const char* key) {
   return platform::unicode_lower(it->get_ref<const std::string&>());
 }
 
-bool is_title(const std::string& title, std::string_view name) {
-  if (title.compare(0, name.size(), name) != 0) return false;
-  if (title.size() == name.size()) return true;
-  char next = title[name.size()];
-  return !((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9'));
-}
+// One game of an installed list, known by its app name, title, install path and executable.
+class HeroicRecord : public EpicRecord {
+ public:
+  explicit HeroicRecord(const json& game)
+      : app_(lower_member(game, "app_name")), title_(lower_member(game, "title")) {
+    if (app_.empty()) app_ = lower_member(game, "appName");
+    text_ = app_ + '\n' + title_ + '\n' + lower_member(game, "install_path") + '\n' +
+            lower_member(game, "executable");
+  }
+
+  bool app_is(std::string_view name) const override { return app_ == name; }
+  bool title_is(std::string_view title) const override { return title_ == title; }
+  bool title_starts_with(std::string_view words) const override {
+    return starts_with_words(title_, words);
+  }
+  bool contains(std::string_view text) const override {
+    return text_.find(text) != std::string::npos;
+  }
+
+ private:
+  std::string app_;
+  std::string title_;
+  std::string text_;
+};
 
 void add_game(const json& game, GameIdList& found) {
-  if (!game.is_object()) return;
-  std::string app = lower_member(game, "app_name");
-  if (app.empty()) app = lower_member(game, "appName");
-  std::string title = lower_member(game, "title");
-  std::string text = app + '\n' + title + '\n' + lower_member(game, "install_path") + '\n' +
-                     lower_member(game, "executable");
-  if (app == "fortnite" || title == "fortnite") found.add("fortnite");
-  // Rocket League's Epic app name is "Sugar".
-  if (app == "sugar" || text.find("rocketleague") != std::string::npos) found.add("rocketleague");
-  if (text.find("grandtheftautov") != std::string::npos || is_title(title, "grand theft auto v")) {
-    found.add("gtav");
-  }
+  if (game.is_object()) add_epic_games(HeroicRecord(game), found);
 }
 
 }  // namespace

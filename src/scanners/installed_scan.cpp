@@ -47,7 +47,7 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
   result.add_all(epic.ids());
   step_done();
   for (size_t i = 0; i < roots.size() && !spent(); ++i) {
-    result.add_all(find_minecraft_and_wow(*roots[i].fs, env));
+    result.add_all(find_by_known_folders(*roots[i].fs, env));
   }
   step_done();
   for (size_t i = 0; i < roots.size() && !spent(); ++i) {

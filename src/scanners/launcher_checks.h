@@ -13,7 +13,8 @@ namespace zephion::scanners {
 // The drive list that several checks walk, in order.
 inline constexpr std::string_view kScanDrives[] = {"C:", "D:", "E:", "F:"};
 
-// `valorant` / `lol` from the install list, the metadata folders and the usual folders.
+// The game table's Riot games from the install list, the metadata folders and the usual
+// folders, in catalogue order within each.
 std::vector<std::string> find_riot_games(platform::FileSystem& fs);
 
 // The Epic manifest step reads at most this many manifests and this many bytes in all; a
@@ -21,7 +22,7 @@ std::vector<std::string> find_riot_games(platform::FileSystem& fs);
 inline constexpr std::size_t kMaxEpicManifests = 1000;
 inline constexpr std::size_t kMaxEpicManifestBytes = 8 * 1024 * 1024;
 
-// `fortnite`, `rocketleague`, `gtav` from the launcher's manifests, then Fortnite's folders.
+// The game table's Epic games from the launcher's manifests, then from their folders.
 std::vector<std::string> find_epic_games(platform::FileSystem& fs);
 
 // True when a file name's extension (text after its last dot, not a leading dot) is "item".

@@ -1,7 +1,6 @@
 #include "scanners/launcher_playtime.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +13,7 @@
 #include "platform/drive_file_system.h"
 #include "platform/drive_map.h"
 #endif
+#include "catalogue/game_table.h"
 #include "platform/lutris_database.h"
 #include "platform/steam_user_files.h"
 #include "platform/windows_path.h"
@@ -25,27 +25,6 @@ namespace {
 
 using platform::join_path;
 
-// The catalogue in its order; Lutris names a game by its slug on lutris.net, and shows its
-// title.
-struct LutrisGame {
-  const char* id;
-  std::array<const char*, 2> slugs;
-  const char* title;
-};
-
-constexpr std::array<LutrisGame, 10> kLutrisGames{{
-    {"lol", {"league-of-legends", nullptr}, "League of Legends"},
-    {"cs2", {"counter-strike-2", "counter-strike-global-offensive"}, "Counter-Strike 2"},
-    {"valorant", {"valorant", nullptr}, "VALORANT"},
-    {"fortnite", {"fortnite", nullptr}, "Fortnite"},
-    {"minecraft", {"minecraft", "minecraft-java-edition"}, "Minecraft"},
-    {"gtav", {"grand-theft-auto-v", nullptr}, "Grand Theft Auto V"},
-    {"apex", {"apex-legends", nullptr}, "Apex Legends"},
-    {"rocketleague", {"rocket-league", nullptr}, "Rocket League"},
-    {"wow", {"world-of-warcraft", nullptr}, "World of Warcraft"},
-    {"warframe", {"warframe", nullptr}, "Warframe"},
-}};
-
 bool same_title(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -53,20 +32,21 @@ bool same_title(std::string_view a, std::string_view b) {
          });
 }
 
-const char* lutris_catalogue_id(const platform::LutrisPlaytime& game) {
-  for (const auto& entry : kLutrisGames) {
-    for (const char* slug : entry.slugs) {
-      if (slug != nullptr && game.slug == slug) return entry.id;
-    }
-    if (same_title(game.name, entry.title)) return entry.id;
+// The table's game a Lutris entry is: by its slug, else by its title (letter case aside).
+const catalogue::Game* lutris_catalogue_game(const platform::LutrisPlaytime& game) {
+  for (const auto& entry : catalogue::games()) {
+    const auto& slugs = entry.lutris.slugs;
+    if (std::find(slugs.begin(), slugs.end(), game.slug) != slugs.end()) return &entry;
+    if (!entry.lutris.title.empty() && same_title(game.name, entry.lutris.title)) return &entry;
   }
   return nullptr;
 }
 
 std::vector<LauncherPlaytime> in_catalogue_order(std::vector<LauncherPlaytime> entries) {
-  auto rank = [](const std::string& id) {
-    return std::find_if(kLutrisGames.begin(), kLutrisGames.end(),
-                        [&](const LutrisGame& g) { return id == g.id; });
+  const auto games = catalogue::games();
+  auto rank = [&](const std::string& id) {
+    return std::find_if(games.begin(), games.end(),
+                        [&](const catalogue::Game& g) { return id == g.id; });
   };
   std::stable_sort(entries.begin(), entries.end(),
                    [&](const auto& a, const auto& b) { return rank(a.id) < rank(b.id); });
@@ -140,8 +120,8 @@ std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db
   Merged merged;
   for (const auto& path : db_paths) {
     for (const auto& game : platform::lutris_playtimes(path)) {
-      if (const char* id = lutris_catalogue_id(game)) {
-        merged.add({id, "lutris", game.minutes, game.last_played});
+      if (const auto* entry = lutris_catalogue_game(game)) {
+        merged.add({std::string(entry->id), "lutris", game.minutes, game.last_played});
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "catalogue/game_table.h"
 #include "platform/registry_file.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
@@ -14,20 +15,6 @@ namespace {
 
 using platform::join_path;
 using platform::path_key;
-
-struct SteamGame {
-  const char* id;
-  const char* app_id;
-  const char* folder;
-};
-
-constexpr std::array<SteamGame, 5> kSteamGames{{
-    {"cs2", "730", "Counter-Strike Global Offensive"},
-    {"gtav", "271590", "Grand Theft Auto V"},
-    {"apex", "1172470", "Apex Legends"},
-    {"rocketleague", "252950", "rocketleague"},
-    {"warframe", "230410", "Warframe"},
-}};
 
 constexpr std::array<const char*, 6> kWindowsCandidates{
     "C:\\Program Files (x86)\\Steam",
@@ -70,7 +57,10 @@ ManifestState manifest_state(platform::FileSystem& fs, const std::string& path) 
 
 std::vector<SteamAppId> steam_app_ids() {
   std::vector<SteamAppId> out;
-  for (const auto& game : kSteamGames) out.push_back({game.id, game.app_id});
+  for (const auto& game : catalogue::games()) {
+    if (!game.steam.app_id.empty())
+      out.push_back({std::string(game.id), std::string(game.steam.app_id)});
+  }
   return out;
 }
 
@@ -139,14 +129,15 @@ std::vector<std::string> find_steam_games(platform::FileSystem& fs,
   for (const auto& library : steam_library_folders(fs, candidates)) {
     std::string steamapps = join_path(library, "steamapps");
     std::string common = join_path(steamapps, "common");
-    for (const auto& game : kSteamGames) {
-      if (found.contains(game.id)) continue;
-      std::string manifest = std::string("appmanifest_") + game.app_id + ".acf";
+    for (const auto& game : catalogue::games()) {
+      const std::string id(game.id);
+      if (game.steam.app_id.empty() || found.contains(id)) continue;
+      std::string manifest = "appmanifest_" + std::string(game.steam.app_id) + ".acf";
       ManifestState state = manifest_state(fs, join_path(steamapps, manifest));
       // A half-downloaded game has its folder too; the manifest knows better.
       if (state == ManifestState::kIncomplete) continue;
-      if (state == ManifestState::kInstalled || fs.present(join_path(common, game.folder))) {
-        found.add(game.id);
+      if (state == ManifestState::kInstalled || fs.present(join_path(common, game.steam.folder))) {
+        found.add(id);
       }
     }
   }

@@ -1,8 +1,9 @@
 #include "shell/url_policy.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+
+#include "catalogue/game_table.h"
 
 namespace zephion {
 
@@ -29,8 +30,8 @@ NavigationTarget classify_navigation(std::string_view uri, std::string_view app_
     return NavigationTarget::App;
   }
   const std::string scheme = uri_scheme(uri);
-  static constexpr std::array<std::string_view, 5> launchers{
-      "steam", "riotclient", "com.epicgames.launcher", "minecraft", "battlenet"};
+  // The schemes of the games' launch URLs.
+  const auto launchers = catalogue::launcher_schemes();
   if (std::find(launchers.begin(), launchers.end(), scheme) != launchers.end()) {
     return NavigationTarget::Launcher;
   }

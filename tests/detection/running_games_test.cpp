@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_catalogue.h"
+#include "catalogue_targets.h"
 
 namespace zephion::detection {
 namespace {
@@ -20,7 +20,7 @@ class FixedProcesses final : public platform::ProcessProvider {
   std::vector<std::string> names_;
 };
 
-const std::vector<GameTarget>& kCatalogue = testing::kCatalogueGames;
+const std::vector<GameTarget> kCatalogue = testing::catalogue_games();
 
 // What a Linux desktop runs with no game, Wine's own processes included.
 const std::vector<std::string> kLinuxDesktop = {

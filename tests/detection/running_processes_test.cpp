@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "catalogue_targets.h"
 #include "child_process.h"
-#include "game_catalogue.h"
 #include "program_run.h"
 #include "temp_tree.h"
 
@@ -30,7 +30,7 @@ TEST(RunningProcesses, GameProcessesAreReportedAndNothingElse) {
   ASSERT_TRUE(std::filesystem::exists(program_path()))
       << "build the program first: " << program_path();
   nlohmann::json games = nlohmann::json::array();
-  for (const auto& game : testing::kCatalogueGames) {
+  for (const auto& game : testing::catalogue_games()) {
     games.push_back({{"id", game.id}, {"executable", game.executable}});
   }
   const std::string args = nlohmann::json{{"games", games}}.dump();

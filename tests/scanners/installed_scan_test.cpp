@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "game_catalogue.h"
+#include "catalogue_targets.h"
 #include "host/command_api.h"
 #include "platform/drive_file_system.h"
 #include "scanners/launcher_checks.h"
@@ -36,7 +36,7 @@ struct Case {
   std::string appdata = {};  // APPDATA, or unset when empty
 };
 
-const std::vector<GameInstallTarget>& kCatalogue = testing::kCatalogueHints;
+const std::vector<GameInstallTarget> kCatalogue = testing::catalogue_hints();
 
 const std::string kSteam86 = "c/Program Files (x86)/Steam/steamapps/";
 const std::string kEpic = "c/ProgramData/Epic/EpicGamesLauncher/Data/Manifests/";
@@ -109,7 +109,7 @@ TEST(InstalledScan, Table) {
          "{\"associated_client\": {\"C:/Riot Games/League_Of_Legends/\": \"x\"}, \"V\": "
          "\"VALORANT\"}"}},
        {},
-       {"valorant", "lol"}},
+       {"lol", "valorant"}},  // catalogue order within the step
       {"riot metadata and drive folders",
        {{kRiot + "Metadata/league_of_legends.live/"}, {"e/GAMES/Riot Games/VALORANT/"}},
        {},

@@ -1,6 +1,6 @@
 #pragma once
-// The checks that need no launcher data: Minecraft and World of Warcraft folders, and the
-// install folders the page passes as hints.
+// The checks that need no launcher data: the game table's known folders (Minecraft, World of
+// Warcraft), and the install folders the page passes as hints.
 
 #include <string>
 #include <vector>
@@ -12,9 +12,9 @@
 
 namespace zephion::scanners {
 
-// `minecraft` and `wow` when their folders are present.
-std::vector<std::string> find_minecraft_and_wow(platform::FileSystem& fs,
-                                                const platform::Environment& env);
+// In catalogue order, each game one of whose known folders is present.
+std::vector<std::string> find_by_known_folders(platform::FileSystem& fs,
+                                               const platform::Environment& env);
 
 // Appends the id of each target not yet in `result` whose hint folder is present, as given
 // or on another drive.

@@ -11,6 +11,7 @@ import {
   SUPPORTED_GAMES,
 } from "./games";
 import type { HostBridge } from "./host";
+import gameTable from "../../../resources/games.json";
 
 function installHost(invoke: (command: string, args?: object) => Promise<unknown>) {
   const spy = vi.fn(invoke);
@@ -24,26 +25,46 @@ afterEach(() => {
 });
 
 describe("catalogue", () => {
-  it("holds the ten games in order with their launch data", () => {
-    expect(SUPPORTED_GAMES.map((g) => g.id)).toEqual([
-      "lol", "cs2", "valorant", "fortnite", "minecraft", "gtav", "apex", "rocketleague", "wow", "warframe",
-    ]);
+  it("is the game table: every game in its order with its launch data and cover", () => {
+    expect(SUPPORTED_GAMES.map((g) => g.id)).toEqual(gameTable.games.map((g) => g.id));
+    SUPPORTED_GAMES.forEach((game, i) => {
+      const entry = gameTable.games[i];
+      expect(game).toMatchObject({
+        id: entry.id,
+        name: entry.name,
+        publisher: entry.publisher,
+        verification: entry.verification,
+        tier: entry.tier,
+        executable: entry.executable,
+        launchUrl: entry.launchUrl,
+        installPath: entry.installPath,
+      });
+      expect(game.defaultCover).toMatch("igdb" in entry.cover ? `/t_cover_big/${entry.cover.igdb}.jpg` : `/apps/${entry.cover.steamLibrary}/`);
+      expect(GAME_COVERS[game.id]).toBe(game.defaultCover);
+    });
     const wow = SUPPORTED_GAMES.find((g) => g.id === "wow")!;
     expect(wow.installPath).toBe("C:\\Program Files (x86)\\World of Warcraft\\_retail_");
     expect(wow.launchUrl).toBe("battlenet://launch/WoW");
     expect(SUPPORTED_GAMES.find((g) => g.id === "cs2")!.defaultCover).toMatch(
       /\/store_item_assets\/steam\/apps\/730\/library_600x900\.jpg$/,
     );
-    for (const game of SUPPORTED_GAMES) expect(GAME_COVERS[game.id]).toBe(game.defaultCover);
   });
 
-  it("lists the Games tab in its own order with its own covers", () => {
-    expect(GAMES_TAB_LIST.map((g) => g.id)).toEqual([
-      "lol", "cs2", "valorant", "minecraft", "fortnite", "gtav", "rocketleague", "apex", "wow", "warframe",
-    ]);
-    const valorant = GAMES_TAB_LIST.find((g) => g.id === "valorant")!;
-    expect(valorant).toMatchObject({ name: "Valorant", ready: true });
-    expect(valorant.cover).toMatch(/\/igdb\/image\/upload\/t_cover_big\/co2mvt\.jpg$/);
+  it("lists the Games tab in its own order with its own covers, every game once", () => {
+    expect(GAMES_TAB_LIST.map((g) => g.id)).toEqual(gameTable.gamesTabOrder);
+    expect([...gameTable.gamesTabOrder].sort()).toEqual(gameTable.games.map((g) => g.id).sort());
+    for (const tab of GAMES_TAB_LIST) {
+      const entry = gameTable.games.find((g) => g.id === tab.id)!;
+      expect(tab).toMatchObject({ name: entry.name, ready: true });
+      expect(tab.cover).toMatch(new RegExp(`/igdb/image/upload/t_cover_big/${entry.gamesTabCover}\\.jpg$`));
+    }
+    expect(GAMES_TAB_LIST.find((g) => g.id === "valorant")!.cover).toMatch(/\/co2mvt\.jpg$/);
+  });
+
+  it("table ids are unique, lower-case words", () => {
+    const ids = gameTable.games.map((g) => g.id);
+    expect(new Set(ids).size).toBe(ids.length);
+    for (const id of ids) expect(id).toMatch(/^[a-z0-9]+$/);
   });
 
   it("coverFor falls back to the League cover", () => {

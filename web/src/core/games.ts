@@ -1,4 +1,6 @@
 // The catalogue of supported games, their covers, the launch action and the native game queries.
+// The games come from the game table the native scanners are built from.
+import gameTable from "../../../resources/games.json";
 import { buildSetting, hostBridge, type Unlisten } from "./host";
 
 /** The reply of the League live-match probe. */
@@ -34,6 +36,32 @@ export interface GameEntry {
   tier: string;
 }
 
+/** A cover: an IGDB image id, or the library image of a Steam app. */
+export type TableCover = { igdb: string } | { steamLibrary: string };
+
+/** One game of `resources/games.json` as the page reads it; the launcher rules there are the
+ * scanners' and are not read here. */
+export interface TableGame {
+  id: string;
+  name: string;
+  publisher: string;
+  verification: string;
+  tier: string;
+  executable: string;
+  launchUrl: string;
+  installPath: string;
+  cover: TableCover;
+  gamesTabCover: string;
+}
+
+export interface GameTable {
+  games: readonly TableGame[];
+  /** The Games tab's own order of the ids. */
+  gamesTabOrder: readonly string[];
+}
+
+export const GAME_TABLE: GameTable = gameTable;
+
 export interface GamesTabEntry {
   id: string;
   name: string;
@@ -51,148 +79,30 @@ function cover(imageId: string): string {
   return `${COVER_HOST}/igdb/image/upload/t_cover_big/${imageId}.jpg`;
 }
 
-const CS2_STORE_COVER = `${STEAM_IMAGE_HOST}/store_item_assets/steam/apps/730/library_600x900.jpg`;
+function steamLibraryCover(appId: string): string {
+  return `${STEAM_IMAGE_HOST}/store_item_assets/steam/apps/${appId}/library_600x900.jpg`;
+}
 
-export const SUPPORTED_GAMES: readonly GameEntry[] = [
-  {
-    id: "lol",
-    name: "League of Legends",
-    publisher: "Riot Games",
-    verification: "Live Client Data API",
-    executable: "League of Legends.exe",
-    launchUrl: "riotclient://launch",
-    installPath: "C:\\Riot Games\\League of Legends",
-    defaultCover: cover("coc99o"),
-    tier: "Tier A: Live Client Data",
-  },
-  {
-    id: "cs2",
-    name: "Counter-Strike 2",
-    publisher: "Valve",
-    verification: "Game State Integration",
-    executable: "cs2.exe",
-    launchUrl: "steam://rungameid/730",
-    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Counter-Strike Global Offensive",
-    defaultCover: CS2_STORE_COVER,
-    tier: "Tier A: Game State Integration",
-  },
-  {
-    id: "valorant",
-    name: "Valorant",
-    publisher: "Riot Games",
-    verification: "Vanguard Process Verification",
-    executable: "VALORANT-Win64-Shipping.exe",
-    launchUrl: "riotclient://launch",
-    installPath: "C:\\Riot Games\\VALORANT",
-    defaultCover: cover("cocqbp"),
-    tier: "Tier A: Process Verification",
-  },
-  {
-    id: "fortnite",
-    name: "Fortnite",
-    publisher: "Epic Games",
-    verification: "EAC Process Telemetry",
-    executable: "FortniteClient-Win64-Shipping.exe",
-    launchUrl: "com.epicgames.launcher://apps/fn?action=launch",
-    installPath: "C:\\Program Files\\Epic Games\\Fortnite",
-    defaultCover: cover("cocxbi"),
-    tier: "Tier A: Process Verification",
-  },
-  {
-    id: "minecraft",
-    name: "Minecraft",
-    publisher: "Mojang",
-    verification: "Process & Window State",
-    executable: "javaw.exe",
-    launchUrl: "minecraft://",
-    installPath: "C:\\Program Files (x86)\\Minecraft Launcher",
-    defaultCover: cover("co8fu7"),
-    tier: "Tier B: Activity Evidence",
-  },
-  {
-    id: "gtav",
-    name: "GTA V",
-    publisher: "Rockstar Games",
-    verification: "Process & Window State",
-    executable: "GTA5.exe",
-    launchUrl: "steam://rungameid/271590",
-    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Grand Theft Auto V",
-    defaultCover: cover("co2lbd"),
-    tier: "Tier B: Activity Evidence",
-  },
-  {
-    id: "apex",
-    name: "Apex Legends",
-    publisher: "Respawn",
-    verification: "EAC Process Telemetry",
-    executable: "r5apex.exe",
-    launchUrl: "steam://rungameid/1172470",
-    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Apex Legends",
-    defaultCover: cover("cocqh2"),
-    tier: "Tier A: Process Verification",
-  },
-  {
-    id: "rocketleague",
-    name: "Rocket League",
-    publisher: "Psyonix",
-    verification: "Process Telemetry",
-    executable: "RocketLeague.exe",
-    launchUrl: "steam://rungameid/252950",
-    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\rocketleague",
-    defaultCover: cover("cocyri"),
-    tier: "Tier A: Process Verification",
-  },
-  {
-    id: "wow",
-    name: "World of Warcraft",
-    publisher: "Blizzard",
-    verification: "Activity verification",
-    executable: "Wow.exe",
-    launchUrl: "battlenet://launch/WoW",
-    installPath: "C:\\Program Files (x86)\\World of Warcraft\\_retail_",
-    defaultCover: cover("co1trz"),
-    tier: "Tier B: Activity Evidence",
-  },
-  {
-    id: "warframe",
-    name: "Warframe",
-    publisher: "Digital Extremes",
-    verification: "Process & Window State",
-    executable: "Warframe.x64.exe",
-    launchUrl: "steam://rungameid/230410",
-    installPath: "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Warframe",
-    defaultCover: cover("cocytd"),
-    tier: "Tier B: Process & Window State",
-  },
-];
+export const SUPPORTED_GAMES: readonly GameEntry[] = GAME_TABLE.games.map((game) => ({
+  id: game.id,
+  name: game.name,
+  publisher: game.publisher,
+  verification: game.verification,
+  executable: game.executable,
+  launchUrl: game.launchUrl,
+  installPath: game.installPath,
+  defaultCover: "igdb" in game.cover ? cover(game.cover.igdb) : steamLibraryCover(game.cover.steamLibrary),
+  tier: game.tier,
+}));
 
 export const GAME_COVERS: Readonly<Record<string, string>> = Object.fromEntries(
   SUPPORTED_GAMES.map((game) => [game.id, game.defaultCover]),
 );
 
-function gameName(id: string): string {
-  return SUPPORTED_GAMES.find((game) => game.id === id)?.name ?? id;
-}
-
-const GAMES_TAB_COVERS: readonly [string, string][] = [
-  ["lol", "coc99o"],
-  ["cs2", "coaczd"],
-  ["valorant", "co2mvt"],
-  ["minecraft", "co1x7d"],
-  ["fortnite", "co1w75"],
-  ["gtav", "co1r7f"],
-  ["rocketleague", "co1qbp"],
-  ["apex", "co20au"],
-  ["wow", "co2l7z"],
-  ["warframe", "cocytd"],
-];
-
-export const GAMES_TAB_LIST: readonly GamesTabEntry[] = GAMES_TAB_COVERS.map(([id, imageId]) => ({
-  id,
-  name: gameName(id),
-  cover: cover(imageId),
-  ready: true,
-}));
+export const GAMES_TAB_LIST: readonly GamesTabEntry[] = GAME_TABLE.gamesTabOrder.flatMap((id) => {
+  const game = GAME_TABLE.games.find((entry) => entry.id === id);
+  return game ? [{ id, name: game.name, cover: cover(game.gamesTabCover), ready: true }] : [];
+});
 
 export function coverFor(gameId: string): string {
   return GAME_COVERS[gameId] ?? GAME_COVERS.lol;

@@ -1,5 +1,6 @@
 import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { SUPPORTED_GAMES } from "../../core/games";
 import { getActiveSession, stopSession } from "../../core/play";
 import { emit } from "../../core/events";
 import { guestUser, type UserRecord } from "../../core/session";
@@ -173,7 +174,7 @@ describe("favourite games", () => {
   it("the picker opens in the page, toggles pins, and closes beside the panel or on Close", async () => {
     await mount();
     press("[data-fav-add]");
-    expect(all("[data-picker-row]")).toHaveLength(10);
+    expect(all("[data-picker-row]")).toHaveLength(SUPPORTED_GAMES.length);
     press('[data-picker-toggle="wow"]');
     press('[data-picker-toggle="lol"]');
     expect(q('[data-picker-toggle="wow"]')!.textContent).toBe("Pinned");

@@ -1,5 +1,6 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { SUPPORTED_GAMES } from "../../core/games";
 import { logger } from "../../core/logger";
 import { guestUser, type UserRecord } from "../../core/session";
 import { useDomRoot } from "../../testing/domRoot";
@@ -87,7 +88,7 @@ describe("games step", () => {
     await flush(500);
     expect(q("[data-scan-status]")?.textContent).toBe("0 installed games found");
     expect(q('[data-group="installed"]')).toBeNull();
-    expect(dom.container.querySelectorAll('[data-group="more"] [data-game]')).toHaveLength(10);
+    expect(dom.container.querySelectorAll('[data-group="more"] [data-game]')).toHaveLength(SUPPORTED_GAMES.length);
   });
 });
 

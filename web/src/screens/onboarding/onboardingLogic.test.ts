@@ -33,7 +33,7 @@ describe("onboarding record", () => {
   it("groups follow catalogue order whatever order the scan reports", () => {
     const { installed, more } = groupGames(SUPPORTED_GAMES, ["wow", "lol", "fortnite"]);
     expect(installed.map((g) => g.id)).toEqual(["lol", "fortnite", "wow"]);
-    expect(more).toHaveLength(7);
+    expect(more).toHaveLength(SUPPORTED_GAMES.length - 3);
     expect(more.map((g) => g.id)).not.toContain("wow");
   });
 

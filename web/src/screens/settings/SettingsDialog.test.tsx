@@ -1,5 +1,6 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { SUPPORTED_GAMES } from "../../core/games";
 import { readSetting, writeSetting } from "../../core/settings";
 import { useDomRoot } from "../../testing/domRoot";
 import { SettingsDialog, type SettingsTabId } from "./SettingsDialog";
@@ -199,7 +200,7 @@ describe("game detection outside the host", () => {
     await act(async () => {});
     expect(q("[data-no-games]")?.textContent).toBe("No supported games detected in standard install directories.");
     expect(q("[data-detected-count]")?.textContent).toBe("Detected on this PC (0)");
-    expect(q("[data-missing-games] h4")?.textContent).toBe("Not Installed (10)");
+    expect(q("[data-missing-games] h4")?.textContent).toBe(`Not Installed (${SUPPORTED_GAMES.length})`);
     expect(q("[data-settings-rescan]")?.textContent).toBe("Rescan");
   });
 });
