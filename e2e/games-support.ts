@@ -5,6 +5,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+/** The game table the program is built from (ids in catalogue order, the Games tab's order). */
+export const GAME_TABLE: { games: { id: string }[]; gamesTabOrder: string[] } = JSON.parse(
+  fs.readFileSync(path.join(import.meta.dirname, "../resources/games.json"), "utf8"),
+);
+
 export interface GameMachine {
   /** Program options and environment that point the scanner at this machine only. */
   args: string[];

@@ -1,12 +1,10 @@
 // The Games tab in the real program with a drive map holding three installed games: its own
 // order, Ready and Not installed, "Scan PC" disabled while it scans, launch on installed
 // cards only; and screenshots of the home and Games tabs in each theme and at 1024 px.
-import fs from "node:fs";
-import path from "node:path";
 import { describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { shot, useFixture } from "./fixture";
-import { recordingOpener, threeGameMachine } from "./games-support";
+import { GAME_TABLE, recordingOpener, threeGameMachine } from "./games-support";
 import { openMainView, press, pressSoon, sleep, text, until, windowOf, xdo } from "./screens-support";
 
 const machine = threeGameMachine();
@@ -44,8 +42,7 @@ describe("Games tab", () => {
     await openMainView(a.driver);
     await openGamesTab(a);
     const installed = new Set(["lol", "minecraft", "warframe"]);
-    const table = JSON.parse(fs.readFileSync(path.join(import.meta.dirname, "../resources/games.json"), "utf8"));
-    const order: string[] = table.gamesTabOrder;
+    const order = GAME_TABLE.gamesTabOrder;
     expect(await cards(a)).toEqual(
       order.map((id) => ({ id, status: installed.has(id) ? "Ready" : "Not installed", button: installed.has(id) })),
     );

@@ -19,7 +19,7 @@ import {
   windowOf,
   xdo,
 } from "./screens-support";
-import { recordingOpener, threeGameMachine } from "./games-support";
+import { GAME_TABLE, recordingOpener, threeGameMachine } from "./games-support";
 
 const fx = useFixture();
 const launch = fx.launch;
@@ -188,7 +188,7 @@ describe("game detection", () => {
       ["setting-track_minecraft", true],
       ["setting-track_warframe", true],
     ]);
-    expect(await text(a.driver, "[data-missing-games] h4")).toBe("Not Installed (7)");
+    expect(await text(a.driver, "[data-missing-games] h4")).toBe(`Not Installed (${GAME_TABLE.games.length - 3})`);
 
     await press(a.driver, "#setting-track_warframe");
     expect(await a.driver.executeScript("return localStorage.getItem('zephi_setting_track_warframe')")).toBe("false");

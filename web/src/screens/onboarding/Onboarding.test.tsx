@@ -67,7 +67,7 @@ describe("games step", () => {
     expect(installed.map((t) => t.getAttribute("data-game"))).toEqual(["lol", "cs2", "wow"]);
     expect(installed.every((t) => t.getAttribute("aria-pressed") === "true")).toBe(true);
     expect(q('[data-group="installed"] .zc-ob-group-label')?.textContent).toBe("INSTALLED ON THIS PC (3)");
-    expect(q('[data-group="more"] .zc-ob-group-label')?.textContent).toBe("MORE SUPPORTED GAMES (7)");
+    expect(q('[data-group="more"] .zc-ob-group-label')?.textContent).toBe(`MORE SUPPORTED GAMES (${SUPPORTED_GAMES.length - 3})`);
     expect(q('[data-group="more"] [data-game="apex"]')?.getAttribute("aria-pressed")).toBe("true");
 
     // Unselected, then scanned again: selected again.
