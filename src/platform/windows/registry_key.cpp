@@ -41,26 +41,6 @@ void set_string_value(HKEY key, const std::wstring& name, const std::wstring& va
   if (status != ERROR_SUCCESS) fail("cannot write the registry value", name, status);
 }
 
-std::optional<std::wstring> string_value(HKEY key, const std::wstring& name) {
-  for (;;) {
-    DWORD bytes = 0;
-    LSTATUS status =
-        RegGetValueW(key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
-    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_UNSUPPORTED_TYPE) return std::nullopt;
-    if (status != ERROR_SUCCESS) fail("cannot read the registry value", name, status);
-    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-    bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    status = RegGetValueW(key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, value.data(), &bytes);
-    if (status == ERROR_MORE_DATA) continue;  // it grew in between
-    if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    if (status != ERROR_SUCCESS) fail("cannot read the registry value", name, status);
-    // RegGetValueW null-terminates; the size it reports counts that null.
-    value.resize(bytes / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return value;
-  }
-}
-
 bool delete_value(HKEY key, const std::wstring& name) {
   const LSTATUS status = RegDeleteValueW(key, name.c_str());
   if (status == ERROR_FILE_NOT_FOUND) return false;

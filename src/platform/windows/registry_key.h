@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -24,9 +23,6 @@ UniqueRegistryKey open_user_key(const std::wstring& subkey, REGSAM access);
 
 // Sets `name` to `value` as REG_SZ.
 void set_string_value(HKEY key, const std::wstring& name, const std::wstring& value);
-
-// The REG_SZ value `name`, nullopt when there is none (or it holds another type).
-std::optional<std::wstring> string_value(HKEY key, const std::wstring& name);
 
 // Removes `name`; false when there was none.
 bool delete_value(HKEY key, const std::wstring& name);
