@@ -2,7 +2,8 @@
 # Builds the command core, `zephion --invoke` and the unit tests for 64-bit Windows with
 # mingw-w64 and runs them under wine64 in a private Wine prefix: the unit tests, then the
 # native commands against real Windows-side fixtures (files on the prefix's C: drive, Wine
-# processes, Winsock, a TLS server on 127.0.0.1:2999). Closes with "N passed, N failed".
+# processes, Winsock, a TLS server on 127.0.0.1:2999, the prefix's registry). Closes with
+# "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -119,6 +120,21 @@ check "probe reads a live match through WinHTTP, trusting only the configured ro
 check "probe refuses the same server under the built-in Riot root" \
   '{"is_in_game":false,"game_time":0.0,"player_name":null,"game_mode":null,"is_victory":false,"is_defeat":false,"kills":0,"deaths":0,"assists":0,"creep_score":null,"current_gold":null,"level":null,"champion":null,"match_phase":null}' \
   "$(zephion --invoke check_league_live_game | tr -d '\r')"
+
+# The settings that act on the system: the Run key in the prefix's registry, the engine's file.
+run_entry() {
+  "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Zephion 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *Zephion *REG_SZ *//p'
+}
+zephion --invoke set_autostart '{"enabled":true,"minimized":true}' >/dev/null
+check "autostart writes the quoted program path to the Run key" \
+  "\"Z:${BUILD//\//\\}\\zephion.exe\" --minimized" "$(run_entry)"
+zephion --invoke set_autostart '{"enabled":false,"minimized":false}' >/dev/null
+check "autostart off removes the Run key's value" "" "$(run_entry)"
+ZEPHION_DATA_DIR="Z:${WORK//\//\\}" zephion --invoke set_hardware_acceleration '{"enabled":false}' \
+  >/dev/null
+check "hardware acceleration off is kept in the data folder for the next start" \
+  "hardware_acceleration=false" "$(cat "$WORK/engine.conf" 2>/dev/null)"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

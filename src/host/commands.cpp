@@ -5,6 +5,7 @@
 #include "host/command_api.h"
 #include "platform/autostart.h"
 #include "platform/environment.h"
+#include "platform/running_program.h"
 #include "platform/stall_guard.h"
 #include "scanners/installed_scan.h"
 #include "scanners/launcher_playtime.h"
@@ -72,11 +73,8 @@ void set_hardware_acceleration(const HostSettings& settings, bool enabled) {
 }
 
 void set_autostart(bool enabled, bool minimized) {
-  std::error_code ec;
-  // The program as it runs now, so the entry starts this build wherever it is installed.
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) throw std::runtime_error("cannot tell where this program is: " + ec.message());
-  platform::apply_autostart(platform::ProcessEnvironment(), program, enabled, minimized);
+  platform::apply_autostart(platform::ProcessEnvironment(), platform::running_program(), enabled,
+                            minimized);
 }
 
 }  // namespace zephion

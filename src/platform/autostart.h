@@ -1,27 +1,17 @@
 #pragma once
-// The desktop's autostart entry for this program (XDG Autostart): present while the user
-// wants Zephion to open when they sign in to their session.
+// This program's entry in what the system starts when the user signs in: present while the
+// user wants Zephion to open with their session. An XDG Autostart entry on Linux
+// (xdg_autostart.h), the per-user Run key on Windows (windows/run_key_autostart.cpp).
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 #include "platform/environment.h"
 
 namespace zephion::platform {
 
-// $XDG_CONFIG_HOME/autostart/com.zephi.desktop.desktop, ~/.config when the variable is unset
-// or not an absolute path.
-std::filesystem::path autostart_entry_path(const Environment& env);
-
-// One argument as a desktop entry's Exec key holds it (quoted where it must be, then escaped
-// as a string value). Throws std::invalid_argument for text no Exec key can hold.
-std::string desktop_exec_argument(std::string_view arg);
-
-// The entry that starts `program`, with --minimized when `minimized`.
-std::string autostart_entry_text(const std::filesystem::path& program, bool minimized);
-
-// Writes the entry (replacing it whole, never half-written) or removes it. Throws
-// std::runtime_error saying what failed.
+// Writes the entry that starts `program` (with --minimized when `minimized`), replacing any
+// earlier one, or removes it when not `enabled` (nothing to do when there is none). Throws
+// std::invalid_argument for a program path no entry can hold, std::runtime_error saying what
+// failed otherwise.
 void apply_autostart(const Environment& env, const std::filesystem::path& program, bool enabled,
                      bool minimized);
 

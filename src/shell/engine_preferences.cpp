@@ -15,6 +15,7 @@ constexpr const char* kKey = "hardware_acceleration=";
 bool read_hardware_acceleration(const std::filesystem::path& data_dir) {
   std::ifstream in(data_dir / kFile);
   for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // edited on Windows
     if (line.rfind(kKey, 0) == 0) return line.substr(std::string(kKey).size()) != "false";
   }
   return true;
@@ -25,7 +26,8 @@ void write_hardware_acceleration(const std::filesystem::path& data_dir, bool ena
   auto temp = file;
   temp += ".tmp";
   {
-    std::ofstream out(temp, std::ios::trunc);
+    // Binary: the same bytes on every system.
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << kKey << (enabled ? "true" : "false") << '\n';
     out.close();
     if (!out) throw std::runtime_error("cannot write " + temp.string());

@@ -16,6 +16,8 @@ TEST(EnginePreferences, AccelerationIsOnUntilTurnedOffAndSurvivesARestart) {
   EXPECT_FALSE(read_hardware_acceleration(tree.root()));
   write_hardware_acceleration(tree.root(), true);
   EXPECT_TRUE(read_hardware_acceleration(tree.root()));
+  tree.file("engine.conf", "hardware_acceleration=false\r\n");  // saved by a Windows editor
+  EXPECT_FALSE(read_hardware_acceleration(tree.root()));
   tree.file("engine.conf", "garbage\n\x01\x02");
   EXPECT_TRUE(read_hardware_acceleration(tree.root()));
   EXPECT_THROW(write_hardware_acceleration(tree.path("missing/folder"), false), std::runtime_error);

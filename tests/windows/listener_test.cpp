@@ -86,15 +86,19 @@ TEST(WinsockListener, AnswersTheMatchingRedirectAndSendsTheEvent) {
   EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\n\r\n"), "");
 }
 
-TEST(WinsockListener, WrongStateGetsTheFailurePageAndNoEvent) {
+TEST(WinsockListener, WrongStateGetsTheFailurePageAndTheListenerWaitsOn) {
   Winsock winsock;
   Events events;
   const int port =
       start_auth_listener("expected", HostSettings{}, events.emitter(), events.on_finished());
-  const std::string answer = exchange(port, "GET /callback?state=other&code=x HTTP/1.1\r\n\r\n");
-  EXPECT_NE(answer.find("HTTP/1.1"), std::string::npos);
+  const std::string refused = exchange(port, "GET /callback?state=other&code=x HTTP/1.1\r\n\r\n");
+  EXPECT_NE(refused.find("Security Check Failed"), std::string::npos) << refused;
+  // A local process that connects first cannot spend the listener.
+  const std::string answer = exchange(port, "GET /callback?state=expected&code=y HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
   ASSERT_TRUE(events.wait_finished());
-  EXPECT_TRUE(events.payloads.empty());
+  ASSERT_EQ(events.payloads.size(), 1u);
+  EXPECT_NE(events.payloads[0].find(R"("code":"y")"), std::string::npos);
 }
 
 TEST(WinsockListener, CancelEndsAWaitingListener) {

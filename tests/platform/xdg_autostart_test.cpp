@@ -1,6 +1,6 @@
 // The autostart entry, read back the way desktops read it: GLib's key-file reader for the
 // value, field codes, then its argument splitter for the Exec line.
-#include "platform/autostart.h"
+#include "platform/xdg_autostart.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/autostart.h"
+#include "platform/xdg_autostart.h"
 
 #include <fstream>
 #include <stdexcept>
