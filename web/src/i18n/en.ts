@@ -1,10 +1,21 @@
+import { QUEST_TABLE, REWARD_TYPES, type RewardType, type TableQuestKey } from "../core/rewardTable";
 import type { Message } from "./catalogue";
+
+// The rewards' and quests' English titles are the reward table's own, one key per entry.
+type TableTitles = { readonly [K in RewardType as `history.grant.${K}`]: string } & {
+  readonly [K in TableQuestKey as `history.quest.${K}`]: string;
+};
+const tableTitles = Object.fromEntries([
+  ...Object.entries(REWARD_TYPES).map(([type, entry]) => [`history.grant.${type}`, entry.title]),
+  ...Object.entries(QUEST_TABLE).map(([key, entry]) => [`history.quest.${key}`, entry.title]),
+]) as TableTitles;
 
 /**
  * The English texts. Every language's catalogue has the same keys; a count's text lists the
  * forms its language needs (English: one and other) and names the number as {count}.
  */
 export const en = {
+  ...tableTitles,
   "onboarding.gamesFound": { one: "{count} installed game found", other: "{count} installed games found" },
   "onboarding.installedGroup": "INSTALLED ON THIS PC ({count})",
   "onboarding.moreGroup": "MORE SUPPORTED GAMES ({count})",
@@ -431,19 +442,10 @@ export const en = {
   "errors.invalidCredentials": "Invalid email/username or password.",
   "errors.noServer": "Cannot connect to database. Make sure PocketBase server is running.",
   "errors.verifyDetails": "Authentication failed. Please verify your details.",
-  "history.grant.ad": "Partner Sponsor Video Clip",
-  "history.grant.quest": "Daily Quest Completed",
-  "history.grant.starter": "Daily Streak Bonus",
   "history.streakBonusDay": "Daily Streak Bonus (Day {day})",
-  "history.grant.gameplay": "Gameplay Session Verification",
   "history.grant.other": "Desktop Reward",
   "history.playtime": "{game} Active Playtime",
-  "history.quest.bonusPack": "Daily Bonus Pack (All Quests Completed)",
   "history.sponsorStream": "Rewarded Sponsor Stream",
-  "history.quest.play15": "Daily Quest: Warmup (Play 15 mins)",
-  "history.quest.play45": "Daily Quest: Endurance (Play 45 mins)",
-  "history.quest.winMatch": "Daily Quest: Competitive (Win 1 match)",
-  "history.quest.watchAd": "Daily Quest: Sponsor Clip (Watch Ad)",
   "duration.minutes": { one: "{count} min", other: "{count} min" },
   "duration.hours": { one: "{count} h", other: "{count} h" },
   "duration.hoursMinutes": "{hours} {minutes}",
