@@ -33,7 +33,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
 
   return (
     <section
-      className="zc-sponsor-card"
+      className="zc-card zc-card-raised zc-sponsor-card"
       data-sponsor-card
       data-sponsor-index={index}
       aria-label={t("home.sponsoredPartner")}
@@ -58,7 +58,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
         <div className="zc-sponsor-actions">
           <button
             type="button"
-            className="zc-sponsor-cta"
+            className="zc-btn zc-sponsor-cta"
             data-sponsor-cta
             onClick={(e) => {
               e.stopPropagation();

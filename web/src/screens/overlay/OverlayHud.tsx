@@ -92,14 +92,14 @@ function ShownHud({ onClose }: { onClose: () => void }) {
             </span>
           </div>
           <div
-            className="zc-hud-track"
+            className="zc-track zc-hud-track"
             role="progressbar"
             aria-label={t("hud.dailyCap")}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={figures.capPercent}
           >
-            <div className="zc-hud-fill" data-hud-fill style={{ width: `${figures.capPercent}%` }} />
+            <div className="zc-track-fill" data-hud-fill style={{ width: `${figures.capPercent}%` }} />
           </div>
         </div>
         <div className="zc-hud-foot">

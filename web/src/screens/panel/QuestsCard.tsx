@@ -21,7 +21,7 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
   };
 
   return (
-    <section className="zc-panel-card zc-panel-quests" aria-label={t("panel.dailyQuests")} data-quests-card>
+    <section className="zc-card zc-card-raised zc-panel-quests" aria-label={t("panel.dailyQuests")} data-quests-card>
       <div className="zc-banner">
         <img src="/quest-banner.svg" alt={t("panel.questBanner")} loading="lazy" draggable={false} />
         <div className="zc-banner-top">
@@ -47,7 +47,7 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
           </div>
         </div>
         <p className="zc-tasks-heading">{t("panel.tasks")}</p>
-        <ul className="zc-tasks">
+        <ul className="zc-stack">
           {taskRows(state).map((task) => (
             <li key={task.key} className={`zc-task${task.done ? " zc-task-done" : ""}`} data-task={task.key}>
               {task.done ? (

@@ -9,7 +9,7 @@ export function StoreShortcut() {
       <span className="zc-store-tile">
         <ShoppingBag size={18} aria-hidden="true" />
       </span>
-      <span className="zc-store-text">
+      <span className="zc-row-text">
         <span className="zc-store-title">{t("panel.storeTitle")}</span>
         <span className="zc-store-sub">{t("panel.storeSub")}</span>
       </span>

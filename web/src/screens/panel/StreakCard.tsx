@@ -47,7 +47,7 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
   };
 
   return (
-    <section className="zc-panel-card zc-streak" aria-label={t("panel.dailyStreak")} data-streak-card>
+    <section className="zc-card zc-card-raised zc-streak" aria-label={t("panel.dailyStreak")} data-streak-card>
       <div className="zc-streak-top">
         <div className="zc-flame">
           <img src="/streak-flame.svg" alt={t("panel.streakFlame")} width={26} height={26} draggable={false} />

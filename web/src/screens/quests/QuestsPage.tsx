@@ -17,21 +17,21 @@ export function QuestsPage({ onSponsorRequest }: QuestsPageProps) {
   const state = useQuestState();
   return (
     <TabCanvas tab="quests">
-      <header className="zc-header">
+      <header className="zc-page-head">
         <div>
-          <h1 className="zc-quests-title">{t("quests.title")}</h1>
-          <p className="zc-quests-subtitle">{t("quests.subtitle")}</p>
+          <h1 className="zc-page-title">{t("quests.title")}</h1>
+          <p className="zc-page-sub">{t("quests.subtitle")}</p>
         </div>
-        <span className="zc-pill" data-quests-completed>
+        <span className="zc-pill zc-quests-completed" data-quests-completed>
           {completedPillText(state)}
         </span>
       </header>
       <div className="zc-quests-grid">
-        <section className="zc-group" aria-labelledby="zc-daily-heading">
-          <h2 className="zc-group-heading" id="zc-daily-heading">
+        <section className="zc-card zc-group" aria-labelledby="zc-daily-heading">
+          <h2 className="zc-card-heading zc-group-heading" id="zc-daily-heading">
             <Crown size={18} aria-hidden="true" /> {t("quests.dailyChallenges")}
           </h2>
-          <ul className="zc-rows">
+          <ul className="zc-stack zc-rows">
             {questRows(state).map((row) => (
               <QuestRowItem key={row.key} row={row} onSponsorRequest={onSponsorRequest} />
             ))}
@@ -43,7 +43,7 @@ export function QuestsPage({ onSponsorRequest }: QuestsPageProps) {
           <p className="zc-vip-text">
             {t("quests.vipText")}
           </p>
-          <button type="button" className="zc-quests-primary" onClick={() => openSitePage(PLANS_PATH)}>
+          <button type="button" className="zc-btn zc-quests-primary" onClick={() => openSitePage(PLANS_PATH)}>
             {t("quests.vipPlans")}
           </button>
         </aside>
@@ -68,14 +68,14 @@ function QuestRowItem({ row, onSponsorRequest }: { row: QuestRow; onSponsorReque
         </span>
       </div>
       {row.action === "watch" && (
-        <button type="button" className="zc-action" data-quest-action="watch" onClick={onSponsorRequest}>
+        <button type="button" className="zc-btn zc-action" data-quest-action="watch" onClick={onSponsorRequest}>
           <Play size={14} aria-hidden="true" /> {t("quests.watchClip")}
         </button>
       )}
       {row.action === "claim" && (
         <button
           type="button"
-          className="zc-action"
+          className="zc-btn zc-action"
           data-quest-action="claim"
           // completeQuest sets the flag before it credits, so a second press credits nothing.
           onClick={() => void completeQuest("winMatch", getCurrentUser().id)}

@@ -41,8 +41,8 @@ function useActivityCharts(userId: string): Charts | null {
 export function ActivityCharts({ userId }: { userId: string }) {
   const charts = useActivityCharts(userId);
   return (
-    <section className="zc-rewards-card zc-activity" aria-labelledby="zc-activity-heading" data-activity>
-      <h2 className="zc-heading" id="zc-activity-heading">
+    <section className="zc-card zc-activity" aria-labelledby="zc-activity-heading" data-activity>
+      <h2 className="zc-card-heading" id="zc-activity-heading">
         <BarChart3 size={18} aria-hidden="true" /> {t("charts.heading")}
       </h2>
       {charts === null ? (

@@ -20,8 +20,8 @@ export function RewardsPage({ user }: RewardsPageProps) {
   return (
     <TabCanvas tab="rewards">
       <header>
-        <h1 className="zc-rewards-title">{t("rewards.title")}</h1>
-        <p className="zc-rewards-subtitle">
+        <h1 className="zc-page-title">{t("rewards.title")}</h1>
+        <p className="zc-page-sub">
           {t("rewards.subtitle")}
         </p>
       </header>
@@ -39,12 +39,12 @@ export function RewardsPage({ user }: RewardsPageProps) {
           id="lifetime"
         />
       </div>
-      <section className="zc-rewards-card zc-market" aria-labelledby="zc-market-heading">
-        <div className="zc-market-head">
-          <h2 className="zc-heading" id="zc-market-heading">
+      <section className="zc-card zc-market" aria-labelledby="zc-market-heading">
+        <div className="zc-section-head">
+          <h2 className="zc-card-heading" id="zc-market-heading">
             <ShoppingBag size={18} aria-hidden="true" /> {t("rewards.marketplace")}
           </h2>
-          <button type="button" className="zc-rewards-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
+          <button type="button" className="zc-btn zc-rewards-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
             {t("rewards.browseStore")}
           </button>
         </div>
@@ -60,7 +60,7 @@ export function RewardsPage({ user }: RewardsPageProps) {
 
 function TotalCard({ label, amount, note, id }: { label: string; amount: unknown; note: string; id: string }) {
   return (
-    <section className="zc-rewards-card zc-total" data-total={id}>
+    <section className="zc-card zc-total" data-total={id}>
       <span className="zc-total-label">{label}</span>
       <div className="zc-total-row">
         <CoinIcon size={22} />
@@ -79,8 +79,8 @@ function TotalCard({ label, amount, note, id }: { label: string; amount: unknown
 function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) {
   const entries = useRewardHistory(userId, balance);
   return (
-    <section className="zc-history" aria-labelledby="zc-history-heading" data-history>
-      <h2 className="zc-heading" id="zc-history-heading">
+    <section className="zc-card zc-card-raised zc-history" aria-labelledby="zc-history-heading" data-history>
+      <h2 className="zc-card-heading" id="zc-history-heading">
         <History size={18} aria-hidden="true" /> {t("rewards.history")}
       </h2>
       {entries === null ? (
@@ -94,11 +94,11 @@ function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) 
           <p className="zc-empty-text">{t("rewards.emptyText")}</p>
         </div>
       ) : (
-        <ul className="zc-list" data-history-state="list">
+        <ul className="zc-stack" data-history-state="list">
           {entries.map((entry) => (
             <li key={entry.id} className="zc-entry" data-history-entry>
               <span className="zc-dot" aria-hidden="true" />
-              <div className="zc-entry-text">
+              <div className="zc-row-text">
                 <span className="zc-entry-title">{historyTitleText(entry.title)}</span>
                 <span className="zc-entry-date">{shownTime(entry.date)}</span>
               </div>
