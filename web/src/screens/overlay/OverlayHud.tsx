@@ -49,7 +49,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
             <span className="zc-hud-dot" aria-hidden="true" />
             {figures.active ? t("hud.trackingActive") : t("hud.readyToTrack")}
           </span>
-          <button type="button" className="zc-hud-close" aria-label={t("hud.close")} onClick={onClose}>
+          <button type="button" className="zc-close zc-hud-close" aria-label={t("hud.close")} onClick={onClose}>
             <CloseCircleIcon size={18} />
           </button>
         </div>

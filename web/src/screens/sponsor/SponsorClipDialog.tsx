@@ -104,7 +104,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           {state.ready && (
             <button
               type="button"
-              className="zc-sp-close"
+              className="zc-close zc-sp-close"
               aria-label={t("sponsor.close")}
               data-sponsor-close
               onClick={() => countdown.requestClose()}
