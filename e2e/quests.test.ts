@@ -117,7 +117,7 @@ describe("win quest", () => {
     expect(await settledBalance(user, 0.1)).toBeCloseTo(0.1, 9);
     // The right panel's copy follows too.
     expect(await a.driver.executeScript("return document.querySelector('[data-task=winMatch]').className")).toContain(
-      "zp-task-done",
+      "zc-task-done",
     );
   });
 
@@ -227,7 +227,7 @@ describe("rewards page", () => {
 
     await press(a.driver, "[data-streak-claim]");
     expect(await until(() => exists(a.driver, "[data-history-entry]"), 10_000)).toBe(true);
-    expect(await text(a.driver, "[data-history-entry] .zr-entry-amount")).toBe("+0.05 ZC");
+    expect(await text(a.driver, "[data-history-entry] .zc-entry-amount")).toBe("+0.05 ZC");
     expect(await waitText(a, '[data-total="balance"] [data-amount]', "0.05 ZC")).toBe("0.05 ZC");
     expect(await text(a.driver, '[data-total="lifetime"] [data-amount]')).toBe("0.05 ZC");
     // The later loads never show the loading line again.
@@ -249,7 +249,7 @@ describe("web links and the keyboard", () => {
     await press(a.driver, "[data-store-shortcut]");
     await press(a.driver, tabButton("quests"));
     await a.driver.executeScript(
-      "[...document.querySelectorAll('.zq-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
+      "[...document.querySelectorAll('.zc-vip button')].find((b) => b.textContent === 'View VIP Plans on Web').click()",
     );
     await press(a.driver, tabButton("rewards"));
     await a.driver.executeScript(
@@ -307,10 +307,10 @@ describe("screenshots", () => {
       await shot(a, `quests-${theme}.png`);
       await press(a.driver, tabButton("rewards"));
       expect(await until(() => exists(a.driver, "[data-history-state=list]"), 10_000)).toBe(true);
-      await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 10000");
+      await a.driver.executeScript("document.querySelector('.zc-scroll').scrollTop = 10000");
       await sleep(400);
       await shot(a, `rewards-${theme}.png`);
-      await a.driver.executeScript("document.querySelector('.zp-scroll').scrollTop = 0");
+      await a.driver.executeScript("document.querySelector('.zc-scroll').scrollTop = 0");
     }
 
     const win = await windowOf(a.pid);
@@ -319,8 +319,8 @@ describe("screenshots", () => {
     await press(a.driver, tabButton("quests"));
     await sleep(400);
     const stacked = await a.driver.executeScript<{ groupBottom: number; vipTop: number; vipLeft: number; groupLeft: number }>(
-      `const g = document.querySelector(".zq-group").getBoundingClientRect();
-       const v = document.querySelector(".zq-vip").getBoundingClientRect();
+      `const g = document.querySelector(".zc-group").getBoundingClientRect();
+       const v = document.querySelector(".zc-vip").getBoundingClientRect();
        return { groupBottom: g.bottom, vipTop: v.top, vipLeft: v.left, groupLeft: g.left };`,
     );
     expect(stacked.vipTop).toBeGreaterThanOrEqual(stacked.groupBottom);

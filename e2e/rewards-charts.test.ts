@@ -47,7 +47,7 @@ describe("the last 14 days", () => {
     await openMainView(app.driver, { zephi_theme: "dark" });
     await rewardsTab();
     expect(await until(() => exists(app.driver, '[data-activity-state="empty"]'), 10_000)).toBe(true);
-    expect(await text(app.driver, "[data-activity] .zr-empty-title")).toBe("Nothing to chart yet");
+    expect(await text(app.driver, "[data-activity] .zc-empty-title")).toBe("Nothing to chart yet");
   });
 
   it("draw the tally, show a day's figures on focus, and read as a table", async () => {
@@ -59,24 +59,24 @@ describe("the last 14 days", () => {
       await rewardsTab();
       expect(await until(() => exists(app.driver, '[data-activity-state="charts"]'), 10_000)).toBe(true);
       const rows = await app.driver.executeScript<number[]>(
-        `return ["zr-chart-earned", "zr-chart-played"].map((id) =>
+        `return ["zc-chart-earned", "zc-chart-played"].map((id) =>
            document.querySelectorAll('[data-chart-table="' + id + '"] tbody tr').length);`,
       );
       expect(rows).toEqual([14, 14]);
       // Today's column is the last; the table's last row carries the same figures.
       const today = utcDay(0);
       const lastRow = await app.driver.executeScript<string[]>(
-        `return [...document.querySelectorAll('[data-chart-table="zr-chart-earned"] tbody tr:last-child > *')].map((c) => c.textContent);`,
+        `return [...document.querySelectorAll('[data-chart-table="zc-chart-earned"] tbody tr:last-child > *')].map((c) => c.textContent);`,
       );
       expect(lastRow.slice(1)).toEqual(["0.60 ZC", "0.23 ZC", "0.16 ZC", "0.00 ZC", "0.99 ZC"]);
 
       // Keyboard: Tab reaches a day, and its figures show.
       await app.driver.executeScript(
-        `document.querySelector('[data-chart="zr-chart-earned"] [data-day="${utcDay(1)}"]').focus();`,
+        `document.querySelector('[data-chart="zc-chart-earned"] [data-day="${utcDay(1)}"]').focus();`,
       );
       await app.driver.actions().sendKeys(Key.TAB).perform();
       expect(await app.driver.executeScript<string>("return document.activeElement.getAttribute('data-day')")).toBe(today);
-      expect(await until(async () => (await text(app.driver, "[data-chart-tip] .zr-tip-total")) === "Total 0.99 ZC", 3000)).toBe(true);
+      expect(await until(async () => (await text(app.driver, "[data-chart-tip] .zc-rewards-tip-total")) === "Total 0.99 ZC", 3000)).toBe(true);
       expect(await audit.check(app.driver, "[data-activity]", `charts-${theme}`)).toEqual([]);
       // Scrolled within the tab only (scrollIntoView would move the whole window's layout too).
       await app.driver.executeScript(

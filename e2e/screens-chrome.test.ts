@@ -220,15 +220,15 @@ describe("the start-up preloader", () => {
         const html = await (await fetch("/index.html")).text();
         const doc = new DOMParser().parseFromString(html, "text/html");
         const node = document.importNode(doc.getElementById("zephion-preloader"), true);
-        node.querySelector(".zp-bar").style.animation = "none";
+        node.querySelector(".zc-preloader-bar").style.animation = "none";
         document.body.appendChild(node);
         await Promise.all([...node.querySelectorAll("img")].map((img) => img.decode().catch(() => undefined)));
         done(true);
       })().catch((e) => done(String(e)));`);
     await sleep(300);
     const file = await shot(a, "preloader.png");
-    const logo = await clientRect(a.driver, "#zephion-preloader .zp-brand img");
-    const word = await clientRect(a.driver, "#zephion-preloader .zp-brand span");
+    const logo = await clientRect(a.driver, "#zephion-preloader .zc-preloader-brand img");
+    const word = await clientRect(a.driver, "#zephion-preloader .zc-preloader-brand span");
     const gap = readRegion(file, { x: logo.x + logo.width + 1, y: logo.y, width: word.x - logo.x - logo.width - 2, height: logo.height });
     const background = readRegion(file, { x: logo.x - 40, y: logo.y - 60, width: 1, height: 1 }).at(0, 0);
     let worst = 1;

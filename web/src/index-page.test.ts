@@ -20,14 +20,14 @@ describe("index.html", () => {
     expect(children.map((el) => el.id)).toEqual(["zephion-preloader", "root"]);
     expect(doc.getElementById("root")?.childElementCount).toBe(0);
     const pre = doc.getElementById("zephion-preloader")!;
-    expect(pre.querySelector(".zp-backdrop")?.getAttribute("src")).toBe(
+    expect(pre.querySelector(".zc-preloader-backdrop")?.getAttribute("src")).toBe(
       "/a-single--giant--minimalist-3d-isometric-cosmic-ar.png",
     );
-    const logo = pre.querySelector(".zp-brand img");
+    const logo = pre.querySelector(".zc-preloader-brand img");
     expect(logo?.getAttribute("src")).toBe("/logo.png");
     expect(logo?.getAttribute("alt")).toBe("Zephion");
-    expect(pre.querySelector(".zp-brand span")?.textContent).toBe("zephion");
-    expect(pre.querySelector(".zp-track .zp-bar")).not.toBeNull();
+    expect(pre.querySelector(".zc-preloader-brand span")?.textContent).toBe("zephion");
+    expect(pre.querySelector(".zc-preloader-track .zc-preloader-bar")).not.toBeNull();
   });
 
   it("sets each preloader and page style the layout names", () => {
@@ -50,20 +50,20 @@ describe("index.html", () => {
       ["#zephion-preloader", "position", "fixed"],
       ["#zephion-preloader", "inset", "0px"],
       ["#zephion-preloader", "z-index", "99999"],
-      ["#zephion-preloader .zp-backdrop", "opacity", "0.45"],
-      ["#zephion-preloader .zp-backdrop", "pointer-events", "none"],
-      ["#zephion-preloader .zp-column", "flex-direction", "column"],
-      ["#zephion-preloader .zp-column", "gap", "16px"],
-      ["#zephion-preloader .zp-brand", "gap", "10px"],
-      ["#zephion-preloader .zp-brand img", "width", "28px"],
-      ["#zephion-preloader .zp-brand img", "height", "28px"],
-      ["#zephion-preloader .zp-brand span", "color", "rgb(255, 255, 255)"],
-      ["#zephion-preloader .zp-brand span", "font-size", "22px"],
-      ["#zephion-preloader .zp-brand span", "font-weight", "800"],
-      ["#zephion-preloader .zp-brand span", "letter-spacing", "-0.02em"],
-      ["#zephion-preloader .zp-track", "border-radius", "999px"],
-      ["#zephion-preloader .zp-track", "background", "rgba(255, 255, 255, 0.1)"],
-      ["#zephion-preloader .zp-bar", "background", "rgb(89, 139, 44)"],
+      ["#zephion-preloader .zc-preloader-backdrop", "opacity", "0.45"],
+      ["#zephion-preloader .zc-preloader-backdrop", "pointer-events", "none"],
+      ["#zephion-preloader .zc-preloader-column", "flex-direction", "column"],
+      ["#zephion-preloader .zc-preloader-column", "gap", "16px"],
+      ["#zephion-preloader .zc-preloader-brand", "gap", "10px"],
+      ["#zephion-preloader .zc-preloader-brand img", "width", "28px"],
+      ["#zephion-preloader .zc-preloader-brand img", "height", "28px"],
+      ["#zephion-preloader .zc-preloader-brand span", "color", "rgb(255, 255, 255)"],
+      ["#zephion-preloader .zc-preloader-brand span", "font-size", "22px"],
+      ["#zephion-preloader .zc-preloader-brand span", "font-weight", "800"],
+      ["#zephion-preloader .zc-preloader-brand span", "letter-spacing", "-0.02em"],
+      ["#zephion-preloader .zc-preloader-track", "border-radius", "999px"],
+      ["#zephion-preloader .zc-preloader-track", "background", "rgba(255, 255, 255, 0.1)"],
+      ["#zephion-preloader .zc-preloader-bar", "background", "rgb(89, 139, 44)"],
     ];
     const norm = (v: string) => v.replace(/\s+/g, " ").trim().toLowerCase();
     const actual = expected.map(([sel, prop]) => [sel, prop, norm(rules.get(sel)?.getPropertyValue(prop) ?? "")]);
@@ -75,8 +75,8 @@ describe("index.html", () => {
     expect(flat).toContain("z-index: 99999");
     expect(flat).toContain("radial-gradient(circle at center, #151c16 0%, #0d120f 60%, #080a09 100%)");
     expect(flat).toContain("transition: opacity 0.3s");
-    expect(flat).toMatch(/\.zp-track \{ width: 340px; height: 4px;/);
-    expect(flat).toContain("animation: zp-fill 1.8s cubic-bezier(0.2, 0.8, 0.2, 1) forwards");
+    expect(flat).toMatch(/\.zc-preloader-track \{ width: 340px; height: 4px;/);
+    expect(flat).toContain("animation: zc-preloader-fill 1.8s cubic-bezier(0.2, 0.8, 0.2, 1) forwards");
     expect(flat).toMatch(/0% \{ width: 0%; \} 35% \{ width: 45%; \} 70% \{ width: 80%; \} 100% \{ width: 100%; \}/);
     expect(flat).toContain("width: min(78vw, 440px)");
     expect(flat).toContain("max-height: 58vh");

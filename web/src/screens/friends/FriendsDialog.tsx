@@ -223,12 +223,12 @@ function FriendsBody({
 
   return (
     <div data-friends-dialog ref={trapRef}>
-      <button type="button" className="zc-fr-close" aria-label={t("friends.close")} onClick={onClose}>
+      <button type="button" className="zc-close zc-fr-close" aria-label={t("friends.close")} onClick={onClose}>
         <CloseCircleIcon size={20} />
       </button>
       <div className="zc-fr-header">
-        <h2 className="zc-fr-title">{t("friends.title")}</h2>
-        <p className="zc-fr-lead">{t("friends.lead")}</p>
+        <h2 className="zc-dialog-title">{t("friends.title")}</h2>
+        <p className="zc-dialog-lead">{t("friends.lead")}</p>
       </div>
       <div className="zc-fr-tabs" role="tablist" aria-label={t("friends.tabs")}>
         <button

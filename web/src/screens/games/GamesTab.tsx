@@ -24,14 +24,14 @@ export function GamesTab() {
   return (
     <TabCanvas tab="games">
       <div className="zc-games" data-games-tab>
-        <div className="zc-games-head">
+        <div className="zc-page-head">
           <div>
-            <h1 className="zc-games-title">{t("games.supportedGames")}</h1>
-            <p className="zc-games-sub">{t("games.supportedSub")}</p>
+            <h1 className="zc-page-title">{t("games.supportedGames")}</h1>
+            <p className="zc-page-sub">{t("games.supportedSub")}</p>
           </div>
           <button
             type="button"
-            className={`zc-scan-btn${scanning ? " zc-spinning" : ""}`}
+            className={`zc-btn zc-scan-btn${scanning ? " zc-spinning" : ""}`}
             disabled={scanning}
             data-scan-pc
             onClick={() => scan(true)}
@@ -45,17 +45,17 @@ export function GamesTab() {
             const installed = installedIds.includes(game.id);
             const body = (
               <>
-                <span className="zc-games-cover">
+                <span className="zc-cover zc-games-cover">
                   <img src={game.cover} alt="" draggable={false} onError={hideBroken} />
                 </span>
-                <span className="zc-games-name" title={game.name}>
+                <span className="zc-game-name" title={game.name}>
                   {game.name}
                 </span>
                 <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-games-time" />
                 {installed ? (
                   <span className="zc-games-ready">{t("games.ready")}</span>
                 ) : (
-                  <span className="zc-games-missing">{t("games.notInstalled")}</span>
+                  <span className="zc-pill zc-pill-muted zc-games-missing">{t("games.notInstalled")}</span>
                 )}
               </>
             );

@@ -26,7 +26,7 @@ function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: stri
   const status = favouriteStatusLine(session, game.id, { ...totals, hours });
   return (
     <article className={`zc-fav-card${active ? " zc-active" : ""}`} data-fav-card={game.id}>
-      <div className="zc-fav-cover">
+      <div className="zc-cover zc-fav-cover">
         <img src={coverFor(game.id)} alt="" draggable={false} onError={hideBroken} />
         <button
           type="button"
@@ -39,20 +39,20 @@ function PortraitCard({ game, userId, onUnpin }: { game: GameEntry; userId: stri
           <Heart size={14} fill="#ef4444" color="#ef4444" aria-hidden="true" />
         </button>
       </div>
-      <div className="zc-fav-name" title={game.name}>
+      <div className="zc-game-name" title={game.name}>
         {game.name}
       </div>
       <div className="zc-fav-status" data-fav-status>
         {status}
       </div>
       {active && session ? (
-        <button type="button" className="zc-fav-btn zc-stop" data-fav-action="stop" onClick={() => stopSession()}>
+        <button type="button" className="zc-btn zc-fav-btn zc-stop" data-fav-action="stop" onClick={() => stopSession()}>
           {t("home.stop", { minutes: String(session.minutesPlayed) })}
         </button>
       ) : (
         <button
           type="button"
-          className="zc-fav-btn"
+          className="zc-btn zc-fav-btn"
           data-fav-action="launch"
           aria-label={t("home.launchGame", { game: game.name })}
           onClick={() => {
@@ -143,7 +143,7 @@ export function FavoriteGames({ userId, favoriteIds, onToggleFavorite }: Favorit
     <section className="zc-home-section zc-fav-section" data-favorites aria-labelledby="zc-fav-heading">
       <div className="zc-section-head">
         <h2 id="zc-fav-heading" className="zc-section-title">
-          {t("home.favoriteGames")} <span className="zc-count-pill" data-fav-count>{t("home.pinnedCount", { count: pinned.length })}</span>
+          {t("home.favoriteGames")} <span className="zc-pill zc-count-pill" data-fav-count>{t("home.pinnedCount", { count: pinned.length })}</span>
         </h2>
         <span className="zc-section-caption">{t("home.favoritesCaption")}</span>
       </div>

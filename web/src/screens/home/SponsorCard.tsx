@@ -35,7 +35,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
     // A pointer convenience: the keyboard asks for the clip with the card's own button.
     // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-noninteractive-element-interactions
     <section
-      className="zc-sponsor-card"
+      className="zc-card zc-card-raised zc-sponsor-card"
       data-sponsor-card
       data-sponsor-index={index}
       aria-label={t("home.sponsoredPartner")}
@@ -60,7 +60,7 @@ export function SponsorCard({ onSponsorRequest }: { onSponsorRequest: () => void
         <div className="zc-sponsor-actions">
           <button
             type="button"
-            className="zc-sponsor-cta"
+            className="zc-btn zc-sponsor-cta"
             data-sponsor-cta
             onClick={(e) => {
               e.stopPropagation();

@@ -58,7 +58,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
           <CirclePlus size={18} aria-hidden="true" />
         </button>
       ) : (
-        <button type="button" className="zc-strip-signin" data-strip-signin onClick={onSignInRequest}>
+        <button type="button" className="zc-btn zc-strip-signin" data-strip-signin onClick={onSignInRequest}>
           {t("strip.signIn")}
         </button>
       )}
@@ -92,8 +92,8 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
             {leagueLine(league)}
           </div>
         )}
-        <div className="zc-meter-track">
-          <div className="zc-meter-fill zc-tracking-fill" />
+        <div className="zc-track">
+          <div className="zc-track-fill zc-tracking-fill" />
         </div>
       </div>
     );
@@ -114,7 +114,7 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
         </span>
       </div>
       <div
-        className="zc-meter-track"
+        className="zc-track"
         role="progressbar"
         aria-label={t("strip.dailyCap")}
         aria-valuemin={0}
@@ -122,7 +122,7 @@ function MeterCell({ stats, onSponsorRequest }: { stats: DashboardStats; onSpons
         aria-valuenow={percent}
       >
         <div
-          className={`zc-meter-fill${stats.capReached ? " zc-full" : ""}`}
+          className={`zc-track-fill${stats.capReached ? " zc-full" : ""}`}
           data-meter-fill
           style={{ width: `${stats.capReached ? 100 : percent}%` }}
         />
@@ -226,7 +226,7 @@ function StatTiles({ stats }: { stats: DashboardStats }) {
 /** Who is signed in, the daily cap meter or the live session, and four statistics. */
 export function TrackerStrip(props: TrackerStripProps) {
   return (
-    <section className="zc-strip" data-tracker-strip aria-label={t("strip.label")}>
+    <section className="zc-card zc-strip" data-tracker-strip aria-label={t("strip.label")}>
       <ProfileCell user={props.user} onSponsorRequest={props.onSponsorRequest} onSignInRequest={props.onSignInRequest} />
       <span className="zc-strip-divider" aria-hidden="true" />
       <MeterCell stats={props.stats} onSponsorRequest={props.onSponsorRequest} />

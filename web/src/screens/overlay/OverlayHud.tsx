@@ -50,7 +50,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
             <span className="zc-hud-dot" aria-hidden="true" />
             {figures.active ? t("hud.trackingActive") : t("hud.readyToTrack")}
           </span>
-          <button type="button" className="zc-hud-close" aria-label={t("hud.close")} onClick={onClose}>
+          <button type="button" className="zc-close zc-hud-close" aria-label={t("hud.close")} onClick={onClose}>
             <CloseCircleIcon size={18} />
           </button>
         </div>
@@ -93,14 +93,14 @@ function ShownHud({ onClose }: { onClose: () => void }) {
             </span>
           </div>
           <div
-            className="zc-hud-track"
+            className="zc-track zc-hud-track"
             role="progressbar"
             aria-label={t("hud.dailyCap")}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={figures.capPercent}
           >
-            <div className="zc-hud-fill" data-hud-fill style={{ width: `${figures.capPercent}%` }} />
+            <div className="zc-track-fill" data-hud-fill style={{ width: `${figures.capPercent}%` }} />
           </div>
         </div>
         <div className="zc-hud-foot">

@@ -21,49 +21,49 @@ export function QuestsCard({ onSponsorRequest, onOpenQuests }: QuestsCardProps) 
   };
 
   return (
-    <section className="zp-card zp-quests" aria-label={t("panel.dailyQuests")} data-quests-card>
-      <div className="zp-banner">
+    <section className="zc-card zc-card-raised zc-panel-quests" aria-label={t("panel.dailyQuests")} data-quests-card>
+      <div className="zc-banner">
         <img src="/quest-banner.svg" alt={t("panel.questBanner")} loading="lazy" draggable={false} />
-        <div className="zp-banner-top">
-          <span className="zp-banner-pill">
+        <div className="zc-banner-top">
+          <span className="zc-banner-pill">
             <CoinIcon size={12} /> {t("panel.questPill")}
           </span>
-          <button type="button" className="zp-banner-menu" aria-label={t("panel.questOptions")}>
+          <button type="button" className="zc-banner-menu" aria-label={t("panel.questOptions")}>
             <EllipsisVertical size={14} aria-hidden="true" />
           </button>
         </div>
-        <p className="zp-banner-title">{t("panel.bannerTitle")}</p>
+        <p className="zc-banner-title">{t("panel.bannerTitle")}</p>
       </div>
-      <div className="zp-quests-body">
-        <div className="zp-reward">
-          <span className="zp-reward-tile">
+      <div className="zc-panel-quests-body">
+        <div className="zc-reward">
+          <span className="zc-reward-tile">
             <img src={COIN_ICON_SRC} alt={t("panel.reward")} width={28} height={28} draggable={false} />
           </span>
           <div>
-            <p className="zp-reward-title">{t("panel.bonusPack")}</p>
-            <p className="zp-reward-line" data-bonus-line>
+            <p className="zc-reward-title">{t("panel.bonusPack")}</p>
+            <p className="zc-reward-line" data-bonus-line>
               {bonusPackLine(state)}
             </p>
           </div>
         </div>
-        <p className="zp-tasks-heading">{t("panel.tasks")}</p>
-        <ul className="zp-tasks">
+        <p className="zc-tasks-heading">{t("panel.tasks")}</p>
+        <ul className="zc-stack">
           {taskRows(state).map((task) => (
-            <li key={task.key} className={`zp-task${task.done ? " zp-task-done" : ""}`} data-task={task.key}>
+            <li key={task.key} className={`zc-task${task.done ? " zc-task-done" : ""}`} data-task={task.key}>
               {task.done ? (
-                <CircleCheck size={16} className="zp-task-check" role="img" aria-label={t("panel.done")} />
+                <CircleCheck size={16} className="zc-task-check" role="img" aria-label={t("panel.done")} />
               ) : (
-                <span className="zp-task-ring" aria-hidden="true" />
+                <span className="zc-task-ring" aria-hidden="true" />
               )}
-              <span className="zp-task-label">{task.label}</span>
+              <span className="zc-task-label">{task.label}</span>
             </li>
           ))}
         </ul>
-        <div className="zp-divider" />
-        <button type="button" className="zp-main-btn" data-quests-main disabled={main.disabled} onClick={press}>
+        <div className="zc-divider" />
+        <button type="button" className="zc-main-btn" data-quests-main disabled={main.disabled} onClick={press}>
           {main.label}
         </button>
-        <button type="button" className="zp-link" onClick={onOpenQuests}>
+        <button type="button" className="zc-link" onClick={onOpenQuests}>
           {t("panel.viewAllQuests")} <ArrowRight size={13} className="zc-mirror" aria-hidden="true" />
         </button>
       </div>

@@ -15,11 +15,11 @@ export interface SidePanelProps {
 export function SidePanel({ user, onSponsorRequest, onOpenQuests }: SidePanelProps) {
   return (
     <>
-      <div className="zp-top">
+      <div className="zc-top">
         <SponsorCard onSponsorRequest={onSponsorRequest} />
       </div>
-      <div className="zp-rule" />
-      <div className="zp-scroll">
+      <div className="zc-rule" />
+      <div className="zc-scroll">
         <StreakCard userId={user.id} balance={user.zephiCoins} />
         <QuestsCard onSponsorRequest={onSponsorRequest} onOpenQuests={onOpenQuests} />
         <StoreShortcut />

@@ -46,32 +46,32 @@ export function StreakCard({ userId, balance }: StreakCardProps) {
   };
 
   return (
-    <section className="zp-card zp-streak" aria-label={t("panel.dailyStreak")} data-streak-card>
-      <div className="zp-streak-top">
-        <div className="zp-flame">
+    <section className="zc-card zc-card-raised zc-streak" aria-label={t("panel.dailyStreak")} data-streak-card>
+      <div className="zc-streak-top">
+        <div className="zc-flame">
           <img src="/streak-flame.svg" alt={t("panel.streakFlame")} width={26} height={26} draggable={false} />
         </div>
-        <p className="zp-streak-count">
+        <p className="zc-streak-count">
           <strong data-streak-count>{status?.streakCount ?? 1}</strong> {t("panel.dayStreak", { count: status?.streakCount ?? 1 })}
         </p>
       </div>
-      <ol className="zp-days">
+      <ol className="zc-days">
         {(status?.days ?? []).map((day) => (
-          <li key={day.dayNumber} className={`zp-day zp-${day.state}`} data-day-state={day.state}>
-            <span className="zp-day-name">{t(`panel.day.${day.name}`)}</span>
-            <span className="zp-day-circle">
+          <li key={day.dayNumber} className={`zc-panel-day zc-panel-${day.state}`} data-day-state={day.state}>
+            <span className="zc-panel-day-name">{t(`panel.day.${day.name}`)}</span>
+            <span className="zc-panel-day-circle">
               {day.state === "completed" && <CircleCheck size={13} role="img" aria-label={t("panel.claimed")} />}
             </span>
           </li>
         ))}
       </ol>
       {status && (status.canClaimToday || running) ? (
-        <button type="button" className="zp-main-btn" data-streak-claim disabled={running} onClick={claim}>
+        <button type="button" className="zc-main-btn" data-streak-claim disabled={running} onClick={claim}>
           {streakClaimLabel(status, running)}
         </button>
       ) : (
         status && (
-          <p className="zp-claimed" data-streak-claimed>
+          <p className="zc-panel-claimed" data-streak-claimed>
             {claimedText()}
           </p>
         )

@@ -32,16 +32,16 @@ describe("activity charts", () => {
     await render();
     expect(q(`[data-bar="${today}:gameplay"]`)).not.toBeNull();
     expect(q(`[data-bar="${today}:quests"]`)).toBeNull();
-    const day = q(`[data-chart="zr-chart-earned"] [data-day="${today}"]`)!;
+    const day = q(`[data-chart="zc-chart-earned"] [data-day="${today}"]`)!;
     expect(day.getAttribute("tabindex")).toBe("0");
     expect(day.getAttribute("aria-label")).toBe(`${dayLabel(today)}: 0.20 ZC (Gameplay 0.12 ZC, Sponsor clips 0.08 ZC)`);
     act(() => day.dispatchEvent(new FocusEvent("focusin", { bubbles: true })));
     expect(q("[data-chart-tip]")?.textContent).toContain("Total 0.20 ZC");
 
-    const played = [...document.querySelectorAll('[data-chart-table="zr-chart-played"] thead th')].map((c) => c.textContent);
+    const played = [...document.querySelectorAll('[data-chart-table="zc-chart-played"] thead th')].map((c) => c.textContent);
     // Most played first.
     expect(played).toEqual(["Day", "Valorant", "League of Legends", "Total"]);
-    const last = [...document.querySelectorAll('[data-chart-table="zr-chart-played"] tbody tr:last-child > *')].map((c) => c.textContent);
+    const last = [...document.querySelectorAll('[data-chart-table="zc-chart-played"] tbody tr:last-child > *')].map((c) => c.textContent);
     expect(last).toEqual([dayLabel(today), "1 h 25 min", "40 min", "2 h 5 min"]);
   });
 
@@ -54,10 +54,10 @@ describe("activity charts", () => {
     localStorage.setItem(STORAGE_KEYS.settingPrefix + "language", JSON.stringify("ar"));
     localStorage.setItem("zephi_daily_activity_guest", JSON.stringify({ [today]: { zcMilli: { quests: 50 }, minutes: { lol: 125 } } }));
     await render();
-    expect(q("#zr-activity-heading")?.textContent?.trim()).toBe("آخر 14 يومًا");
-    const head = [...document.querySelectorAll('[data-chart-table="zr-chart-played"] thead th')].map((c) => c.textContent);
+    expect(q("#zc-activity-heading")?.textContent?.trim()).toBe("آخر 14 يومًا");
+    const head = [...document.querySelectorAll('[data-chart-table="zc-chart-played"] thead th')].map((c) => c.textContent);
     expect(head).toEqual(["اليوم", "League of Legends", "المجموع"]);
-    expect(q(`[data-chart="zr-chart-earned"] [data-day="${today}"]`)?.getAttribute("aria-label")).toBe(
+    expect(q(`[data-chart="zc-chart-earned"] [data-day="${today}"]`)?.getAttribute("aria-label")).toBe(
       `\u2068${dayLabel(today)}\u2069: \u2066\u20660.05\u00a0ZC\u2069\u2069 (\u2068\u2068المهام\u2069 \u2066\u20660.05\u00a0ZC\u2069\u2069\u2069)`,
     );
     expect([minutesText(1), minutesText(125), minutesText(660)]).toEqual([

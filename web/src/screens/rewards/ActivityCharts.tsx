@@ -41,24 +41,24 @@ function useActivityCharts(userId: string): Charts | null {
 export function ActivityCharts({ userId }: { userId: string }) {
   const charts = useActivityCharts(userId);
   return (
-    <section className="zr-card zr-activity" aria-labelledby="zr-activity-heading" data-activity>
-      <h2 className="zr-heading" id="zr-activity-heading">
+    <section className="zc-card zc-activity" aria-labelledby="zc-activity-heading" data-activity>
+      <h2 className="zc-card-heading" id="zc-activity-heading">
         <BarChart3 size={18} aria-hidden="true" /> {t("charts.heading")}
       </h2>
       {charts === null ? (
-        <p className="zr-loading" data-activity-state="loading">
+        <p className="zc-loading" data-activity-state="loading">
           {t("charts.loading")}
         </p>
       ) : charts.empty ? (
-        <div className="zr-empty" data-activity-state="empty">
-          <BarChart3 size={28} aria-hidden="true" className="zr-empty-icon" />
-          <p className="zr-empty-title">{t("charts.emptyTitle")}</p>
-          <p className="zr-empty-text">{t("charts.emptyText")}</p>
+        <div className="zc-empty" data-activity-state="empty">
+          <BarChart3 size={28} aria-hidden="true" className="zc-empty-icon" />
+          <p className="zc-empty-title">{t("charts.emptyTitle")}</p>
+          <p className="zc-empty-text">{t("charts.emptyText")}</p>
         </div>
       ) : (
-        <div className="zr-charts" data-activity-state="charts">
+        <div className="zc-charts" data-activity-state="charts">
           <StackedDayChart
-            id="zr-chart-earned"
+            id="zc-chart-earned"
             title={t("charts.earnedTitle")}
             rows={earningRows(charts)}
             series={earningSeries()}
@@ -67,7 +67,7 @@ export function ActivityCharts({ userId }: { userId: string }) {
           />
           {charts.games.length > 0 ? (
             <StackedDayChart
-              id="zr-chart-played"
+              id="zc-chart-played"
               title={t("charts.playedTitle")}
               rows={minuteRows(charts)}
               series={gameSeries(charts.games)}
@@ -75,7 +75,7 @@ export function ActivityCharts({ userId }: { userId: string }) {
               tick={minutesTick}
             />
           ) : (
-            <p className="zr-empty-text" data-chart-empty="played">
+            <p className="zc-empty-text" data-chart-empty="played">
               {t("charts.noPlay")}
             </p>
           )}

@@ -20,7 +20,7 @@ const entry = (id: string, title: string): TransactionEntry => ({ id, title, dat
 
 const q = (s: string) => dom.container.querySelector(s);
 const state = () => (q("[data-history-state]") as HTMLElement | null)?.dataset.historyState;
-const titles = () => [...dom.container.querySelectorAll(".zr-entry-title")].map((e) => e.textContent);
+const titles = () => [...dom.container.querySelectorAll(".zc-entry-title")].map((e) => e.textContent);
 const settle = async (i: number, list: TransactionEntry[]) => act(async () => loads[i]!.settle(list));
 
 beforeEach(() => {

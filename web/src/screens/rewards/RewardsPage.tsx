@@ -20,12 +20,12 @@ export function RewardsPage({ user }: RewardsPageProps) {
   return (
     <TabCanvas tab="rewards">
       <header>
-        <h1 className="zr-title">{t("rewards.title")}</h1>
-        <p className="zr-subtitle">
+        <h1 className="zc-page-title">{t("rewards.title")}</h1>
+        <p className="zc-page-sub">
           {t("rewards.subtitle")}
         </p>
       </header>
-      <div className="zr-totals">
+      <div className="zc-totals">
         <TotalCard
           label={t("rewards.balance")}
           amount={user.zephiCoins}
@@ -39,16 +39,16 @@ export function RewardsPage({ user }: RewardsPageProps) {
           id="lifetime"
         />
       </div>
-      <section className="zr-card zr-market" aria-labelledby="zr-market-heading">
-        <div className="zr-market-head">
-          <h2 className="zr-heading" id="zr-market-heading">
+      <section className="zc-card zc-market" aria-labelledby="zc-market-heading">
+        <div className="zc-section-head">
+          <h2 className="zc-card-heading" id="zc-market-heading">
             <ShoppingBag size={18} aria-hidden="true" /> {t("rewards.marketplace")}
           </h2>
-          <button type="button" className="zr-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
+          <button type="button" className="zc-btn zc-rewards-primary" onClick={() => openSitePage(GIFTCARDS_PATH)}>
             {t("rewards.browseStore")}
           </button>
         </div>
-        <p className="zr-market-text">
+        <p className="zc-market-text">
           {t("rewards.marketText")}
         </p>
       </section>
@@ -60,18 +60,18 @@ export function RewardsPage({ user }: RewardsPageProps) {
 
 function TotalCard({ label, amount, note, id }: { label: string; amount: unknown; note: string; id: string }) {
   return (
-    <section className="zr-card zr-total" data-total={id}>
-      <span className="zr-total-label">{label}</span>
-      <div className="zr-total-row">
+    <section className="zc-card zc-total" data-total={id}>
+      <span className="zc-total-label">{label}</span>
+      <div className="zc-total-row">
         <CoinIcon size={22} />
-        <span className="zr-total-amount" data-amount dir="ltr">
+        <span className="zc-total-amount" data-amount dir="ltr">
           {formatZcAmount(amount)} ZC
         </span>
-        <span className="zr-total-fiat" data-fiat dir="ltr">
+        <span className="zc-total-fiat" data-fiat dir="ltr">
           (${fiatEstimate(amount)})
         </span>
       </div>
-      <span className="zr-total-note">{note}</span>
+      <span className="zc-total-note">{note}</span>
     </section>
   );
 }
@@ -79,30 +79,30 @@ function TotalCard({ label, amount, note, id }: { label: string; amount: unknown
 function HistoryCard({ userId, balance }: { userId: string; balance: unknown }) {
   const entries = useRewardHistory(userId, balance);
   return (
-    <section className="zr-history" aria-labelledby="zr-history-heading" data-history>
-      <h2 className="zr-heading" id="zr-history-heading">
+    <section className="zc-card zc-card-raised zc-history" aria-labelledby="zc-history-heading" data-history>
+      <h2 className="zc-card-heading" id="zc-history-heading">
         <History size={18} aria-hidden="true" /> {t("rewards.history")}
       </h2>
       {entries === null ? (
-        <p className="zr-loading" data-history-state="loading">
+        <p className="zc-loading" data-history-state="loading">
           {t("rewards.loading")}
         </p>
       ) : entries.length === 0 ? (
-        <div className="zr-empty" data-history-state="empty">
-          <Inbox size={28} aria-hidden="true" className="zr-empty-icon" />
-          <p className="zr-empty-title">{t("rewards.empty")}</p>
-          <p className="zr-empty-text">{t("rewards.emptyText")}</p>
+        <div className="zc-empty" data-history-state="empty">
+          <Inbox size={28} aria-hidden="true" className="zc-empty-icon" />
+          <p className="zc-empty-title">{t("rewards.empty")}</p>
+          <p className="zc-empty-text">{t("rewards.emptyText")}</p>
         </div>
       ) : (
-        <ul className="zr-list" data-history-state="list">
+        <ul className="zc-stack" data-history-state="list">
           {entries.map((entry) => (
-            <li key={entry.id} className="zr-entry" data-history-entry>
-              <span className="zr-dot" aria-hidden="true" />
-              <div className="zr-entry-text">
-                <span className="zr-entry-title">{historyTitleText(entry.title)}</span>
-                <span className="zr-entry-date">{shownTime(entry.date)}</span>
+            <li key={entry.id} className="zc-entry" data-history-entry>
+              <span className="zc-dot" aria-hidden="true" />
+              <div className="zc-row-text">
+                <span className="zc-entry-title">{historyTitleText(entry.title)}</span>
+                <span className="zc-entry-date">{shownTime(entry.date)}</span>
               </div>
-              <span className="zr-entry-amount" dir="ltr">{historyAmountText(entry)}</span>
+              <span className="zc-entry-amount" dir="ltr">{historyAmountText(entry)}</span>
             </li>
           ))}
         </ul>

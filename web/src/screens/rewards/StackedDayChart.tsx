@@ -62,23 +62,23 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
   }, [active, width]);
 
   return (
-    <figure className="zr-chart" data-chart={id} aria-labelledby={`${id}-title`}>
-      <figcaption className="zr-chart-title" id={`${id}-title`}>
+    <figure className="zc-chart" data-chart={id} aria-labelledby={`${id}-title`}>
+      <figcaption className="zc-chart-title" id={`${id}-title`}>
         {title}
       </figcaption>
-      <ul className="zr-legend" aria-hidden="true">
+      <ul className="zc-legend" aria-hidden="true">
         {series.map((s) => (
           <li key={s.key}>
-            <span className="zr-swatch" style={{ background: s.color }} />
+            <span className="zc-swatch" style={{ background: s.color }} />
             {s.label}
           </li>
         ))}
       </ul>
-      <div className="zr-chart-box" ref={boxRef}>
+      <div className="zc-chart-box" ref={boxRef}>
         <svg width={width} height={HEIGHT} role="list" aria-label={title} onMouseLeave={() => setActive(null)}>
           <Group left={MARGIN.left} top={MARGIN.top}>
             {y.ticks(4).map((value) => (
-              <g key={value} className="zr-grid" aria-hidden="true">
+              <g key={value} className="zc-rewards-grid" aria-hidden="true">
                 <line x1={0} x2={innerWidth} y1={y(value)} y2={y(value)} />
                 <text x={-6} y={y(value)} dy="0.32em" textAnchor="end">
                   {tick(value)}
@@ -110,7 +110,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
                 key={row.day}
                 role="listitem"
                 tabIndex={0}
-                className="zr-day"
+                className="zc-rewards-day"
                 aria-label={dayText(row, series, format)}
                 data-day={row.day}
                 onMouseEnter={() => setActive(index)}
@@ -118,7 +118,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
                 onBlur={() => setActive((current) => (current === index ? null : current))}
               >
                 <rect
-                  className="zr-day-hit"
+                  className="zc-rewards-day-hit"
                   x={(x(row.day) ?? 0) - (x.step() - x.bandwidth()) / 2}
                   y={0}
                   width={x.step()}
@@ -126,7 +126,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
                 />
                 {index % labelEvery === (rows.length - 1) % labelEvery && (
                   <text
-                    className="zr-axis-label"
+                    className="zc-axis-label"
                     x={(x(row.day) ?? 0) + x.bandwidth() / 2}
                     y={innerHeight + 16}
                     textAnchor="middle"
@@ -141,7 +141,7 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
         </svg>
         {shown && (
           <div
-            className="zr-tip"
+            className="zc-rewards-tip"
             role="presentation"
             data-chart-tip
             ref={tipRef}
@@ -151,18 +151,18 @@ export function StackedDayChart({ id, title, rows, series, format, tick }: Stack
             {series
               .filter((s) => (shown.values[s.key] ?? 0) > 0)
               .map((s) => (
-                <span key={s.key} className="zr-tip-row">
-                  <span className="zr-swatch" style={{ background: s.color }} />
+                <span key={s.key} className="zc-rewards-tip-row">
+                  <span className="zc-swatch" style={{ background: s.color }} />
                   {s.label} <b>{format(shown.values[s.key] ?? 0)}</b>
                 </span>
               ))}
-            <span className="zr-tip-total">
+            <span className="zc-rewards-tip-total">
               {t("charts.total")} <b>{format(shown.total)}</b>
             </span>
           </div>
         )}
       </div>
-      <table className="zr-sr-only" data-chart-table={id}>
+      <table className="zc-sr-only" data-chart-table={id}>
         <caption>{title}</caption>
         <thead>
           <tr>

@@ -27,7 +27,7 @@ const KIND_LABELS: Record<EarningKind, MessageKey> = {
 };
 
 const PALETTE_SIZE = 8;
-const chartColor = (index: number) => `var(--zr-chart-${(index % PALETTE_SIZE) + 1})`;
+const chartColor = (index: number) => `var(--zc-chart-${(index % PALETTE_SIZE) + 1})`;
 
 /** Built at each call: the labels follow the chosen language. */
 export function earningSeries(): ChartSeries[] {

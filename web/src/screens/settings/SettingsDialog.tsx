@@ -137,7 +137,7 @@ function OpenSettings({ onClose, initialTab }: Omit<SettingsDialogProps, "open">
                       >
                         <Icon size={20} aria-hidden="true" />
                         <span className="zc-set-nav-text">{entry.label}</span>
-                        {entry.badge && <span className="zc-set-badge">{entry.badge}</span>}
+                        {entry.badge && <span className="zc-pill zc-set-badge">{entry.badge}</span>}
                       </button>
                     );
                   })}

@@ -27,7 +27,7 @@ export function SignInAgain({ userId, onSignIn, variant }: SignInAgainProps) {
       </span>
       <button
         type="button"
-        className="zc-signin-again-btn"
+        className="zc-btn zc-signin-again-btn"
         title={variant === "titlebar" ? text : undefined}
         data-signin-again-button
         onClick={onSignIn}

@@ -61,13 +61,13 @@ export function SignInDialog({ open, onClose, onSuccess }: SignInDialogProps) {
   return (
     <Modal open={open} onClose={onClose} label={title} className="zc-signin-card">
       <div data-signin-dialog ref={trapRef}>
-        <button type="button" className="zc-signin-close" aria-label={t("signin.close")} onClick={onClose}>
+        <button type="button" className="zc-close zc-signin-close" aria-label={t("signin.close")} onClick={onClose}>
           <CloseCircleIcon size={20} />
         </button>
         <div className="zc-signin-head">
           <img src="/logo.png" alt="Zephion" />
-          <h2>{title}</h2>
-          <p>{t("signin.sync")}</p>
+          <h2 className="zc-dialog-title">{title}</h2>
+          <p className="zc-dialog-lead">{t("signin.sync")}</p>
         </div>
         <div className="zc-signin-modes">
           <button

@@ -106,7 +106,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           {state.ready && (
             <button
               type="button"
-              className="zc-sp-close"
+              className="zc-close zc-sp-close"
               aria-label={t("sponsor.close")}
               data-sponsor-close
               onClick={() => countdown.requestClose()}
@@ -137,7 +137,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
             <span className="zc-sp-reward">{t("sponsor.reward", { amount: reward })}</span>
           </div>
           <div
-            className="zc-sp-track"
+            className="zc-track zc-sp-track"
             role="progressbar"
             aria-label={t("sponsor.progress")}
             aria-valuemin={0}
@@ -145,7 +145,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
             aria-valuenow={Math.round(countdownProgress(state) * 100)}
           >
             <div
-              className="zc-sp-fill"
+              className="zc-track-fill zc-sp-fill"
               data-sponsor-fill
               style={{ width: `${countdownProgress(state) * 100}%` }}
             />
@@ -156,7 +156,7 @@ export function SponsorClipDialog({ open, onClose, onRewardClaimed }: SponsorCli
           <button
             ref={actionRef}
             type="button"
-            className="zc-sp-action"
+            className="zc-btn zc-sp-action"
             data-sponsor-action
             disabled={state.claiming}
             onClick={() => void countdown.pressAction()}

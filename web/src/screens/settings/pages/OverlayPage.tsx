@@ -18,7 +18,7 @@ export function OverlayPage() {
           <kbd className="zc-keycap">Tab</kbd>
           <button
             type="button"
-            className="zc-set-primary-sm"
+            className="zc-btn zc-set-primary-sm"
             data-preview-hud
             onClick={() => emit("zephi_toggle_overlay")}
           >

@@ -24,7 +24,7 @@ export function PrivacyPage() {
             {maskDeviceId(deviceId)}
           </div>
         </div>
-        <span className="zc-set-badge" data-device-registered>
+        <span className="zc-pill zc-set-badge" data-device-registered>
           {user.isDesktopRegistered === true ? t("settings.registered") : t("settings.notRegistered")}
         </span>
       </div>

@@ -25,7 +25,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
     <section className="zc-home-section" data-my-games aria-labelledby="zc-mygames-heading">
       <div className="zc-section-head">
         <h2 id="zc-mygames-heading" className="zc-section-title">
-          {t("games.myGames")} <span className="zc-count-pill" data-ready-count>{t("games.readyCount", { count: readyCount(installedIds) })}</span>
+          {t("games.myGames")} <span className="zc-pill zc-count-pill" data-ready-count>{t("games.readyCount", { count: readyCount(installedIds) })}</span>
         </h2>
         <span className="zc-mygames-scan">
           <span className="zc-dim">{t("games.lastScanned", { when: shownTime(lastScannedText) })}</span>
@@ -48,7 +48,7 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
             const pinned = favoriteIds.includes(game.id);
             const heartTitle = pinned ? t("games.removeFavorite") : t("games.addFavorite");
             return (
-              <article key={game.id} className="zc-mygame-card" data-my-game={game.id}>
+              <article key={game.id} className="zc-card zc-mygame-card" data-my-game={game.id}>
                 <button
                   type="button"
                   className="zc-mygame-thumb"
@@ -77,8 +77,8 @@ export function MyGames({ favoriteIds, onToggleFavorite, lastScannedText }: MyGa
                   <span className="zc-mygame-tier">{shownTier(game.tier)}</span>
                   <PlaytimeLines playtime={playtimeOf(game.id)} className="zc-mygame-time" />
                   <div className="zc-mygame-foot">
-                    <span className="zc-ready-badge">{t("games.ready")}</span>
-                    <button type="button" className="zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>
+                    <span className="zc-pill zc-pill-success">{t("games.ready")}</span>
+                    <button type="button" className="zc-btn zc-play-btn" data-play={game.id} onClick={() => launchGame(game)}>
                       {t("games.play")}
                     </button>
                   </div>

@@ -17,7 +17,7 @@ export function VerifiedSessions() {
     [],
   );
   return (
-    <section className="zc-sessions-card" data-verified-sessions aria-labelledby="zc-sessions-heading">
+    <section className="zc-card zc-sessions-card" data-verified-sessions aria-labelledby="zc-sessions-heading">
       <div className="zc-section-head">
         <h2 id="zc-sessions-heading" className="zc-section-title">
           <History size={18} aria-hidden="true" /> {t("games.verifiedSessions")}
@@ -29,7 +29,7 @@ export function VerifiedSessions() {
           {t("games.noSessions")}
         </p>
       ) : (
-        <ul className="zc-sessions-list">
+        <ul className="zc-stack">
           {entries.slice(0, 30).map((entry, i) => (
             <li key={`${entry.id}-${i}`} className="zc-session-row" data-session-row>
               <span className="zc-session-left">
