@@ -65,8 +65,10 @@ for bin in "$OUT"/fuzzers/*_fuzz; do
   result=ok
   # Every kept finding first: a regression must stay fixed.
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions" 2>/dev/null)" ]; then
-    # Kept slow inputs must stay fast too: each has FUZZ_SLOW seconds.
-    "$bin" -runs=1 -timeout="$SLOW" "$regressions"/* >"$log.regressions" 2>&1 ||
+    # Kept slow inputs must stay fast too: each has FUZZ_TIMEOUT seconds, many times what one
+    # takes (under a second) yet far below the minutes of the quadratic parse it was kept for;
+    # `make test` runs this while the rest builds, so the tighter FUZZ_SLOW would judge the load.
+    "$bin" -runs=1 -timeout="$TIMEOUT" "$regressions"/* >"$log.regressions" 2>&1 ||
       result="regression failed (see $log.regressions)"
   fi
   start=$(date +%s.%N)
