@@ -1,25 +1,14 @@
 // The activity charts of a signed-in user from the server's accepted credits.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { beforeEach, describe, expect, it } from "vitest";
 import { loadActivityCharts, readTally } from "./activityDays";
 import { grantReward } from "./ledger";
 import { signUpAndIn, type SignedInUser } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 
-let service: RunningService;
+useCoreService();
 let user: SignedInUser;
 
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
 beforeEach(async () => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
   user = await signUpAndIn();
 });
 

@@ -4,8 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { describe, expect, it, vi } from "vitest";
 import { createAccountState } from "./account";
 import { isAuthValid } from "./backend";
 import { startSessionKeeper } from "./sessionKeeper";
@@ -18,29 +17,9 @@ import { getCurrentUser, refreshSession, signOut, toggleFavoriteGame } from "./s
 import { claimSponsorClip } from "./sponsor";
 import { holdSession, recordEvents } from "../testing/rewardsTestSupport";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
-import { freshPage, pointAt, startCoreService } from "../testing/serverSupport";
+import { pointAt, useCoreService } from "../testing/serverSupport";
 
-let service: RunningService;
-
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-beforeEach(() => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-});
-
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
-
+const core = useCoreService();
 function expectNeverFell(values: readonly number[]): void {
   for (let i = 1; i < values.length; i++) expect(values[i]!).toBeGreaterThanOrEqual(values[i - 1]!);
 }
@@ -50,7 +29,7 @@ describe("an outage across midnight", () => {
     const user = await signUpAndIn();
     // The account existed yesterday (the server takes no reward for a day before the account).
     const created = new Date(Date.now() - 2 * 86_400_000).toISOString().replace("T", " ");
-    execFileSync("sqlite3", [join(service.dataDir, "data.db"), `UPDATE users SET created = '${created}' WHERE id = '${user.id}'`]);
+    execFileSync("sqlite3", [join(core.service.dataDir, "data.db"), `UPDATE users SET created = '${created}' WHERE id = '${user.id}'`]);
     // The client's clock stands just before the last midnight, so both days are ones the server
     // still takes (today and yesterday).
     const realToday = utcDateOf(new Date());
@@ -63,7 +42,7 @@ describe("an outage across midnight", () => {
     const stop = account.start();
     const days = recordEvents(["zephi_day_changed"]);
     try {
-      await service.stop();
+      await core.service.stop();
       await completeQuest("play15", user.id);
       await claimSponsorClip(user.id);
       expect(creditedToday(user.id)).toBe(0.23);
@@ -88,10 +67,10 @@ describe("an outage across midnight", () => {
       expect(getCurrentUser().zephiCoins).toBe(0.46);
       expect(dashboardStats()).toMatchObject({ todayCredited: 0.23, totalEarned: 0.46 });
 
-      await service.restart();
+      await core.service.restart();
       await flushOutbox(user.id);
       expect(readOutbox()).toEqual([]);
-      const view = await serverView(service, user);
+      const view = await serverView(core.service, user);
       expect(await serverBalance(view, user.id)).toBeCloseTo(0.46, 10);
       const rows = await walletRows(view, user.id);
       expect(rows.map((r) => (r.details as { day?: string }).day).sort()).toEqual([
@@ -158,8 +137,8 @@ describe("two accounts and the guest on one PC", () => {
     expect((await loadRewardHistory("guest")).map((e) => e.title)).toEqual(guestHistory);
 
     expect(readOutbox()).toEqual([]);
-    expect(await serverBalance(await serverView(service, a), a.id)).toBeCloseTo(0.23, 10);
-    expect(await serverBalance(await serverView(service, b), b.id)).toBe(0);
+    expect(await serverBalance(await serverView(core.service, a), a.id)).toBeCloseTo(0.23, 10);
+    expect(await serverBalance(await serverView(core.service, b), b.id)).toBe(0);
   });
 });
 
@@ -214,7 +193,7 @@ describe("a backend that accepts connections and never answers", () => {
     } finally {
       for (const socket of sockets) socket.destroy();
       silent.close();
-      pointAt(service.url);
+      pointAt(core.service.url);
     }
   });
 });

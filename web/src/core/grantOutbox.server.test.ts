@@ -1,34 +1,19 @@
 // The grant outbox against a real backend: grants made while it is down, or cut between the
 // wallet transaction and the increment, reach the server balance exactly once.
 import type PocketBase from "pocketbase";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { flushOutbox, GRANT_OUTBOX_KEY, newTransactionId, readOutbox } from "./grantOutbox";
 import { grantReward } from "./ledger";
 import { serverBalance, serverView, signUpAndIn, walletRows, type SignedInUser } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 
-let service: RunningService;
+const core = useCoreService();
 let user: SignedInUser;
 let view: PocketBase;
 
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
 beforeEach(async () => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
   user = await signUpAndIn();
-  view = await serverView(service, user);
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
+  view = await serverView(core.service, user);
 });
 
 type Cut = "before" | "after";
@@ -51,7 +36,7 @@ function cutRequests(method: string, path: string, when: Cut, times = 1): void {
 
 describe("grant outbox", () => {
   it("keeps grants made while the backend is down and sends them once it is back", async () => {
-    await service.stop();
+    await core.service.stop();
     const result = await grantReward(user.id, "quest", 0.08, "Daily Quest: Warmup (Play 15 mins)");
     await grantReward(user.id, "quest", 0.15, "Daily Quest: Marathon (Play 45 mins)");
     expect(result.nextCoins).toBe(0.08);
@@ -59,7 +44,7 @@ describe("grant outbox", () => {
       [0.08, false],
       [0.15, false],
     ]);
-    await service.restart();
+    await core.service.restart();
     await flushOutbox(user.id);
     expect(readOutbox()).toEqual([]);
     expect(localStorage.getItem(GRANT_OUTBOX_KEY)).toBeNull();

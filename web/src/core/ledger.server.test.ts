@@ -1,7 +1,6 @@
 // The ledger against the real backend.
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { addLocalTransaction, fetchLifetimeEarned, grantReward, LIFETIME_PREFIX, loadRewardHistory } from "./ledger";
 import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
 import {
@@ -11,32 +10,18 @@ import {
   walletRows,
   type SignedInUser,
 } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 import { getCurrentUser } from "./session";
 
-let service: RunningService;
+const core = useCoreService();
 let user: SignedInUser;
 let view: PocketBase;
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
 beforeEach(async () => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
   user = await signUpAndIn();
-  view = await serverView(service, user);
+  view = await serverView(core.service, user);
 });
 
 describe("grantReward for a signed-in user", () => {
@@ -98,8 +83,8 @@ describe("grantReward for a signed-in user", () => {
     expect(localTransactions()[0]).toMatchObject({ title: "gameplay reward", zcAmount: 0.01 });
   });
 
-  it("still credits locally while the service is stopped", async () => {
-    await service.stop();
+  it("still credits locally while the core.service is stopped", async () => {
+    await core.service.stop();
     try {
       const recorder = recordEvents(["zephi_balance_updated", "zephi_reward_granted"]);
       const result = await grantReward(user.id, "ad", 0.08, "Rewarded Sponsor Stream");
@@ -109,9 +94,9 @@ describe("grantReward for a signed-in user", () => {
       expect(localTransactions().map((e) => e.title)).toEqual(["Rewarded Sponsor Stream"]);
       expect(recorder.events.map((e) => e.name)).toEqual(["zephi_balance_updated", "zephi_reward_granted"]);
     } finally {
-      await service.restart();
+      await core.service.restart();
     }
-    view = await serverView(service, user);
+    view = await serverView(core.service, user);
     expect(await walletRows(view, user.id)).toHaveLength(0);
   });
 });
@@ -122,8 +107,8 @@ describe("history and lifetime from the server", () => {
     expect((await loadRewardHistory(user.id)).map((e) => e.title)).toEqual(["local only"]);
 
     // More grants than a day's budgets allow: the superuser writes them as the server would.
-    const admin = new PocketBase(service.url, new BaseAuthStore());
-    await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+    const admin = new PocketBase(core.service.url, new BaseAuthStore());
+    await admin.collection("_superusers").authWithPassword(core.service.admin.email, core.service.admin.password);
     for (let i = 1; i <= 45; i++) {
       await admin.collection("desktop_reward_grants").create({
         user_id: user.id,
@@ -147,8 +132,8 @@ describe("history and lifetime from the server", () => {
     ["ignores debits", [3, -2], "1", 3, "3"],
   ])("%s", async (_label, amounts, stored, expected, storedAfter) => {
     // Only the server (here a superuser) writes transactions of other types.
-    const admin = new PocketBase(service.url, new BaseAuthStore());
-    await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+    const admin = new PocketBase(core.service.url, new BaseAuthStore());
+    await admin.collection("_superusers").authWithPassword(core.service.admin.email, core.service.admin.password);
     for (const amount of amounts) {
       await admin.collection("wallet_transactions").create({ user_id: user.id, type: "manual", amount });
     }

@@ -1,36 +1,20 @@
 // Gameplay credits against the real backend.
-import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { afterEach, expect, it, vi } from "vitest";
 import { SESSION_TICK_MS, startSession, stopSession, todayGameplayEarned } from "./play";
 import { loadQuestState, saveQuestState } from "./quests";
 import { nextEvent, sumHundredths } from "../testing/rewardsTestSupport";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 
-let service: RunningService;
-
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-beforeEach(() => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
-});
+const core = useCoreService();
 
 afterEach(() => {
-  vi.restoreAllMocks();
   stopSession();
-  vi.useRealTimers();
 });
 
 it("a day of play to the cap raises the server balance by exactly 0.60", async () => {
   const user = await signUpAndIn();
-  const view = await serverView(service, user);
+  const view = await serverView(core.service, user);
   const before = await serverBalance(view, user.id);
   // The play quests are done already, so only gameplay is credited.
   saveQuestState({ ...loadQuestState(), play15: true, play45: true });

@@ -4,8 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { afterEach, expect, it, vi } from "vitest";
 import { utcDateOf } from "./days";
 import { readOutbox } from "./grantOutbox";
 import { grantReward, SPONSOR_CLIP_REWARD, STREAK_REWARDS } from "./ledger";
@@ -16,28 +15,11 @@ import { getCurrentUser, refreshSession } from "./session";
 import { claimSponsorClip } from "./sponsor";
 import { nextEvent } from "../testing/rewardsTestSupport";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 
-let service: RunningService;
-
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-beforeEach(() => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-});
-
+const core = useCoreService();
 afterEach(() => {
   stopSession();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
 });
 
 async function playTicks(userId: string, ticks: number): Promise<void> {
@@ -64,8 +46,8 @@ it("ends every reward type at its budget, refuses the next grant and sums to the
   const user = await signUpAndIn();
   // The account existed before today, as a player's would.
   const created = new Date(Date.now() - 2 * 86_400_000).toISOString().replace("T", " ");
-  execFileSync("sqlite3", [join(service.dataDir, "data.db"), `UPDATE users SET created = '${created}' WHERE id = '${user.id}'`]);
-  const view = await serverView(service, user);
+  execFileSync("sqlite3", [join(core.service.dataDir, "data.db"), `UPDATE users SET created = '${created}' WHERE id = '${user.id}'`]);
+  const view = await serverView(core.service, user);
   const today = utcDateOf(new Date());
 
   // Gameplay to its cap (the play quests complete on the way), every sponsor clip the day has
@@ -95,8 +77,8 @@ it("ends every reward type at its budget, refuses the next grant and sums to the
   for (const type of types) await grantReward(user.id, type, ...oneMore[type]);
   expect(readOutbox()).toEqual([]);
   expect(await walletRows(view, user.id)).toHaveLength(accepted.length);
-  const admin = new PocketBase(service.url, new BaseAuthStore());
-  await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  const admin = new PocketBase(core.service.url, new BaseAuthStore());
+  await admin.collection("_superusers").authWithPassword(core.service.admin.email, core.service.admin.password);
   const day = await admin.collection("reward_days").getFirstListItem(admin.filter("user_id = {:u} && day = {:d}", { u: user.id, d: today }));
   expect(Object.fromEntries(types.map((type) => [type, day[`refused_${type}`]]))).toEqual(Object.fromEntries(types.map((type) => [type, 1])));
 

@@ -1,25 +1,12 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import PocketBase, { BaseAuthStore } from "pocketbase";
-import { giveBalance, type RunningService } from "../../../testkit/service";
+import { giveBalance } from "../../../testkit/service";
 import { createAccountState } from "./account";
 import { authRecord, authToken, isAuthValid, saveAuth } from "./backend";
 import { getCurrentUser, loginWithPassword, refreshSession, registerAccount, sessionLapsed, signOut } from "./session";
-import { freshPage, startCoreService, uniqueAccount } from "../testing/serverSupport";
+import { useCoreService, uniqueAccount } from "../testing/serverSupport";
 
-let service: RunningService;
-
-beforeAll(async () => {
-  service = await startCoreService();
-});
-afterAll(async () => {
-  await service?.stop();
-});
-beforeEach(() => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-});
-
+const core = useCoreService();
 describe("password sign-in and registration", () => {
   it("registers, signs in and keeps the session in the backend client", async () => {
     const acct = uniqueAccount();
@@ -60,7 +47,7 @@ describe("password sign-in and registration", () => {
 
   it("reports an unreachable server", async () => {
     const acct = uniqueAccount();
-    await service.stop();
+    await core.service.stop();
     try {
       await expect(loginWithPassword(acct.email, acct.password)).rejects.toThrow(
         "Cannot connect to database. Make sure PocketBase server is running.",
@@ -69,7 +56,7 @@ describe("password sign-in and registration", () => {
         "Cannot connect to database. Make sure PocketBase server is running.",
       );
     } finally {
-      await service.restart();
+      await core.service.restart();
     }
   });
 });
@@ -79,10 +66,10 @@ describe("refresh", () => {
     const acct = uniqueAccount();
     const user = await registerAccount(acct.username, acct.email, acct.password);
     // Another client changes the record behind the page's back.
-    const other = new PocketBase(service.url, new BaseAuthStore());
+    const other = new PocketBase(core.service.url, new BaseAuthStore());
     await other.collection("users").authWithPassword(acct.email, acct.password);
     await other.collection("users").update(user.id, { name: "Renamed" });
-    await giveBalance(service, user.id, 2.5);
+    await giveBalance(core.service, user.id, 2.5);
     const refreshed = await refreshSession();
     expect(refreshed).toMatchObject({ id: user.id, zephiCoins: 2.5, isPlatformAuth: true });
     expect(JSON.parse(localStorage.getItem("zephi_desktop_session")!).zephiCoins).toBe(2.5);
@@ -129,7 +116,7 @@ describe("account state", () => {
       let nudges = 0;
       await vi.waitFor(
         async () => {
-          await giveBalance(service, user.id, ++nudges);
+          await giveBalance(core.service, user.id, ++nudges);
           expect(state.user.zephiCoins).toBeGreaterThan(0);
         },
         { timeout: 10_000, interval: 500 },

@@ -1,32 +1,13 @@
 // Sponsor clip credits against the real backend.
-import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
-import type { RunningService } from "../../../testkit/service";
+import { expect, it } from "vitest";
 import { serverBalance, serverView, signUpAndIn, walletRows } from "../testing/rewardsServerSupport";
-import { freshPage, startCoreService } from "../testing/serverSupport";
+import { useCoreService } from "../testing/serverSupport";
 import { claimSponsorClip } from "./sponsor";
 
-let service: RunningService;
-
-beforeAll(async () => {
-  service = await startCoreService();
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
-});
-
-afterAll(async () => {
-  await service?.stop();
-});
-
-beforeEach(() => {
-  freshPage();
-  vi.spyOn(console, "log").mockImplementation(() => {});
-});
-
+const core = useCoreService();
 it("the first clip of the day raises the balance by the clip and the watch quest", async () => {
   const user = await signUpAndIn();
-  const view = await serverView(service, user);
+  const view = await serverView(core.service, user);
   const before = await serverBalance(view, user.id);
   expect(await claimSponsorClip(user.id)).toEqual({ granted: 0.08, count: 1, capReached: false });
   expect(Math.round(((await serverBalance(view, user.id)) - before) * 100)).toBe(15);

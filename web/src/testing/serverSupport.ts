@@ -1,6 +1,6 @@
 // Test helpers that run the web UI's core against the real backend (not in the app bundle).
 import { EventSource as NodeEventSource } from "eventsource";
-import { vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, vi } from "vitest";
 import { startService, type RunningService } from "../../../testkit/service";
 import { resetBackend } from "../core/backend";
 
@@ -34,4 +34,32 @@ export function uniqueAccount() {
 export function freshPage(): void {
   localStorage.clear();
   resetBackend();
+}
+
+/** A test file's service, and a fresh page before each test with the core's log lines kept
+ * quiet; mocks, stubbed timers and the service are undone after. The file's own hooks run after
+ * these before a test and before them after it. */
+export function useCoreService(opts?: Parameters<typeof startService>[0]): { readonly service: RunningService } {
+  const core: { service?: RunningService } = {};
+  beforeAll(async () => {
+    core.service = await startCoreService(opts);
+  });
+  afterAll(async () => {
+    await core.service?.stop();
+  });
+  beforeEach(() => {
+    freshPage();
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+  return {
+    get service(): RunningService {
+      if (!core.service) throw new Error("the service starts before the file's tests");
+      return core.service;
+    },
+  };
 }
