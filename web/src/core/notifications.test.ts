@@ -8,7 +8,7 @@ import {
   startDesktopNotifications,
   streakReminderDue,
 } from "./notifications";
-import type { QuestState } from "./quests";
+import { freshQuestState, type QuestState } from "./quests";
 import { writeSetting } from "./settings";
 
 const invoke = vi.fn<(command: string, args?: object) => Promise<unknown>>();
@@ -23,16 +23,7 @@ afterEach(() => {
 });
 
 const sent = () => invoke.mock.calls.filter(([c]) => c === "plugin:notification|notify").map(([, a]) => a);
-const day = (patch: Partial<QuestState> = {}): QuestState => ({
-  date: "2027-01-01",
-  play15: false,
-  play45: false,
-  winMatch: false,
-  watchAd: false,
-  bonusPackClaimed: false,
-  adsWatchedToday: 0,
-  ...patch,
-});
+const day = (patch: Partial<QuestState> = {}): QuestState => ({ ...freshQuestState("2027-01-01"), ...patch });
 
 describe("what deserves a notification", () => {
   it.each([

@@ -3,6 +3,7 @@ import {
   claimBonusPack,
   claimStreak,
   completeQuest,
+  freshQuestState,
   loadQuestState,
   loadStreak,
   markWinReady,
@@ -12,7 +13,6 @@ import {
   saveQuestState,
   STREAK_COUNT_PREFIX,
   STREAK_DATE_PREFIX,
-  todayUtc,
   type QuestState,
 } from "./quests";
 import { localTransactions, recordEvents } from "../testing/rewardsTestSupport";
@@ -25,16 +25,7 @@ function storedState(): QuestState {
 }
 
 function questState(overrides: Partial<QuestState>): QuestState {
-  return {
-    date: todayUtc(),
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd: false,
-    bonusPackClaimed: false,
-    adsWatchedToday: 0,
-    ...overrides,
-  };
+  return { ...freshQuestState(), ...overrides };
 }
 
 beforeAll(() => {

@@ -69,9 +69,10 @@ export interface StreakStatus {
 
 export { todayUtc } from "./days";
 
-function freshQuestState(): QuestState {
+/** A day with no quest done and no clip watched. */
+export function freshQuestState(date = todayUtc()): QuestState {
   return {
-    date: todayUtc(),
+    date,
     play15: false,
     play45: false,
     winMatch: false,

@@ -1,18 +1,9 @@
 import { describe, expect, it } from "vitest";
-import type { QuestState } from "../../core/quests";
+import { freshQuestState, type QuestState } from "../../core/quests";
 import { bonusPackLine, completedPillText, questRows, questsCardButton, taskRows } from "./questRows";
 
 function state(patch: Partial<QuestState> = {}): QuestState {
-  return {
-    date: "2026-12-19",
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd: false,
-    bonusPackClaimed: false,
-    adsWatchedToday: 0,
-    ...patch,
-  };
+  return { ...freshQuestState("2026-12-19"), ...patch };
 }
 
 const line = (s: QuestState) => questRows(s).map((r) => [r.key, r.status + r.amount, r.action]);
