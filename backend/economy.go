@@ -18,13 +18,11 @@ import (
 	validation "github.com/pocketbase/ozzo-validation/v4"
 	"github.com/pocketbase/pocketbase/apis"
 	"github.com/pocketbase/pocketbase/core"
-	"github.com/pocketbase/pocketbase/tools/security"
 )
 
 const (
 	rewardType   = "desktop_reward"
 	dayLayout    = "2006-01-02"
-	idAlphabet   = "abcdefghijklmnopqrstuvwxyz0123456789"
 	failedCreate = "Failed to create record."
 )
 
@@ -200,7 +198,7 @@ func addGrant(tx core.App, record *core.Record, details *rewardDetails, amount i
 		"INSERT INTO desktop_reward_grants (id, user_id, amount, grant_type, decision_reason, status, transaction_id, details, created, updated) " +
 			"VALUES ({:id}, {:u}, {:a}, {:t}, {:r}, 'approved', {:tx}, {:d}, {:c}, {:c})").
 		Bind(dbx.Params{
-			"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": record.GetString("user_id"),
+			"id": core.GenerateDefaultRandomId(), "u": record.GetString("user_id"),
 			"a": fromMilli(amount), "t": details.GrantType, "r": details.Reason, "tx": record.Id,
 			"d": record.GetString("details"), "c": record.GetDateTime("created").String(),
 		}).Execute()
@@ -258,10 +256,11 @@ func readDays(tx core.App, userId string, day time.Time) (current, previous dayT
 	return current, previous, err
 }
 
+// The current time as PocketBase stores it in created and updated.
 const nowText = "strftime('%Y-%m-%d %H:%M:%fZ', 'now')"
 
 func writeDay(tx core.App, userId string, day time.Time, d *dayTotals) error {
-	params := dbx.Params{"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout)}
+	params := dbx.Params{"id": core.GenerateDefaultRandomId(), "u": userId, "d": day.Format(dayLayout)}
 	values := reflect.ValueOf(d).Elem()
 	slots := make([]string, len(dayColumns))
 	updates := make([]string, len(dayColumns))
@@ -288,7 +287,7 @@ func countRefusal(tx core.App, userId string, day time.Time, grantType string) e
 		"INSERT INTO reward_days (id, user_id, day, " + column + ", created, updated) " +
 			"VALUES ({:id}, {:u}, {:d}, 1, " + nowText + ", " + nowText + ") " +
 			"ON CONFLICT (user_id, day) DO UPDATE SET " + column + " = " + column + " + 1, updated = excluded.updated").
-		Bind(dbx.Params{"id": security.PseudorandomStringWithAlphabet(15, idAlphabet), "u": userId, "d": day.Format(dayLayout)}).
+		Bind(dbx.Params{"id": core.GenerateDefaultRandomId(), "u": userId, "d": day.Format(dayLayout)}).
 		Execute()
 	return err
 }
