@@ -221,8 +221,14 @@ func superuserCreate(e *core.RecordRequestEvent) error {
 	})
 }
 
+// addMilliSet is the SET clause that adds {:a} thousandths to a ZC column, rounded to the
+// thousandth so that float sums never drift.
+func addMilliSet(column string) string {
+	return column + " = ROUND(" + column + " * 1000 + {:a}) / 1000.0"
+}
+
 func addAccepted(tx core.App, userId string, amount int64) error {
-	_, err := tx.DB().NewQuery("UPDATE users SET reward_accepted = ROUND(reward_accepted * 1000 + {:a}) / 1000.0 WHERE id = {:u}").
+	_, err := tx.DB().NewQuery("UPDATE users SET " + addMilliSet("reward_accepted") + " WHERE id = {:u}").
 		Bind(dbx.Params{"a": amount, "u": userId}).Execute()
 	return err
 }

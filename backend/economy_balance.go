@@ -103,8 +103,7 @@ func balanceIncrement(e *core.RequestEvent) error {
 		Updated  string  `db:"updated"`
 	}
 	err = e.App.NonconcurrentDB().NewQuery(
-		"UPDATE users SET balance = ROUND(balance * 1000 + {:a}) / 1000.0, " +
-			"reward_credited = ROUND(reward_credited * 1000 + {:a}) / 1000.0, updated = " + nowText + " " +
+		"UPDATE users SET " + addMilliSet("balance") + ", " + addMilliSet("reward_credited") + ", updated = " + nowText + " " +
 			"WHERE id = {:id} AND ROUND(reward_credited * 1000) + {:a} <= ROUND(reward_accepted * 1000) " +
 			"RETURNING balance, reward_credited, updated").
 		Bind(dbx.Params{"a": amount, "id": id}).One(&applied)

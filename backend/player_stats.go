@@ -29,7 +29,8 @@ func registerPlayerStats(app core.App) {
 // insert. The earning rules save a reward only once they accepted it (a superuser's positive
 // one counts too, as it does in reward_accepted).
 func countAcceptedReward(e *core.RecordEvent) error {
-	update := statsUpdate(e.Record)
+	amount := toMilli(e.Record.GetFloat("amount"))
+	update := statsUpdate(e.Record, amount)
 	if update == "" {
 		return e.Next()
 	}
@@ -39,24 +40,22 @@ func countAcceptedReward(e *core.RecordEvent) error {
 			return err
 		}
 		_, err := tx.DB().NewQuery("UPDATE users SET " + update + " WHERE id = {:u}").
-			Bind(dbx.Params{"a": toMilli(e.Record.GetFloat("amount")), "u": e.Record.GetString("user_id")}).Execute()
+			Bind(dbx.Params{"a": amount, "u": e.Record.GetString("user_id")}).Execute()
 		return err
 	})
 }
 
-// statsUpdate is what a reward adds to its user's totals, as SQL over the amount in milli
-// ({:a}); "" when it adds nothing.
-func statsUpdate(record *core.Record) string {
-	if record.GetString("type") != rewardType || toMilli(record.GetFloat("amount")) <= 0 {
+// statsUpdate is what a reward of amount milli adds to its user's totals, as SQL over the
+// amount ({:a}); "" when it adds nothing.
+func statsUpdate(record *core.Record, amount int64) string {
+	if record.GetString("type") != rewardType || amount <= 0 {
 		return ""
 	}
-	var details struct {
-		GrantType string `json:"grantType"`
-	}
+	var details rewardDetails
 	_ = json.Unmarshal([]byte(record.GetString("details")), &details)
 	switch details.GrantType {
 	case "gameplay":
-		return gameplayAcceptedField + " = ROUND(" + gameplayAcceptedField + " * 1000 + {:a}) / 1000.0"
+		return addMilliSet(gameplayAcceptedField)
 	case "quest":
 		return questsAcceptedField + " = " + questsAcceptedField + " + 1"
 	}
