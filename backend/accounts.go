@@ -135,11 +135,7 @@ func (m *mailCooldown) allow(e *core.RequestEvent, kind, address string, next fu
 const maxPasswordBytes = 71
 
 func signUpPasswordLength(e *core.RequestEvent) error {
-	if e.Request.Method != http.MethodPost {
-		return e.Next()
-	}
-	path := e.Request.URL.Path
-	if path != "/api/collections/users/records" && path != "/api/collections/_pb_users_auth_/records" {
+	if _, ok := usersRecordsRoute(e, http.MethodPost, recordsRoute); !ok {
 		return e.Next()
 	}
 	info, err := e.RequestInfo()
@@ -152,4 +148,24 @@ func signUpPasswordLength(e *core.RequestEvent) error {
 		})
 	}
 	return e.Next()
+}
+
+// The records API's routes as PocketBase registers them.
+const (
+	recordsRoute = "/api/collections/{collection}/records"
+	recordRoute  = recordsRoute + "/{id}"
+)
+
+// usersRecordsRoute tells whether the request is the records API's route (the pattern
+// PocketBase matched) with this method on the users collection, whatever the path's spelling
+// of it: PocketBase resolves a collection by its id or its name in any case.
+func usersRecordsRoute(e *core.RequestEvent, method, route string) (*core.Collection, bool) {
+	if e.Request.Method != method || !strings.HasSuffix(e.Request.Pattern, route) {
+		return nil, false
+	}
+	collection, err := e.App.FindCachedCollectionByNameOrId(e.Request.PathValue("collection"))
+	if err != nil || collection.Name != "users" {
+		return nil, false
+	}
+	return collection, true
 }

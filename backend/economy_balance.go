@@ -8,7 +8,6 @@ import (
 	"errors"
 	"math"
 	"net/http"
-	"strings"
 
 	"github.com/pocketbase/dbx"
 	validation "github.com/pocketbase/ozzo-validation/v4"
@@ -50,23 +49,10 @@ func userUpdate(e *core.RecordRequestEvent) error {
 	})
 }
 
-// isRecordUpdate tells whether the request is the records API's update of a users record:
-// the route PocketBase matched and the collection it resolves, whatever the path's spelling.
-func isUserRecordUpdate(e *core.RequestEvent) (*core.Collection, bool) {
-	if e.Request.Method != http.MethodPatch || !strings.HasSuffix(e.Request.Pattern, "/api/collections/{collection}/records/{id}") {
-		return nil, false
-	}
-	collection, err := e.App.FindCachedCollectionByNameOrId(e.Request.PathValue("collection"))
-	if err != nil || collection.Name != "users" {
-		return nil, false
-	}
-	return collection, true
-}
-
 // balanceIncrement: router middleware. Everything but a user's own balance+ goes on to
 // PocketBase, whose update rule refuses any other change of the guarded fields.
 func balanceIncrement(e *core.RequestEvent) error {
-	users, ok := isUserRecordUpdate(e)
+	users, ok := usersRecordsRoute(e, http.MethodPatch, recordRoute)
 	if !ok {
 		return e.Next()
 	}

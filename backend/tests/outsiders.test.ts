@@ -214,6 +214,16 @@ describe("usernames", () => {
     expect(e.response.data.username?.code).toBe(code);
   });
 
+  // The SDK spells the collection in lower case; PocketBase resolves any case and its id.
+  it.each(["users", "USERS", "_pb_users_auth_"])("an overlong password sent to /api/collections/%s gets the password's own error", async (name) => {
+    const email = `long${name.length}${Math.random().toString(36).slice(2, 8)}@example.test`;
+    const password = "x".repeat(80);
+    const body = { username: `long_${email.slice(0, 10)}`, email, password, passwordConfirm: password };
+    const res = await fetch(`${service.url}/api/collections/${name}/records`, json(body));
+    expect(res.status).toBe(400);
+    expect((await res.json()).data.password?.code).toBe("validation_max_text_constraint");
+  });
+
   it("are kept normalised, and sign-in by username ignores case", async () => {
     const made = await signUp("  ｐｅｔｅｒ_ＯＵＴ ");
     expect(made.username).toBe("peter_OUT");
