@@ -3,7 +3,7 @@
 // play checks (pace, quest conditions, streak, days) are in economy.test.ts.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import PocketBase, { type RecordModel } from "pocketbase";
-import { client, failure, newUser, reward, start, waitFor, type SignedIn } from "./helpers";
+import { client, failure, newUser, reward, start, superuserClient, waitFor, type SignedIn } from "./helpers";
 import { giveBalance, type RunningService } from "../../testkit/service";
 
 let service: RunningService;
@@ -11,8 +11,7 @@ let admin: PocketBase;
 
 beforeAll(async () => {
   service = await start({ env: { ZEPHION_REWARD_PLAY_CHECKS: "off" } });
-  admin = client(service);
-  await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  admin = await superuserClient(service);
 });
 afterAll(() => service?.stop());
 

@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import PocketBase, { ClientResponseError } from "pocketbase";
-import { client, failure, newUser, reward, start, type SignedIn } from "./helpers";
+import { failure, newUser, reward, start, superuserClient, type SignedIn } from "./helpers";
 import type { RunningService } from "../../testkit/service";
 
 let paced: RunningService;
@@ -13,8 +13,7 @@ let relaxed: RunningService;
 const admins = new Map<RunningService, PocketBase>();
 
 async function superuser(service: RunningService): Promise<PocketBase> {
-  const pb = client(service);
-  await pb.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  const pb = await superuserClient(service);
   admins.set(service, pb);
   return pb;
 }

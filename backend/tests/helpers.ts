@@ -18,6 +18,13 @@ export function client(service: RunningService): PocketBase {
   return pb;
 }
 
+// A client signed in as the service's superuser, for set-up the access rules forbid to users.
+export async function superuserClient(service: RunningService): Promise<PocketBase> {
+  const pb = client(service);
+  await pb.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  return pb;
+}
+
 let counter = 0;
 
 export interface SignedIn {

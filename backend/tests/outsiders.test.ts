@@ -2,7 +2,7 @@
 // built to answer it, and friend search still working for a signed-in player and a guest.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import PocketBase from "pocketbase";
-import { client, failure, newUser, start, waitFor, type SignedIn } from "./helpers";
+import { client, failure, newUser, start, superuserClient, waitFor, type SignedIn } from "./helpers";
 import { startMailSink, type MailSink } from "./smtp";
 import type { RunningService } from "../../testkit/service";
 
@@ -13,8 +13,7 @@ let bob: SignedIn;
 
 beforeAll(async () => {
   service = await start();
-  admin = client(service);
-  await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  admin = await superuserClient(service);
   alice = await newUser(service, "alice_out");
   bob = await newUser(service, "bob_out");
   await admin.collection("users").update(alice.user.id, { balance: 42, balance_store_cashback: 3, role: ["vip"], verified: true });
@@ -305,8 +304,7 @@ describe("the default limits", () => {
   beforeAll(async () => {
     limited = await start({ rateLimits: true });
     sink = await startMailSink();
-    limitedAdmin = client(limited);
-    await limitedAdmin.collection("_superusers").authWithPassword(limited.admin.email, limited.admin.password);
+    limitedAdmin = await superuserClient(limited);
     await limitedAdmin.settings.update({
       trustedProxy: { headers: ["X-Forwarded-For"] },
       meta: { senderAddress: "noreply@zephion.test", senderName: "Zephion" },

@@ -3,7 +3,7 @@
 import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import PocketBase, { type RecordModel } from "pocketbase";
-import { client, failure, newUser, reward, start, type SignedIn } from "./helpers";
+import { client, failure, newUser, reward, start, superuserClient, type SignedIn } from "./helpers";
 import { backendBinary, type RunningService } from "../../testkit/service";
 
 let service: RunningService;
@@ -25,8 +25,7 @@ const earned = { play_minutes: 6, quests_completed: 2, zc_earned: 0.67 };
 
 beforeAll(async () => {
   service = await start();
-  admin = client(service);
-  await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+  admin = await superuserClient(service);
   alice = await newUser(service, "alice_stats");
   bob = await newUser(service, "bob_stats");
 });

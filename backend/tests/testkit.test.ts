@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { backendBinary } from "../../testkit/service";
-import { client, newUser, start } from "./helpers";
+import { client, newUser, start, superuserClient } from "./helpers";
 
 describe("backend data folders", () => {
   it("removes folders of ended test processes and keeps those of live ones", async () => {
@@ -33,8 +33,7 @@ describe("instances", () => {
   it("come up with the whole schema, keep their data across a restart on the same port", async () => {
     const service = await start();
     try {
-      const admin = client(service);
-      await admin.collection("_superusers").authWithPassword(service.admin.email, service.admin.password);
+      const admin = await superuserClient(service);
       const names = (await admin.collections.getFullList()).map((c) => c.name);
       for (const n of ["users", "wallet_transactions", "desktop_reward_grants", "discord_accounts", "notifications", "_externalAuths"]) {
         expect(names).toContain(n);
