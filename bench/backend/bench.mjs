@@ -113,6 +113,10 @@ const grant = (p, grantType, amount, reason) => ({
   details: { grantType, reason, platform: "desktop", day: today },
 });
 
+// A create of one gameplay hundredth on the collection, answered by its status.
+const createGrant = (server, collection, p) =>
+  server.call("POST", `/api/collections/${collection}/records`, p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
+
 let shown = 0;
 async function rewardPair(server, p, grantType = "gameplay", amount = 0.01, reason = "Bench Active Playtime") {
   const created = await server.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, grantType, amount, reason));
@@ -163,25 +167,16 @@ async function throughput() {
   if (plain.status !== 200) throw new Error(plain.body);
   const pairs = quick ? 1200 : 4800;
   const players = await addPlayers(s, pairs / 60);
-  const plainRun = await closedLoop(8, pairs, (i) => {
-    const p = players[i % players.length];
-    return s.call("POST", "/api/collections/bench_plain/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
-  });
+  const plainRun = await closedLoop(8, pairs, (i) => createGrant(s, "bench_plain", players[i % players.length]));
   const rewardRun = await closedLoop(8, pairs, (i) => rewardPair(s, players[i % players.length]));
   if (process.env.BENCH_DEBUG) {
     const more = await addPlayers(s, pairs / 60, "q");
-    const c = await closedLoop(8, pairs, (i) => {
-      const p = more[i % more.length];
-      return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
-    });
+    const c = await closedLoop(8, pairs, (i) => createGrant(s, "wallet_transactions", more[i % more.length]));
     const b = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { "balance+": 0.01 }).then((r) => r.status));
     const n = await closedLoop(8, pairs, (i) => s.call("PATCH", `/api/collections/users/records/${more[i % more.length].id}`, more[i % more.length].token, { name: "x" + i }).then((r) => r.status));
     console.log(`accepted create only ${fmt(c.perSecond)}/s (${c.failed} failed), balance+ only ${fmt(b.perSecond)}/s (${b.failed} failed), name update ${fmt(n.perSecond)}/s`);
   }
-  const rewardOnly = await closedLoop(8, pairs / 4, (i) => {
-    const p = players[i % players.length];
-    return s.call("POST", "/api/collections/wallet_transactions/records", p.token, grant(p, "gameplay", 0.01, "x")).then((r) => r.status);
-  });
+  const rewardOnly = await closedLoop(8, pairs / 4, (i) => createGrant(s, "wallet_transactions", players[i % players.length]));
   report(`plain create (no hook), 8 clients: ${fmt(plainRun.perSecond)}/s`);
   report(
     `accepted reward create + balance+, 8 clients: ${fmt(rewardRun.perSecond)} pairs/s = ${fmt(rewardRun.perSecond / plainRun.perSecond, 2)} x plain (target >= 0.8)${rewardRun.failed ? `, ${rewardRun.failed} refused` : ""}`,
@@ -212,8 +207,7 @@ async function fullDay() {
 
   const full = await startServer("full", { env: { ZEPHION_REWARD_PLAY_CHECKS: "off" } });
   const players = await addPlayers(full, 10);
-  const others = await addPlayers(full, 3400, "o");
-  void others;
+  await addPlayers(full, 3400, "o"); // the owners of today's other grants below
   const now = new Date().toISOString().replace("T", " ");
   const old = new Date(Date.now() - 30 * 86_400_000).toISOString().replace("T", " ");
   // 200,000 accepted grants today across other players, 20,000 old rewards of the measured
