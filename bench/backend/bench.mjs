@@ -354,7 +354,7 @@ async function subscribers(s, n, token, recordId) {
     if (r.status !== 204) throw new Error(r.body);
     sources.push(es);
   }
-  // A balance change reaches every subscriber.
+  // Memory is read once the subscriptions have settled.
   await new Promise((r) => setTimeout(r, 1000));
   const after = s.rssMb();
   for (const es of sources) es.close();
