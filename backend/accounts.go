@@ -35,18 +35,14 @@ func registerAccounts(app core.App) {
 	app.OnRealtimeSubscribeRequest().BindFunc(subscriptionGuard)
 	app.OnRealtimeConnectRequest().BindFunc(caps.onConnect)
 
-	app.OnRecordCreate("users").BindFunc(func(e *core.RecordEvent) error {
+	usernames := func(e *core.RecordEvent) error {
 		if err := prepareUsername(e.App, e.Record); err != nil {
 			return err
 		}
 		return e.Next()
-	})
-	app.OnRecordUpdate("users").BindFunc(func(e *core.RecordEvent) error {
-		if err := prepareUsername(e.App, e.Record); err != nil {
-			return err
-		}
-		return e.Next()
-	})
+	}
+	app.OnRecordCreate("users").BindFunc(usernames)
+	app.OnRecordUpdate("users").BindFunc(usernames)
 	app.OnRecordAuthWithPasswordRequest("users").BindFunc(signIns.withPassword)
 
 	app.OnRecordCreateRequest("notifications").BindFunc(friendRequestCreate(limiter))
