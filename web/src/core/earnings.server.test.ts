@@ -6,7 +6,7 @@ import { createServer, type AddressInfo, type Socket } from "node:net";
 import { join } from "node:path";
 import { describe, expect, it, vi } from "vitest";
 import { createAccountState } from "./account";
-import { isAuthValid } from "./backend";
+import { isAuthValid, READ_TIMEOUT_MS, subscribeToNotifications, subscribeToUser } from "./backend";
 import { startSessionKeeper } from "./sessionKeeper";
 import { utcDateOf } from "./days";
 import { flushOutbox, readOutbox } from "./grantOutbox";
@@ -191,6 +191,30 @@ describe("a backend that accepts connections and never answers", () => {
       expect(lifetime).toBe(2.5);
       expect(refreshed).toMatchObject({ id: "player0000000001", zephiCoins: 1 });
     } finally {
+      for (const socket of sockets) socket.destroy();
+      silent.close();
+      pointAt(core.service.url);
+    }
+  });
+
+  it("waits on for a realtime subscription past the read timeout: one given up on would be made later and never released", async () => {
+    const sockets: Socket[] = [];
+    const silent = createServer((socket) => sockets.push(socket));
+    await new Promise<void>((resolve) => silent.listen(0, "127.0.0.1", resolve));
+    pointAt(`http://127.0.0.1:${(silent.address() as AddressInfo).port}`);
+    try {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const outcomes: string[] = [];
+      for (const made of [subscribeToUser("player0000000001", () => {}), subscribeToNotifications("player0000000001", () => {})]) {
+        made.then(
+          () => outcomes.push("made"),
+          () => outcomes.push("given up"),
+        );
+      }
+      await vi.advanceTimersByTimeAsync(READ_TIMEOUT_MS + 1000);
+      expect(outcomes).toEqual([]);
+    } finally {
+      vi.useRealTimers();
       for (const socket of sockets) socket.destroy();
       silent.close();
       pointAt(core.service.url);
