@@ -192,10 +192,6 @@ export function authRefresh(): Promise<AuthResult> {
   });
 }
 
-export function getUser(id: string): Promise<ServerUser> {
-  return call(async () => (await backendClient().collection(USERS).getOne(id)) as ServerUser);
-}
-
 export interface NewUser {
   username: string;
   email: string;
