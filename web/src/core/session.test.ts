@@ -57,6 +57,18 @@ describe("device id and guest", () => {
     }
   });
 
+  it("reading a stored guest that needs no change writes nothing and logs nothing", () => {
+    saveSession({ ...guestUser(), zephiCoins: 0 });
+    getCurrentUser();
+    const logged = logger.getLogs().length;
+    const written = vi.spyOn(Storage.prototype, "setItem");
+    for (let i = 0; i < 3; i++) expect(getCurrentUser()).toMatchObject({ id: "guest", avatar: GUEST_AVATAR });
+    const writes = written.mock.calls.length;
+    written.mockRestore();
+    expect(writes).toBe(0);
+    expect(logger.getLogs().length).toBe(logged);
+  });
+
   it("a stored guest keeps its balance only while the local transaction list is not empty", () => {
     saveSession({ ...guestUser(), zephiCoins: 0.3, lifetimeEarned: 0.5 });
     localStorage.setItem("zephi_local_transactions", JSON.stringify([{ title: "Gameplay", amount: 0.3 }]));
