@@ -2,8 +2,9 @@
 // minutes over every day. The day tally lives apart from the recent-activity lists, which
 // keep only their 30 newest entries (a day of play alone credits about 60 times).
 import { listDesktopRewardsSince, type DesktopRewardRecord } from "./backend";
+import { utcDateOf } from "./days";
 import { isServerUser } from "./session";
-import { STORAGE_KEYS, storage } from "./storageKeys";
+import { keyOwner, STORAGE_KEYS, storage } from "./storageKeys";
 
 export const CHART_DAYS = 14;
 /** Days older than this fall out of the tally. */
@@ -62,14 +63,10 @@ export function earningKind(grantType: string): EarningKind | null {
   }
 }
 
-export function utcDay(moment: Date): string {
-  return moment.toISOString().slice(0, 10);
-}
-
 /** The last `count` UTC days up to and including today's, oldest first. */
 export function lastUtcDays(now: Date, count = CHART_DAYS): string[] {
   const today = Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
-  return Array.from({ length: count }, (_, i) => utcDay(new Date(today - (count - 1 - i) * DAY_MS)));
+  return Array.from({ length: count }, (_, i) => utcDateOf(new Date(today - (count - 1 - i) * DAY_MS)));
 }
 
 const toMilli = (amount: number): number => (Number.isFinite(amount) ? Math.round(amount * 1000) : 0);
@@ -113,7 +110,7 @@ function parseTally(text: string | null | undefined): ActivityTally {
 }
 
 function tallyKey(userId: string): string {
-  return STORAGE_KEYS.dailyActivityPrefix + (userId || "guest");
+  return STORAGE_KEYS.dailyActivityPrefix + keyOwner(userId);
 }
 
 export function readTally(userId: string): ActivityTally {
@@ -124,7 +121,7 @@ function updateTally(userId: string, now: Date, change: (day: DayTally) => void)
   const store = storage();
   if (!store) return;
   const tally = readTally(userId);
-  const today = utcDay(now);
+  const today = utcDateOf(now);
   const day = tally[today] ?? { zcMilli: {}, minutes: {} };
   change(day);
   tally[today] = day;
@@ -200,7 +197,7 @@ export function tallyFromServer(records: readonly DesktopRewardRecord[]): Activi
     const milli = toMilli(positive(record.amount));
     const created = new Date(String(record.created ?? "").trim().replace(/^(\d{4}-\d{2}-\d{2}) /, "$1T"));
     if (kind === null || milli <= 0 || Number.isNaN(created.getTime())) continue;
-    const day = (out[utcDay(created)] ??= { zcMilli: {}, minutes: {} });
+    const day = (out[utcDateOf(created)] ??= { zcMilli: {}, minutes: {} });
     day.zcMilli[kind] = (day.zcMilli[kind] ?? 0) + milli;
   }
   return out;

@@ -103,6 +103,11 @@ async function call<T>(op: () => Promise<T>, timeoutMs: number | null = READ_TIM
   }
 }
 
+// A subscription given up on would still be made, and never released: it is waited for.
+function subscription(op: () => Promise<() => Promise<void>>): Promise<() => Promise<void>> {
+  return call(op, null);
+}
+
 let client: PocketBase | undefined;
 
 /** Created on first use with the API base URL the host hands the page. */
@@ -187,10 +192,6 @@ export function authRefresh(): Promise<AuthResult> {
   });
 }
 
-export function getUser(id: string): Promise<ServerUser> {
-  return call(async () => (await backendClient().collection(USERS).getOne(id)) as ServerUser);
-}
-
 export interface NewUser {
   username: string;
   email: string;
@@ -248,12 +249,10 @@ export interface UserEvent {
 
 /** Realtime changes of one `users` record; resolves to the release operation. */
 export function subscribeToUser(id: string, handler: (event: UserEvent) => void): Promise<() => Promise<void>> {
-  return call(() =>
+  return subscription(() =>
     backendClient()
       .collection(USERS)
       .subscribe(id, (e) => handler({ action: e.action, record: e.record as ServerUser | undefined })),
-    // A subscription given up on would still be made, and never released.
-    null,
   );
 }
 
@@ -394,7 +393,7 @@ export function subscribeToNotifications(
   userId: string,
   handler: (notification: IncomingNotification) => void,
 ): Promise<() => Promise<void>> {
-  return call(() =>
+  return subscription(() =>
     backendClient()
       .collection("notifications")
       .subscribe("*", (e) => {

@@ -6,7 +6,7 @@ import { createServer, type AddressInfo, type Socket } from "node:net";
 import { join } from "node:path";
 import { describe, expect, it, vi } from "vitest";
 import { createAccountState } from "./account";
-import { isAuthValid } from "./backend";
+import { isAuthValid, READ_TIMEOUT_MS, subscribeToNotifications, subscribeToUser } from "./backend";
 import { startSessionKeeper } from "./sessionKeeper";
 import { utcDateOf } from "./days";
 import { flushOutbox, readOutbox } from "./grantOutbox";
@@ -171,12 +171,24 @@ describe("session renewals", () => {
 });
 
 describe("a backend that accepts connections and never answers", () => {
-  it("gives up within seconds: the history falls back to the local list, the lifetime to the stored figure", async () => {
+  // The page points at a server that takes every connection and never says a word.
+  async function withSilentBackend(body: () => Promise<void>): Promise<void> {
     const sockets: Socket[] = [];
     const silent = createServer((socket) => sockets.push(socket));
     await new Promise<void>((resolve) => silent.listen(0, "127.0.0.1", resolve));
     pointAt(`http://127.0.0.1:${(silent.address() as AddressInfo).port}`);
     try {
+      await body();
+    } finally {
+      vi.useRealTimers();
+      for (const socket of sockets) socket.destroy();
+      silent.close();
+      pointAt(core.service.url);
+    }
+  }
+
+  it("gives up within seconds: the history falls back to the local list, the lifetime to the stored figure", () =>
+    withSilentBackend(async () => {
       holdSession("player0000000001", { username: "silent", balance: 1 });
       addLocalTransaction("Daily Quest: Warmup (Play 15 mins)", "earn", 0.08, "player0000000001");
       localStorage.setItem(LIFETIME_PREFIX + "player0000000001", "2.5");
@@ -190,10 +202,19 @@ describe("a backend that accepts connections and never answers", () => {
       expect(history.map((e) => e.title)).toEqual(["Daily Quest: Warmup (Play 15 mins)"]);
       expect(lifetime).toBe(2.5);
       expect(refreshed).toMatchObject({ id: "player0000000001", zephiCoins: 1 });
-    } finally {
-      for (const socket of sockets) socket.destroy();
-      silent.close();
-      pointAt(core.service.url);
-    }
-  });
+    }));
+
+  it("waits on for a realtime subscription past the read timeout: one given up on would be made later and never released", () =>
+    withSilentBackend(async () => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const outcomes: string[] = [];
+      for (const made of [subscribeToUser("player0000000001", () => {}), subscribeToNotifications("player0000000001", () => {})]) {
+        made.then(
+          () => outcomes.push("made"),
+          () => outcomes.push("given up"),
+        );
+      }
+      await vi.advanceTimersByTimeAsync(READ_TIMEOUT_MS + 1000);
+      expect(outcomes).toEqual([]);
+    }));
 });

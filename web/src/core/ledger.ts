@@ -4,7 +4,7 @@ import { authRecord, listPositiveWalletAmounts, listRewardGrants, type RewardGra
 import { todayUtc } from "./days";
 import { flushOutbox, recordGrant } from "./grantOutbox";
 import { getCurrentUser, isServerUser, isSignedIn, saveSession, type UserRecord } from "./session";
-import { emit } from "./events";
+import { emit, type UiEvents } from "./events";
 import { adoptLegacy, keyOwner, STORAGE_KEYS } from "./storageKeys";
 import {
   grantValueMilli,
@@ -19,15 +19,7 @@ import {
 import { en } from "../i18n/en";
 import { finiteOr0, textOf } from "./values";
 
-export interface RewardGrantedDetail {
-  userId: string;
-  amount: number;
-  grantType: string;
-  /** As the caller passed it; absent when it passed none. */
-  reason?: string;
-  nextCoins: number;
-  nextLifetime: number;
-}
+export type RewardGrantedDetail = UiEvents["zephi_reward_granted"];
 
 export const SPONSOR_CLIP_REWARD = zcOf(grantValueMilli("ad"));
 

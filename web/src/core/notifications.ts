@@ -2,6 +2,7 @@
 // to claim), one summary of ZC per play session, the streak waiting in the evening. The host
 // shows them through the desktop's notification service; a click opens the screen concerned.
 import { subscribeToNotifications, type IncomingNotification } from "./backend";
+import { utcDateOf } from "./days";
 import { listen } from "./events";
 import { hostBridge, type Unlisten } from "./host";
 import type { PlaySessionRecord } from "./play";
@@ -74,7 +75,7 @@ export function sessionSummary(session: PlaySessionRecord): DesktopNotice | unde
 
 /** Whether the evening reminder is due now for a user who has not claimed today. */
 export function streakReminderDue(now: Date, canClaimToday: boolean, remindedOn: string | null): boolean {
-  const today = now.toISOString().slice(0, 10);
+  const today = utcDateOf(now);
   return canClaimToday && now.getHours() >= STREAK_REMINDER_HOUR && remindedOn !== today;
 }
 
@@ -88,7 +89,7 @@ async function checkStreak(userId: string): Promise<void> {
     body: t("notify.streakBody", { day: String(status.streakCount) }),
     screen: "rewards",
   });
-  if (sent) localStorage.setItem(key, now.toISOString().slice(0, 10));
+  if (sent) localStorage.setItem(key, utcDateOf(now));
 }
 
 /** The desktop line for a friend request that reached the user's account. */

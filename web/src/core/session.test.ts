@@ -19,12 +19,10 @@ import {
   toUserRecord,
   type UserRecord,
 } from "./session";
+import { unsignedToken } from "../testing/rewardsTestSupport";
 
 // The client's validity test only decodes the payload; a test token needs no signature.
-function unsignedToken(exp: number): string {
-  const b64 = (o: object) => btoa(JSON.stringify(o)).replace(/=+$/, "");
-  return `${b64({ alg: "HS256", typ: "JWT" })}.${b64({ collectionId: "_pb_users_auth_", exp, id: "u1", type: "auth", refreshable: true })}.sig`;
-}
+const userToken = (exp: number) => unsignedToken({ id: "u1", exp, refreshable: true });
 const inOneHour = () => Math.floor(Date.now() / 1000) + 3600;
 
 beforeEach(() => {
@@ -57,6 +55,18 @@ describe("device id and guest", () => {
     }
   });
 
+  it("reading a stored guest that needs no change writes nothing and logs nothing", () => {
+    saveSession({ ...guestUser(), zephiCoins: 0 });
+    getCurrentUser();
+    const logged = logger.getLogs().length;
+    const written = vi.spyOn(Storage.prototype, "setItem");
+    for (let i = 0; i < 3; i++) expect(getCurrentUser()).toMatchObject({ id: "guest", avatar: GUEST_AVATAR });
+    const writes = written.mock.calls.length;
+    written.mockRestore();
+    expect(writes).toBe(0);
+    expect(logger.getLogs().length).toBe(logged);
+  });
+
   it("a stored guest keeps its balance only while the local transaction list is not empty", () => {
     saveSession({ ...guestUser(), zephiCoins: 0.3, lifetimeEarned: 0.5 });
     localStorage.setItem("zephi_local_transactions", JSON.stringify([{ title: "Gameplay", amount: 0.3 }]));
@@ -70,7 +80,7 @@ describe("device id and guest", () => {
     saveSession({ ...guestUser(), id: "abc", isPlatformAuth: true, zephiCoins: 9 });
     expect(getCurrentUser()).toMatchObject({ id: "abc", zephiCoins: 9 });
     expect(sessionLapsed(getCurrentUser())).toBe(true);
-    saveAuth(unsignedToken(Math.floor(Date.now() / 1000) - 10), { id: "abc", balance: 7 });
+    saveAuth(userToken(Math.floor(Date.now() / 1000) - 10), { id: "abc", balance: 7 });
     // The server's last record is still the better copy of the balance.
     expect(getCurrentUser()).toMatchObject({ id: "abc", zephiCoins: 7, isPlatformAuth: true });
     expect(sessionLapsed(getCurrentUser())).toBe(true);
@@ -91,7 +101,7 @@ describe("device id and guest", () => {
   });
 
   it("a signed-in user comes from the auth record, with the favourites pinned on this PC", () => {
-    saveAuth(unsignedToken(inOneHour()), { id: "u1", username: "neo", email: "neo@zephion.test", balance: 3 });
+    saveAuth(userToken(inOneHour()), { id: "u1", username: "neo", email: "neo@zephion.test", balance: 3 });
     const user = getCurrentUser();
     expect(user).toMatchObject({ id: "u1", username: "neo", zephiCoins: 3, isPlatformAuth: true });
     expect(sessionLapsed(user)).toBe(false);

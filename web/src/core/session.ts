@@ -221,7 +221,8 @@ export function getCurrentUser(): UserRecord {
         if (avatar.trim() === "" || avatar === "/logo.png" || avatar.includes("seed=guest")) user.avatar = GUEST_AVATAR;
         const favoriteGames = storedFavorites(GUEST_ID);
         if (favoriteGames) user.favoriteGames = favoriteGames;
-        saveSession(user);
+        // Every read of the guest comes here: only a copy that changed is written (and logged).
+        if (JSON.stringify(user) !== raw) saveSession(user);
         return user;
       }
     }

@@ -30,14 +30,16 @@ export function localTransactions(userId = getCurrentUser().id): TransactionEntr
   return JSON.parse(localStorage.getItem(localTransactionsKey(userId)) ?? "[]") as TransactionEntry[];
 }
 
-/** The client holds an unexpired token for `userId` (unsigned: the client only decodes it). */
-export function holdSession(userId: string, record: Record<string, unknown> = {}): void {
+/** A users token with these claims, unsigned: the client only decodes the payload. */
+export function unsignedToken(claims: { id: string; exp: number; refreshable?: boolean }): string {
   const b64 = (o: object) => btoa(JSON.stringify(o)).replace(/=+$/, "");
+  return `${b64({ alg: "HS256", typ: "JWT" })}.${b64({ collectionId: "_pb_users_auth_", type: "auth", ...claims })}.sig`;
+}
+
+/** The client holds an unexpired token for `userId`. */
+export function holdSession(userId: string, record: Record<string, unknown> = {}): void {
   const exp = Math.floor(Date.now() / 1000) + 3600;
-  saveAuth(`${b64({ alg: "HS256", typ: "JWT" })}.${b64({ collectionId: "_pb_users_auth_", exp, id: userId, type: "auth" })}.sig`, {
-    id: userId,
-    ...record,
-  });
+  saveAuth(unsignedToken({ id: userId, exp }), { id: userId, ...record });
 }
 
 export type CommandHandler = (args: unknown) => unknown;
