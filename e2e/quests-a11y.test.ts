@@ -34,6 +34,9 @@ describe("accessibility", () => {
       expect(await until(() => exists(app.driver, '[data-quest-action="claim"]'), 5000)).toBe(true);
       expect(await violations(`quests-${theme}`, "[data-tab-view]")).toEqual([]);
       expect(await violations(`panel-${theme}`, "[data-right-panel]")).toEqual([]);
+      // axe leaves text outside the viewport unmeasured: the panel's lower cards again, scrolled in.
+      await app.driver.executeScript(`const s = document.querySelector("[data-right-panel] .zc-scroll"); s.scrollTop = s.scrollHeight;`);
+      expect(await violations(`panel-scrolled-${theme}`, "[data-right-panel]")).toEqual([]);
       await tab("rewards");
       expect(await until(() => exists(app.driver, '[data-history-state="list"]'), 10_000)).toBe(true);
       expect(await violations(`rewards-${theme}`, "[data-tab-view]")).toEqual([]);

@@ -418,6 +418,7 @@ export const ar = {
   "hud.sessionEarned": "أرباح الجلسة",
   "hud.earned": "+{amount} ZC",
   "hud.dailyCap": "الحدّ اليومي للعب",
+  "hud.liveMatch": "المباراة المباشرة",
   "hud.toggle": "إظهار/إخفاء:",
   "hud.standby": "Zephion في وضع الاستعداد",
   "tabs.onItsWay": "هذه الشاشة في الطريق.",

@@ -407,6 +407,7 @@ export const en = {
   "hud.sessionEarned": "Session Earned",
   "hud.earned": "+{amount} ZC",
   "hud.dailyCap": "Daily Play Cap",
+  "hud.liveMatch": "Live Match",
   "hud.toggle": "Toggle:",
   "hud.standby": "Zephion Standby",
   "tabs.onItsWay": "This screen is on its way.",

@@ -7,6 +7,7 @@ import type { RunningService } from "../../../../testkit/service";
 import { freshPage, startCoreService } from "../../testing/serverSupport";
 import { useDomRoot } from "../../testing/domRoot";
 import { FriendsDialog } from "./FriendsDialog";
+import { q, search } from "./friendsTestSupport";
 
 const dom = useDomRoot();
 let service: RunningService;
@@ -49,7 +50,6 @@ beforeEach(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
 });
 
-const q = <T extends HTMLElement = HTMLElement>(s: string) => document.querySelector<T>(s);
 const rowText = (selector: string) => [...document.querySelectorAll(selector)].map((e) => e.textContent);
 
 /** Waits for `check` to hold, letting the server's answers land inside act as React wants. */
@@ -60,21 +60,16 @@ function settled(check: () => void) {
   });
 }
 
-async function search(text: string) {
-  const input = q<HTMLInputElement>("[data-friends-query]")!;
-  await act(async () => {
-    const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-    set.call(input, text);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  });
-  await act(async () => q<HTMLButtonElement>("[data-friends-search]")!.click());
+/** A search, once its results show. */
+async function searchShown(text: string) {
+  await search(text);
   await vi.waitFor(() => expect(q("[data-friends-results]")).not.toBeNull());
 }
 
 describe("a player's figures in the friends dialog", () => {
   it("are shown in search results for a player who shows them, and nothing for one who does not", async () => {
     act(() => dom.root.render(<FriendsDialog open onClose={() => {}} />));
-    await search(tag);
+    await searchShown(tag);
     expect(rowText("[data-player-id]")).toEqual([
       `${tag}boSend Request`,
       `${tag}ana1 h played · 1 quest · 4.70 ZC earnedSend Request`,

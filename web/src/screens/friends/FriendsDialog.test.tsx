@@ -2,6 +2,7 @@ import { act } from "react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useDomRoot } from "../../testing/domRoot";
 import { FriendsDialog } from "./FriendsDialog";
+import { q, search } from "./friendsTestSupport";
 
 const dom = useDomRoot();
 
@@ -14,21 +15,9 @@ beforeEach(() => {
   localStorage.clear();
 });
 
-const q = <T extends HTMLElement = HTMLElement>(s: string) => document.querySelector<T>(s);
-
 function render(open: boolean, onClose = vi.fn()) {
   act(() => dom.root.render(<FriendsDialog open={open} onClose={onClose} />));
   return onClose;
-}
-
-async function search(text: string) {
-  const input = q<HTMLInputElement>("[data-friends-query]")!;
-  await act(async () => {
-    const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-    set.call(input, text);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  });
-  await act(async () => q<HTMLButtonElement>("[data-friends-search]")!.click());
 }
 
 const ana = { id: "u1", username: "ana", avatar: "", status: "online" };

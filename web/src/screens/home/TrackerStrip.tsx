@@ -31,7 +31,7 @@ function ProfileCell({ user, onSponsorRequest, onSignInRequest }: Omit<TrackerSt
       </div>
       <div className="zc-strip-who">
         <div className="zc-strip-name-row">
-          <span className="zc-strip-name" data-profile-name>
+          <span className="zc-strip-name" title={user.username} data-profile-name>
             {user.username}
           </span>
           {signedIn && (

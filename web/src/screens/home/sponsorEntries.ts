@@ -2,7 +2,6 @@
 // the bundle, so the card never waits on the network.
 import { t } from "../../i18n/translate";
 
-
 export type SponsorId = "steelseries-nova" | "opera-gx" | "hyperx-cloud";
 
 export interface SponsorEntry {
@@ -14,49 +13,26 @@ export interface SponsorEntry {
   image: string;
 }
 
+// Texts are read when shown, in the language of the moment.
+const sponsor = (id: SponsorId, brand: string): SponsorEntry => ({
+  id,
+  brand,
+  get title() {
+    return t(`home.sponsor.${id}.title`);
+  },
+  get description() {
+    return t(`home.sponsor.${id}.description`);
+  },
+  get buttonText() {
+    return t(`home.sponsor.${id}.button`);
+  },
+  image: `/sponsors/${id}.svg`,
+});
+
 export const SPONSOR_ENTRIES: readonly SponsorEntry[] = [
-  {
-    id: "steelseries-nova",
-    brand: "SteelSeries",
-    get title() {
-      return t("home.sponsor.steelseries-nova.title");
-    },
-    get description() {
-      return t("home.sponsor.steelseries-nova.description");
-    },
-    get buttonText() {
-      return t("home.sponsor.steelseries-nova.button");
-    },
-    image: "/sponsors/steelseries-nova.svg",
-  },
-  {
-    id: "opera-gx",
-    brand: "Opera GX",
-    get title() {
-      return t("home.sponsor.opera-gx.title");
-    },
-    get description() {
-      return t("home.sponsor.opera-gx.description");
-    },
-    get buttonText() {
-      return t("home.sponsor.opera-gx.button");
-    },
-    image: "/sponsors/opera-gx.svg",
-  },
-  {
-    id: "hyperx-cloud",
-    brand: "HyperX",
-    get title() {
-      return t("home.sponsor.hyperx-cloud.title");
-    },
-    get description() {
-      return t("home.sponsor.hyperx-cloud.description");
-    },
-    get buttonText() {
-      return t("home.sponsor.hyperx-cloud.button");
-    },
-    image: "/sponsors/hyperx-cloud.svg",
-  },
+  sponsor("steelseries-nova", "SteelSeries"),
+  sponsor("opera-gx", "Opera GX"),
+  sponsor("hyperx-cloud", "HyperX"),
 ];
 
 export const SPONSOR_ROTATION_MS = 7000;

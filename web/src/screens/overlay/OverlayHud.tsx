@@ -60,7 +60,7 @@ function ShownHud({ onClose }: { onClose: () => void }) {
         </div>
         {league && (
           <div className="zc-hud-league" data-hud-league-box>
-            <div className="zc-hud-label">Live Match</div>
+            <div className="zc-hud-label">{t("hud.liveMatch")}</div>
             <div className="zc-hud-league-line" data-hud-league>
               {leagueLine(league)}
             </div>

@@ -1,9 +1,12 @@
 import { CircleCheck } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
-import { claimStreak, loadStreak, type StreakStatus } from "../../core/quests";
-import { listen } from "../../core/events";
+import { useCallback, useState } from "react";
+import { claimStreak, loadStreak } from "../../core/quests";
+import type { UiEventName } from "../../core/events";
+import { useReloaded } from "../shared/useReloaded";
 import { claimedText, createClaimGuard, streakClaimLabel } from "./streakClaim";
 import { t } from "../../i18n/translate";
+
+const RELOAD_ON: readonly UiEventName[] = ["zephi_streak_claimed", "zephi_balance_updated", "zephi_day_changed"];
 
 export interface StreakCardProps {
   userId: string;
@@ -12,33 +15,10 @@ export interface StreakCardProps {
 
 /** The seven-day streak: its days and today's claim. */
 export function StreakCard({ userId, balance }: StreakCardProps) {
-  const [status, setStatus] = useState<StreakStatus | null>(null);
+  const load = useCallback(() => loadStreak(userId), [userId]);
+  const [status, reload] = useReloaded(load, RELOAD_ON, balance);
   const [running, setRunning] = useState(false);
   const [guard] = useState(() => createClaimGuard(setRunning));
-  const alive = useRef(true);
-  const loadTicket = useRef(0);
-
-  const reload = useCallback(() => {
-    const ticket = ++loadTicket.current;
-    void loadStreak(userId).then((next) => {
-      if (alive.current && ticket === loadTicket.current) setStatus(next);
-    });
-  }, [userId]);
-
-  useEffect(() => {
-    alive.current = true;
-    reload();
-    const again = () => reload();
-    const offClaimed = listen("zephi_streak_claimed", again);
-    const offBalance = listen("zephi_balance_updated", again);
-    const offDay = listen("zephi_day_changed", again);
-    return () => {
-      alive.current = false;
-      offClaimed();
-      offBalance();
-      offDay();
-    };
-  }, [reload, balance]);
 
   const claim = () => {
     if (!status) return;

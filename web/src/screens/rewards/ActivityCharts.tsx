@@ -1,7 +1,7 @@
-import { useEffect, useRef, useState } from "react";
+import { useCallback } from "react";
 import { BarChart3 } from "lucide-react";
 import { loadActivityCharts, type ActivityCharts as Charts } from "../../core/activityDays";
-import { listen } from "../../core/events";
+import type { UiEventName } from "../../core/events";
 import {
   earningRows,
   earningSeries,
@@ -14,27 +14,14 @@ import {
 } from "./activityChartsLogic";
 import { t } from "../../i18n/translate";
 import { StackedDayChart } from "./StackedDayChart";
+import { useReloaded } from "../shared/useReloaded";
 
-// Loaded again after each credit and each ended session; only the newest load is shown.
+// Loaded again after each credit and each ended session.
+const RELOAD_ON: readonly UiEventName[] = ["zephi_reward_granted", "zephi_session_stopped"];
+
 function useActivityCharts(userId: string): Charts | null {
-  const [charts, setCharts] = useState<Charts | null>(null);
-  const latest = useRef(0);
-  useEffect(() => {
-    let gone = false;
-    const load = () => {
-      const ticket = ++latest.current;
-      void loadActivityCharts(userId).then((next) => {
-        if (!gone && ticket === latest.current) setCharts(next);
-      });
-    };
-    load();
-    const offs = [listen("zephi_reward_granted", load), listen("zephi_session_stopped", load)];
-    return () => {
-      gone = true;
-      offs.forEach((off) => off());
-    };
-  }, [userId]);
-  return charts;
+  const load = useCallback(() => loadActivityCharts(userId), [userId]);
+  return useReloaded(load, RELOAD_ON)[0];
 }
 
 /** ZC earned per UTC day by kind and minutes played per day by game, over the last 14 days. */

@@ -9,16 +9,17 @@ export interface GamePlaytime {
   trackedMinutes: number;
 }
 
-function recordedMinutes(gameId: string): number {
-  return loadSessionHistory()
-    .filter((entry) => entry.gameId === gameId)
-    .reduce((sum, entry) => sum + entry.minutes, 0);
+// Read once per change of the history, not once per game on every drawing.
+function recordedMinutesByGame(): Map<string, number> {
+  const out = new Map<string, number>();
+  for (const entry of loadSessionHistory()) out.set(entry.gameId, (out.get(entry.gameId) ?? 0) + entry.minutes);
+  return out;
 }
 
 /** Per game: what its launcher counted, and the minutes our own sessions tracked. */
 export function useGamePlaytime(): (gameId: string) => GamePlaytime {
   const [launchers, setLaunchers] = useState<Map<string, LauncherPlaytime>>(new Map());
-  const [, setTracked] = useState(0);
+  const [recorded, setRecorded] = useState(recordedMinutesByGame);
   useEffect(() => {
     let gone = false;
     void launcherPlaytime().then((entries) => {
@@ -29,9 +30,9 @@ export function useGamePlaytime(): (gameId: string) => GamePlaytime {
     };
   }, []);
   // Tracked time moves with every session that ends.
-  useEffect(() => listen("zephi_sessions_history_updated", () => setTracked((n) => n + 1)), []);
+  useEffect(() => listen("zephi_sessions_history_updated", () => setRecorded(recordedMinutesByGame())), []);
   return (gameId) => ({
     launcher: launchers.get(gameId) ?? null,
-    trackedMinutes: trackedMinutes(gameId, recordedMinutes(gameId)),
+    trackedMinutes: trackedMinutes(gameId, recorded.get(gameId) ?? 0),
   });
 }
