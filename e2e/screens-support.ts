@@ -293,8 +293,8 @@ export const todayUtc = () => new Date().toISOString().slice(0, 10);
 
 type QuestFlag = "play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed";
 
-/** Today's daily quests as the page stores them: none done unless `flags` says so. */
-export function questState(flags: Partial<Record<QuestFlag, boolean>> = {}): string {
+/** Today's daily quests as the page stores them: none done and no clip watched unless `flags` says so. */
+export function questState(flags: Partial<Record<QuestFlag, boolean>> & { adsWatchedToday?: number } = {}): string {
   return JSON.stringify({
     date: todayUtc(),
     play15: false,

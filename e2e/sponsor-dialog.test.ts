@@ -9,6 +9,7 @@ import {
   clickAt,
   exists,
   press,
+  questState,
   screenPoint,
   signUp,
   sleep,
@@ -53,18 +54,6 @@ async function serverView(account: TestAccount) {
     // Clip and quest credits only: a game another test runs on this machine may earn play time.
     credits: all.filter(([, type]) => type !== "gameplay").map(([amount, type]) => [amount, type]),
   };
-}
-
-function questState(adsWatchedToday: number, watchAd: boolean): string {
-  return JSON.stringify({
-    date: new Date().toISOString().slice(0, 10),
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd,
-    bonusPackClaimed: false,
-    adsWatchedToday,
-  });
 }
 
 describe("sponsor clip dialog", () => {
@@ -113,7 +102,7 @@ describe("sponsor clip dialog", () => {
 
   it("the fifth clip of the day is the last; then it only closes, crediting nothing", async () => {
     const account = await signUp(fx.service.url, "capper");
-    const a = await signedIn(account, { zephi_daily_quests_state: questState(4, true) });
+    const a = await signedIn(account, { zephi_daily_quests_state: questState({ watchAd: true, adsWatchedToday: 4 }) });
     await openClip(a);
     expect(await text(a.driver, "[data-sponsor-count]")).toBe("Ad 5 of 5 today");
     await waitReady(a);
