@@ -276,6 +276,18 @@ export async function signUp(serviceUrl: string, prefix = "player"): Promise<Tes
   return { id: record.id, username, email, password };
 }
 
+/** The account's user record and its wallet rows on the server, read as the account itself. */
+export async function serverWallet(serviceUrl: string, account: TestAccount, password = account.password) {
+  const { default: PocketBase, BaseAuthStore } = await import("pocketbase");
+  const pb = new PocketBase(serviceUrl, new BaseAuthStore());
+  await pb.collection("users").authWithPassword(account.email, password);
+  const user = await pb.collection("users").getOne(account.id);
+  const rows = await pb
+    .collection("wallet_transactions")
+    .getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
+  return { user, rows };
+}
+
 /** A new account (as `signUp`) holding `balance` on the server. */
 export async function newUser(service: RunningService, balance = 0, prefix = "player"): Promise<TestAccount> {
   const account = await signUp(service.url, prefix);

@@ -1,7 +1,6 @@
 // The sponsor clip dialog in the real program with the local service: the 15 s countdown that
 // cannot be cut short, the first clip's two credits on the server, one claim per press, and the
 // daily cap of five.
-import PocketBase from "pocketbase";
 import { describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { shot, useFixture } from "./fixture";
@@ -11,6 +10,7 @@ import {
   press,
   questState,
   screenPoint,
+  serverWallet,
   signUp,
   sleep,
   text,
@@ -40,12 +40,7 @@ const attrState = (a: RunningApp) =>
   a.driver.executeScript("return document.querySelector(arguments[0])?.dataset.state ?? null", dialog);
 
 async function serverView(account: TestAccount) {
-  const pb = new PocketBase(fx.service.url);
-  await pb.collection("users").authWithPassword(account.email, account.password);
-  const user = await pb.collection("users").getOne(account.id);
-  const txs = await pb
-    .collection("wallet_transactions")
-    .getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
+  const { user, rows: txs } = await serverWallet(fx.service.url, account);
   const all = txs.map((t) => [Number(t.amount), (t.details as { grantType?: string })?.grantType] as const);
   return {
     // What every credit together came to, and what they say the balance is.
