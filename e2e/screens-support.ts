@@ -9,6 +9,7 @@ import type { WebDriver } from "selenium-webdriver";
 import type { RunningApp } from "../testkit/app";
 import { giveBalance, type RunningService } from "../testkit/service";
 import { sleep, until } from "../testkit/wait";
+import { todayUtc } from "../web/src/core/days";
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -300,8 +301,6 @@ export async function signInAndOpen(driver: WebDriver, account: TestAccount, sto
   await signInFromPage(driver, account.email, account.password);
   await openMainView(driver, storage);
 }
-
-export const todayUtc = () => new Date().toISOString().slice(0, 10);
 
 type QuestFlag = "play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed";
 
