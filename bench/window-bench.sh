@@ -4,9 +4,9 @@
 #   bash bench/window-bench.sh NAME
 set -uo pipefail
 NAME=${1:?the benchmark folder under bench/}
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 ROOT=$PWD
-export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/build/zephion}
+export ZEPHION_BIN=${ZEPHION_BIN:-$ROOT/$BUILD_DIR/zephion}
 export ZEPHION_WEB_DIST=${ZEPHION_WEB_DIST:-$ROOT/web/dist}
 
 SUDO=""

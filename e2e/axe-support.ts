@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 import type { WebDriver } from "selenium-webdriver";
-import { screenshotDir, sleep } from "./screens-support";
+import { animationsSettled, screenshotDir } from "./screens-support";
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -13,18 +13,6 @@ interface AxeViolation {
   id: string;
   help: string;
   nodes: { target: string[]; failureSummary?: string }[];
-}
-
-/** Waits until no finite animation runs: a dialog fading in is measured at half its colours. */
-async function settle(driver: WebDriver): Promise<void> {
-  for (let i = 0; i < 40; i++) {
-    const running = await driver.executeScript<number>(
-      `return document.getAnimations().filter((a) => a.playState === "running" &&
-         a.effect && a.effect.getComputedTiming().endTime !== Infinity).length;`,
-    );
-    if (running === 0) return;
-    await sleep(50);
-  }
 }
 
 export class AxeAudit {
@@ -35,7 +23,8 @@ export class AxeAudit {
   /** Every violation inside `selector`, as "id: help @ targets" (contrast: with its figures). */
   async check(driver: WebDriver, selector: string, key: string): Promise<string[]> {
     await driver.executeScript(`if (!window.axe) { ${axeSource}\n }`);
-    await settle(driver);
+    // A dialog still fading in would be measured at half its colours.
+    await animationsSettled(driver);
     const found = await driver.executeAsyncScript<AxeViolation[]>(
       `const [selector, done] = arguments;
        window.axe

@@ -11,7 +11,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { appBinary, type RunningApp } from "../testkit/app";
 import { LEAGUE_PORT } from "../testkit/league";
 import { shot, useFixture } from "./fixture";
-import { openMainView, press, repo, sleep, until, visibleWindows, windowQuery as query } from "./screens-support";
+import { openMainView, press, questState, repo, sleep, until, visibleWindows, windowQuery as query } from "./screens-support";
 
 const fx = useFixture({ service: false });
 let app: RunningApp | undefined;
@@ -316,14 +316,12 @@ describe("desktop notifications", () => {
     await service.next("ready");
     app = await fx.launch({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
     await openMainView(app.driver, { zephi_setting_notify_zc_earned: "false" });
-    const day = new Date().toISOString().slice(0, 10);
     await app.driver.executeScript(
-      `const quests = { date: arguments[0], play15: true, play45: false, winMatch: false, watchAd: false,
-                        bonusPackClaimed: false, adsWatchedToday: 0 };
+      `const quests = arguments[0];
        window.dispatchEvent(new CustomEvent("zephi_session_stopped", { detail: { gameId: "cs2",
          gameName: "Counter-Strike 2", minutesPlayed: 20, coinsEarned: 0.4, isActive: false } }));
        window.dispatchEvent(new CustomEvent("zephi_quests_updated", { detail: quests }));`,
-      day,
+      JSON.parse(questState({ play15: true })),
     );
     const shown = (await service.next("notify")) as { id: number; summary: string; body: string; hints: Record<string, unknown> };
     expect(shown).toMatchObject({

@@ -3,7 +3,10 @@
 // right panel draw, and nothing reaches the page as an uncaught error.
 import { beforeAll, describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
+import { SETTING_DEFAULTS } from "../web/src/core/settings";
+import { STORAGE_KEYS } from "../web/src/core/storageKeys";
 import { useFixture } from "./fixture";
+import { GAME_TABLE } from "./games-support";
 import { sleep, until, waitForMainView } from "./screens-support";
 
 const fx = useFixture();
@@ -13,45 +16,17 @@ beforeAll(async () => {
   app = await fx.launch();
 });
 
-// Every key the web UI reads, the per-user ones for the guest and for a signed-in id.
+// Every key the web UI reads, from its key and setting tables: the per-user ones for the guest
+// and for a signed-in id, a tracking switch per game.
+const { settingPrefix, ...named } = STORAGE_KEYS;
 const keys = [
   "pocketbase_auth",
-  "zephi_desktop_session",
-  "zephi_desktop_hwid",
-  "zephi_onboarded_v4",
-  "zephi_desktop_preferences",
-  "zephi_local_transactions",
-  "zephi_daily_quests_state",
-  "zephi_gameplay_sessions",
-  "zephi_gameplay_cap_date",
-  "zephi_today_gameplay_earned",
-  "zephi_grant_outbox",
-  "zephi_theme",
-  "zephi_game_tracked_minutes",
-  ...["guest", "abcdefghij12345"].flatMap((id) => [
-    `zephi_lifetime_earned_${id}`,
-    `zephi_streak_date_${id}`,
-    `zephi_streak_count_${id}`,
-    `zephi_gameplay_carry_milli_${id}`,
-    `zephi_friends_${id}`,
-    `zephi_local_transactions_${id}`,
-    `zephi_daily_quests_state_${id}`,
-    `zephi_gameplay_cap_date_${id}`,
-    `zephi_today_gameplay_earned_${id}`,
-    `zephi_today_credited_${id}`,
-    `zephi_favorite_games_${id}`,
-    `zephi_daily_activity_${id}`,
-  ]),
-  ...[
-    "close_behavior",
-    "launch_on_startup",
-    "start_minimized",
-    "overlay_enabled",
-    "reduce_motion",
-    "titlebar_balance",
-    "language",
-    "track_lol",
-  ].map((name) => `zephi_setting_${name}`),
+  ...Object.values(named).flatMap((key) =>
+    key.endsWith("_") ? ["guest", "abcdefghij12345"].map((id) => key + id) : [key],
+  ),
+  ...[...Object.keys(SETTING_DEFAULTS), ...GAME_TABLE.games.map((g) => `track_${g.id}`)].map(
+    (name) => settingPrefix + name,
+  ),
 ];
 
 const garbage: [string, string][] = [

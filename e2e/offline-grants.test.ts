@@ -4,12 +4,11 @@
 // so a day's cap takes seconds.
 import http from "node:http";
 import type { AddressInfo } from "node:net";
-import PocketBase, { BaseAuthStore } from "pocketbase";
 import { describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { useFixture } from "./fixture";
 import { fakeGameProcess, threeGameMachine } from "./games-support";
-import { newUser, signInAndOpen, sleep, until, type TestAccount } from "./screens-support";
+import { newUser, serverWallet, signInAndOpen, sleep, until, type TestAccount } from "./screens-support";
 
 const machine = threeGameMachine();
 const fx = useFixture({ args: machine.args, env: machine.env });
@@ -40,10 +39,7 @@ async function pageTotals(a: RunningApp, userId: string): Promise<PageTotals> {
 }
 
 async function serverState(user: TestAccount): Promise<{ balance: number; txIds: string[]; total: number }> {
-  const pb = new PocketBase(fx.service.url, new BaseAuthStore());
-  await pb.collection("users").authWithPassword(user.email, user.password);
-  const record = await pb.collection("users").getOne(user.id);
-  const rows = await pb.collection("wallet_transactions").getFullList({ filter: pb.filter("user_id = {:id}", { id: user.id }) });
+  const { user: record, rows } = await serverWallet(fx.service.url, user);
   const total = rows.reduce((sum, row) => sum + Number(row.amount), 0);
   return { balance: Number(record.balance) || 0, txIds: rows.map((row) => row.id), total: Math.round(total * 100) / 100 };
 }

@@ -9,6 +9,7 @@ import type { WebDriver } from "selenium-webdriver";
 import type { RunningApp } from "../testkit/app";
 import { giveBalance, type RunningService } from "../testkit/service";
 import { sleep, until } from "../testkit/wait";
+import { todayUtc } from "../web/src/core/days";
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -276,6 +277,18 @@ export async function signUp(serviceUrl: string, prefix = "player"): Promise<Tes
   return { id: record.id, username, email, password };
 }
 
+/** The account's user record and its wallet rows on the server, read as the account itself. */
+export async function serverWallet(serviceUrl: string, account: TestAccount, password = account.password) {
+  const { default: PocketBase, BaseAuthStore } = await import("pocketbase");
+  const pb = new PocketBase(serviceUrl, new BaseAuthStore());
+  await pb.collection("users").authWithPassword(account.email, password);
+  const user = await pb.collection("users").getOne(account.id);
+  const rows = await pb
+    .collection("wallet_transactions")
+    .getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
+  return { user, rows };
+}
+
 /** A new account (as `signUp`) holding `balance` on the server. */
 export async function newUser(service: RunningService, balance = 0, prefix = "player"): Promise<TestAccount> {
   const account = await signUp(service.url, prefix);
@@ -289,12 +302,10 @@ export async function signInAndOpen(driver: WebDriver, account: TestAccount, sto
   await openMainView(driver, storage);
 }
 
-export const todayUtc = () => new Date().toISOString().slice(0, 10);
-
 type QuestFlag = "play15" | "play45" | "winMatch" | "winMatchReady" | "watchAd" | "bonusPackClaimed";
 
-/** Today's daily quests as the page stores them: none done unless `flags` says so. */
-export function questState(flags: Partial<Record<QuestFlag, boolean>> = {}): string {
+/** Today's daily quests as the page stores them: none done and no clip watched unless `flags` says so. */
+export function questState(flags: Partial<Record<QuestFlag, boolean>> & { adsWatchedToday?: number } = {}): string {
   return JSON.stringify({
     date: todayUtc(),
     play15: false,

@@ -7,16 +7,13 @@ import { describe, expect, it } from "vitest";
 import { AxeAudit } from "./axe-support";
 import { useFixture } from "./fixture";
 import { fillInput, shootThemes } from "./onboarding-support";
-import { exists, newUser, press, text, until, type TestAccount } from "./screens-support";
+import { exists, newUser, press, serverWallet, text, until, type TestAccount } from "./screens-support";
 
 const audit = new AxeAudit("axe-contrast-session.json");
 const fx = useFixture({ audits: [audit] });
 
 async function serverBalance(user: TestAccount, password: string): Promise<{ balance: number; rows: number }> {
-  const pb = new PocketBase(fx.service.url, new BaseAuthStore());
-  await pb.collection("users").authWithPassword(user.email, password);
-  const record = await pb.collection("users").getOne(user.id);
-  const rows = await pb.collection("wallet_transactions").getFullList({ filter: pb.filter("user_id = {:id}", { id: user.id }) });
+  const { user: record, rows } = await serverWallet(fx.service.url, user, password);
   return { balance: Number(record.balance) || 0, rows: rows.length };
 }
 

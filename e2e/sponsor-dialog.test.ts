@@ -1,7 +1,6 @@
 // The sponsor clip dialog in the real program with the local service: the 15 s countdown that
 // cannot be cut short, the first clip's two credits on the server, one claim per press, and the
 // daily cap of five.
-import PocketBase from "pocketbase";
 import { describe, expect, it } from "vitest";
 import type { RunningApp } from "../testkit/app";
 import { shot, useFixture } from "./fixture";
@@ -9,7 +8,9 @@ import {
   clickAt,
   exists,
   press,
+  questState,
   screenPoint,
+  serverWallet,
   signUp,
   sleep,
   text,
@@ -39,12 +40,7 @@ const attrState = (a: RunningApp) =>
   a.driver.executeScript("return document.querySelector(arguments[0])?.dataset.state ?? null", dialog);
 
 async function serverView(account: TestAccount) {
-  const pb = new PocketBase(fx.service.url);
-  await pb.collection("users").authWithPassword(account.email, account.password);
-  const user = await pb.collection("users").getOne(account.id);
-  const txs = await pb
-    .collection("wallet_transactions")
-    .getFullList({ filter: pb.filter("user_id = {:id}", { id: account.id }) });
+  const { user, rows: txs } = await serverWallet(fx.service.url, account);
   const all = txs.map((t) => [Number(t.amount), (t.details as { grantType?: string })?.grantType] as const);
   return {
     // What every credit together came to, and what they say the balance is.
@@ -53,18 +49,6 @@ async function serverView(account: TestAccount) {
     // Clip and quest credits only: a game another test runs on this machine may earn play time.
     credits: all.filter(([, type]) => type !== "gameplay").map(([amount, type]) => [amount, type]),
   };
-}
-
-function questState(adsWatchedToday: number, watchAd: boolean): string {
-  return JSON.stringify({
-    date: new Date().toISOString().slice(0, 10),
-    play15: false,
-    play45: false,
-    winMatch: false,
-    watchAd,
-    bonusPackClaimed: false,
-    adsWatchedToday,
-  });
 }
 
 describe("sponsor clip dialog", () => {
@@ -113,7 +97,7 @@ describe("sponsor clip dialog", () => {
 
   it("the fifth clip of the day is the last; then it only closes, crediting nothing", async () => {
     const account = await signUp(fx.service.url, "capper");
-    const a = await signedIn(account, { zephi_daily_quests_state: questState(4, true) });
+    const a = await signedIn(account, { zephi_daily_quests_state: questState({ watchAd: true, adsWatchedToday: 4 }) });
     await openClip(a);
     expect(await text(a.driver, "[data-sponsor-count]")).toBe("Ad 5 of 5 today");
     await waitReady(a);

@@ -116,6 +116,16 @@ class Display:
     any_owner = False
 
 
+def gone_from_screen(display, pid, timeout=5):
+    """True once the process shows no window, within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if not display.visible(pid):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def close_button_hide(display, pid, window):
     """Presses the title bar's Close button (the last 48 x 42 px at the top right)."""
     geo = display.geometry(window)
@@ -123,23 +133,13 @@ def close_button_hide(display, pid, window):
         return False
     x, y = geo["X"] + geo["WIDTH"] - 24, geo["Y"] + 21
     display.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-    deadline = time.time() + 5
-    while time.time() < deadline:
-        if not display.visible(pid):
-            return True
-        time.sleep(0.1)
-    return False
+    return gone_from_screen(display, pid)
 
 
 def signal_hide(display, pid, window):
     """plain_webkit hides its window on SIGUSR1 (gtk_widget_hide, as close to tray does)."""
     os.kill(pid, 10)
-    deadline = time.time() + 5
-    while time.time() < deadline:
-        if not display.visible(pid):
-            return True
-        time.sleep(0.1)
-    return False
+    return gone_from_screen(display, pid)
 
 
 def minimise(display, pid, window):
