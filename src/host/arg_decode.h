@@ -26,4 +26,20 @@ std::vector<GameTarget> decode_game_targets(const nlohmann::json& value,
 std::vector<GameInstallTarget> decode_install_targets(const nlohmann::json& value,
                                                       const RepeatedKeys* repeats = nullptr);
 
+// Finds and decodes the declared argument `key` of `command`; throws ArgsError with the
+// whole rejection text when it is missing or `decode` refuses it.
+template <typename Decode>
+auto decode_argument(const nlohmann::json& args, const std::string& command, const char* key,
+                     Decode decode) {
+  auto it = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || it == args.end()) {
+    throw ArgsError(invalid_args_text(command, key, missing_key_detail(command, key)));
+  }
+  try {
+    return decode(*it);
+  } catch (const DecodeError& e) {
+    throw ArgsError(invalid_args_text(command, key, e.what()));
+  }
+}
+
 }  // namespace zephion

@@ -14,29 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// Raised for a bad argument; the bridge turns it into the reply text.
-struct ArgumentError {
-  std::string message;
-};
-
-// Finds and decodes one declared argument of `command`.
-template <typename Decode>
-auto argument(const json& args, const std::string& command, const char* key, Decode decode) {
-  auto it = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || it == args.end()) {
-    throw ArgumentError{invalid_args_text(command, key, missing_key_detail(command, key))};
-  }
-  try {
-    return decode(*it);
-  } catch (const DecodeError& e) {
-    throw ArgumentError{invalid_args_text(command, key, e.what())};
-  }
-}
-
 json to_json(const std::vector<std::string>& ids) { return json(ids); }
 
 CommandReply start_listener(const json& args, const CommandContext& ctx) {
-  const auto state = argument(args, "start_auth_listener", "expectedState", decode_string);
+  const auto state = decode_argument(args, "start_auth_listener", "expectedState", decode_string);
   std::function<void()> finished;
   if (ctx.track_listener) {
     // Guard so an early failure and the listener itself cannot both release the slot.
@@ -74,10 +55,11 @@ std::string greeting_for(const std::string& name) {
 CommandReply run_command(const std::string& name, const json& args, const CommandContext& ctx) {
   try {
     if (name == "greet") {
-      return CommandReply::success(greeting_for(argument(args, name, "name", decode_string)));
+      return CommandReply::success(
+          greeting_for(decode_argument(args, name, "name", decode_string)));
     }
     if (name == "scan_installed_games") {
-      auto targets = argument(args, name, "targets", [&ctx](const json& v) {
+      auto targets = decode_argument(args, name, "targets", [&ctx](const json& v) {
         return decode_install_targets(v, ctx.repeats);
       });
       return CommandReply::success(to_json(scan_installed_games(targets, ctx.settings)));
@@ -87,8 +69,9 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
     if (name == "read_launcher_playtime")
       return CommandReply::success(read_launcher_playtime(ctx.settings));
     if (name == "detect_running_games") {
-      auto games = argument(args, name, "games",
-                            [&ctx](const json& v) { return decode_game_targets(v, ctx.repeats); });
+      auto games = decode_argument(args, name, "games", [&ctx](const json& v) {
+        return decode_game_targets(v, ctx.repeats);
+      });
       return CommandReply::success(to_json(detect_running_games(games)));
     }
     if (name == "check_league_live_game") {
@@ -104,19 +87,18 @@ CommandReply run_command(const std::string& name, const json& args, const Comman
       return CommandReply::success(nullptr);
     }
     if (name == "set_hardware_acceleration") {
-      set_hardware_acceleration(ctx.settings, argument(args, name, "enabled", decode_bool));
+      set_hardware_acceleration(ctx.settings, decode_argument(args, name, "enabled", decode_bool));
       return CommandReply::success(nullptr);
     }
     if (name == "set_autostart") {
-      const bool enabled = argument(args, name, "enabled", decode_bool);
-      const bool minimized = argument(args, name, "minimized", decode_bool);
+      const bool enabled = decode_argument(args, name, "enabled", decode_bool);
+      const bool minimized = decode_argument(args, name, "minimized", decode_bool);
       set_autostart(enabled, minimized);
       return CommandReply::success(nullptr);
     }
-  } catch (const ArgumentError& e) {
-    return CommandReply::failure(e.message);
   } catch (const std::exception& e) {
-    // A command must never fail across the bridge in any other way than one error string.
+    // A bad argument (ArgsError) or any other failure: across the bridge a command fails
+    // only as one error string.
     return CommandReply::failure(e.what());
   }
   return CommandReply::failure("Command " + name + " not found");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/config_file.h"
+#include "shell/gobject_ptr.h"
 
 namespace zephion {
 
@@ -15,14 +16,8 @@ constexpr const char* kGroup = "zephion";
 struct KeyFileFree {
   void operator()(GKeyFile* f) const { g_key_file_free(f); }
 };
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
 struct StrvFree {
   void operator()(gchar** v) const { g_strfreev(v); }
-};
-struct StrFree {
-  void operator()(gchar* s) const { g_free(s); }
 };
 
 }  // namespace
@@ -31,7 +26,7 @@ ConfigValues read_config_file(const std::filesystem::path& file) {
   std::unique_ptr<GKeyFile, KeyFileFree> keys(g_key_file_new());
   GError* raw = nullptr;
   if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_NONE, &raw)) {
-    std::unique_ptr<GError, ErrorFree> error(raw);
+    GErrorPtr error(raw);
     if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return {};
     throw std::runtime_error(file.string() + ": " + error->message);
   }
@@ -41,9 +36,9 @@ ConfigValues read_config_file(const std::filesystem::path& file) {
       g_key_file_get_keys(keys.get(), kGroup, nullptr, nullptr));
   for (gchar** name = names.get(); name && *name; ++name) {
     // get_string undoes the key file's escapes (\s, \n, \\) and refuses invalid UTF-8.
-    std::unique_ptr<gchar, StrFree> value(g_key_file_get_string(keys.get(), kGroup, *name, &raw));
+    GCharPtr value(g_key_file_get_string(keys.get(), kGroup, *name, &raw));
     if (!value) {
-      std::unique_ptr<GError, ErrorFree> error(raw);
+      GErrorPtr error(raw);
       throw std::runtime_error(file.string() + ": " + error->message);
     }
     values[*name] = value.get();

@@ -14,18 +14,23 @@ namespace zephion {
 
 namespace {
 
+// $VARIABLE, else $HOME/`under_home`: a base folder of the XDG rules.
+std::optional<std::filesystem::path> xdg_base(const EnvLookup& env, const char* variable,
+                                              const char* under_home) {
+  if (auto xdg = env(variable); xdg && !xdg->empty()) return std::filesystem::path(*xdg);
+  if (auto home = env("HOME"); home && !home->empty()) {
+    return std::filesystem::path(*home) / under_home;
+  }
+  return std::nullopt;
+}
+
 std::filesystem::path default_data_dir(const EnvLookup& env) {
 #if defined(_WIN32)
   if (auto local = env("LOCALAPPDATA"); local && !local->empty()) {
     return std::filesystem::u8path(*local) / "Zephion";
   }
 #endif
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) {
-    return std::filesystem::path(*xdg) / "zephion";
-  }
-  if (auto home = env("HOME"); home && !home->empty()) {
-    return std::filesystem::path(*home) / ".local/share/zephion";
-  }
+  if (auto base = xdg_base(env, "XDG_DATA_HOME", ".local/share")) return *base / "zephion";
   return std::filesystem::path(".zephion");
 }
 
@@ -118,14 +123,9 @@ std::optional<std::string> process_env(const std::string& name) {
 }
 
 std::optional<std::filesystem::path> config_file_path(const EnvLookup& env) {
-  const std::filesystem::path file = std::filesystem::path("zephion") / "zephion.conf";
-  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
-    return std::filesystem::path(*xdg) / file;
-  }
-  if (auto home = env("HOME"); home && !home->empty()) {
-    return std::filesystem::path(*home) / ".config" / file;
-  }
-  return std::nullopt;
+  auto base = xdg_base(env, "XDG_CONFIG_HOME", ".config");
+  if (!base) return std::nullopt;
+  return *base / "zephion" / "zephion.conf";
 }
 
 std::string usage_text() {

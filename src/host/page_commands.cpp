@@ -27,37 +27,21 @@ PageCommands::PageCommands(const HostSettings& settings, EventEmitter emit,
       watch_(emit_, league_probe(settings), watch_timing.value_or(GameWatch::Timing{})) {}
 
 std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_command(
-    const std::string& name, const nlohmann::json& args) {
-  auto invalid = [&](const char* key, const std::string& detail) {
-    return std::make_pair(false, nlohmann::ordered_json(invalid_args_text(name, key, detail)));
-  };
-  auto find = [&](const char* key) -> const nlohmann::json* {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(key);
-    return it == args.end() ? nullptr : &*it;
-  };
+    const std::string& name, const nlohmann::json& args, const RepeatedKeys& repeats) {
   const auto done = std::make_pair(true, nlohmann::ordered_json(nullptr));
-  if (name == "watch_running_games") {
-    const auto* games = find("games");
-    if (!games) return invalid("games", missing_key_detail(name, "games"));
-    try {
-      watch_.watch_games(decode_game_targets(*games));
-    } catch (const DecodeError& e) {
-      return invalid("games", e.what());
+  try {
+    if (name == "watch_running_games") {
+      watch_.watch_games(decode_argument(args, name, "games", [&repeats](const nlohmann::json& v) {
+        return decode_game_targets(v, &repeats);
+      }));
+      return done;
     }
-    return done;
-  }
-  if (name == "watch_league_live_game") {
-    const auto* executable = find("executable");
-    if (!executable) {
-      return invalid("executable", missing_key_detail(name, "executable"));
+    if (name == "watch_league_live_game") {
+      watch_.watch_league(decode_argument(args, name, "executable", decode_string));
+      return done;
     }
-    try {
-      watch_.watch_league(decode_string(*executable));
-    } catch (const DecodeError& e) {
-      return invalid("executable", e.what());
-    }
-    return done;
+  } catch (const ArgsError& e) {
+    return std::make_pair(false, nlohmann::ordered_json(e.what()));
   }
   if (name == "unwatch_running_games") {
     watch_.unwatch_games();
@@ -73,7 +57,7 @@ std::optional<std::pair<bool, nlohmann::ordered_json>> PageCommands::watch_comma
 void PageCommands::call(const std::string& name, nlohmann::json args, PageReply reply,
                         RepeatedKeys repeats) {
   // Watcher commands only hand the watch its targets: answered at once, in the order sent.
-  if (auto answer = watch_command(name, args)) {
+  if (auto answer = watch_command(name, args, repeats)) {
     reply(answer->first, std::move(answer->second));
     return;
   }

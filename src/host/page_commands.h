@@ -34,7 +34,8 @@ class PageCommands {
  private:
   // A watcher command's reply, or nothing when `name` is not one.
   std::optional<std::pair<bool, nlohmann::ordered_json>> watch_command(const std::string& name,
-                                                                       const nlohmann::json& args);
+                                                                       const nlohmann::json& args,
+                                                                       const RepeatedKeys& repeats);
 
   const HostSettings& settings_;
   EventEmitter emit_;
