@@ -21,13 +21,12 @@ std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
-#include <memory>
 #include <optional>
 #include <set>
 
 #include "platform/drive_file_system.h"
 #include "platform/launcher_configs.h"
+#include "platform/lutris_database.h"
 #include "platform/steam_files.h"
 
 namespace zephion::platform {
@@ -75,13 +74,6 @@ std::optional<std::string> real_path(const std::string& path) {
   return std::string(buffer);
 }
 
-struct SqliteCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementCloser {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
 class Collector {
  public:
   Collector(const Home& home, ScanBudget& budget)
@@ -128,22 +120,6 @@ class Collector {
 bool has_suffix(const std::string& name, std::string_view suffix) {
   return name.size() > suffix.size() &&
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// "file:" URI of a path, so that SQLite can be told the file is immutable.
-std::string sqlite_file_uri(const std::string& path) {
-  std::string uri = "file:";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char ch : path) {
-    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
-      uri += static_cast<char>(ch);
-    } else {
-      uri += '%';
-      uri += kHex[ch >> 4];
-      uri += kHex[ch & 15];
-    }
-  }
-  return uri + "?immutable=1";
 }
 
 // Lutris keeps a wine game's folder in its database; for most it is the game's prefix.
@@ -239,34 +215,14 @@ void add_steam(Collector& c, const Environment& env) {
 
 std::vector<std::string> lutris_database_folders(const std::string& path, ScanBudget& budget) {
   std::vector<std::string> out;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || budget.spent()) return out;
-  sqlite3* raw = nullptr;
-  // Read-only and immutable: the scan never writes, takes no lock on a database in use by
-  // Lutris, and never replays or creates a journal.
-  int rc = sqlite3_open_v2(sqlite_file_uri(path).c_str(), &raw,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
-  if (rc != SQLITE_OK) return out;
-  sqlite3_busy_timeout(db.get(), 0);
-  // Every thousand steps of the query are charged to the scan: a hostile schema (a
-  // recursive view named `games`) is interrupted when the budget runs out.
-  sqlite3_progress_handler(
-      db.get(), 1000,
-      [](void* budget) { return static_cast<ScanBudget*>(budget)->take_database_steps(1) ? 0 : 1; },
-      &budget);
-  sqlite3_stmt* raw_stmt = nullptr;
   const char* sql =
       "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
-  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return out;
-  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
-  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    int bytes = sqlite3_column_bytes(stmt.get(), 0);
-    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
+  for_each_lutris_row(path, budget, sql, [&](sqlite3_stmt* stmt) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    int bytes = sqlite3_column_bytes(stmt, 0);
+    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) return;
     out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
-  }
+  });
   return out;
 }
 

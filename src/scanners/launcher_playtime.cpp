@@ -116,10 +116,11 @@ std::vector<LauncherPlaytime> steam_playtime(platform::FileSystem& fs,
   return in_catalogue_order(merged.take());
 }
 
-std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths) {
+std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths,
+                                              platform::ScanBudget& budget) {
   Merged merged;
   for (const auto& path : db_paths) {
-    for (const auto& game : platform::lutris_playtimes(path)) {
+    for (const auto& game : platform::lutris_playtimes(path, budget)) {
       if (const auto* entry = lutris_catalogue_game(game)) {
         merged.add({std::string(entry->id), "lutris", game.minutes, game.last_played});
       }
@@ -128,8 +129,14 @@ std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db
   return in_catalogue_order(merged.take());
 }
 
+std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths) {
+  platform::ScanBudget budget;
+  return lutris_playtime(db_paths, budget);
+}
+
 std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roots,
-                                                const platform::Environment& env) {
+                                                const platform::Environment& env,
+                                                platform::ScanBudget& budget) {
   Merged merged;
   for (size_t i = 0; i < roots.size(); ++i) {
     platform::FileSystem& fs = *roots[i].fs;
@@ -137,7 +144,7 @@ std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roo
     if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
     merged.add_all(steam_playtime(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
   }
-  merged.add_all(lutris_playtime(platform::lutris_database_paths(env)));
+  merged.add_all(lutris_playtime(platform::lutris_database_paths(env), budget));
   // Steam's figures first, then Lutris'; each in catalogue order whatever the roots' order.
   std::vector<LauncherPlaytime> out = in_catalogue_order(merged.take());
   std::stable_partition(out.begin(), out.end(), [](const auto& e) { return e.source == "steam"; });
@@ -145,12 +152,14 @@ std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roo
 }
 
 nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overrides,
-                                              const platform::Environment& env) {
+                                              const platform::Environment& env,
+                                              platform::ScanLimits limits) {
+  platform::ScanBudget budget(limits);
   std::vector<LauncherPlaytime> found;
 #if defined(_WIN32)
   (void)drive_overrides;
   platform::WindowsFileSystem fs;
-  found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env);
+  found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env, budget);
 #else
   // The same roots as the installed-game scan: the drive overrides, else every Wine prefix.
   std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
@@ -173,7 +182,7 @@ nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overri
     }
     if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
   }
-  found = launcher_playtime(roots, env);
+  found = launcher_playtime(roots, env, budget);
 #endif
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& entry : found) {

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
+
 #include "host/bridge.h"
 #include "platform/steam_user_files.h"
 #include "temp_tree.h"
@@ -241,6 +243,30 @@ TEST_F(PlaytimeHome, MissingAndBrokenFilesGiveNothingFromThem) {
   EXPECT_EQ(read_launcher_playtime({}, env).dump(), "[]");
   FixedEnvironment nobody{{"HOME", tree_.dir("empty").string()}};
   EXPECT_EQ(read_launcher_playtime({}, nobody).dump(), "[]");
+}
+
+TEST_F(PlaytimeHome, ALutrisDatabaseThatNeverEndsEndsWithTheBudget) {
+  // `games` as a view of Lutris' columns that recurses without end and matches no row.
+  const auto db_path = tree_.path("home/.local/share/lutris/pga.db");
+  std::filesystem::remove(db_path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(db_path.c_str(), &db), SQLITE_OK);
+  const char* sql =
+      "CREATE VIEW games AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+      "SELECT 'x' AS slug, 'x' AS name, 1.0 AS playtime, NULL AS lastplayed, 0 AS installed "
+      "FROM r;";
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  FixedEnvironment env{{"HOME", home_}};
+  platform::ScanLimits limits;
+  limits.time = std::chrono::seconds(60);  // the step count ends it, not the clock
+  limits.database_steps = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  // Steam's figures, read before the database, are still the answer.
+  EXPECT_EQ(read_launcher_playtime({}, env, limits).dump(),
+            R"([{"id":"cs2","source":"steam","minutes":24720,"last_played":1699990000},)"
+            R"({"id":"apex","source":"steam","minutes":900,"last_played":1699000000}])");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace
