@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #if defined(_WIN32)
 #include "platform/windows/windows_file_system.h"
-#else
-#include "platform/drive_file_system.h"
-#include "platform/drive_map.h"
 #endif
 #include "catalogue/game_table.h"
 #include "platform/lutris_database.h"
 #include "platform/steam_user_files.h"
 #include "platform/windows_path.h"
-#include "platform/wine_prefixes.h"
 #include "scanners/steam_libraries.h"
 
 namespace zephion::scanners {
@@ -161,28 +156,8 @@ nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overri
   platform::WindowsFileSystem fs;
   found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env, budget);
 #else
-  // The same roots as the installed-game scan: the drive overrides, else every Wine prefix.
-  std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
-  std::vector<ScanRoot> roots;
-  auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
-    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
-    roots.push_back({systems.back().get(), std::move(registry)});
-  };
-  if (!drive_overrides.empty()) {
-    auto map = platform::DriveMap::from_settings(drive_overrides, env);
-    std::optional<std::string> registry;
-    if (drive_overrides.count('C') == 0 && map.wine_prefix())
-      registry = map.wine_prefix()->string();
-    add_root(std::move(map), std::move(registry));
-  } else {
-    for (const auto& prefix : platform::discover_wine_prefixes(env)) {
-      std::optional<std::string> registry;
-      if (prefix.source != "steam") registry = prefix.path.string();
-      add_root(platform::DriveMap({}, prefix.path), std::move(registry));
-    }
-    if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
-  }
-  found = launcher_playtime(roots, env, budget);
+  ScanRoots roots = scan_roots(drive_overrides, env, budget);
+  found = launcher_playtime(roots.roots, env, budget);
 #endif
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& entry : found) {

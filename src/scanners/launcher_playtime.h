@@ -42,7 +42,7 @@ std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roo
 
 // read_launcher_playtime over this environment, as [{"id", "source", "minutes",
 // "last_played"}] (last_played in Unix seconds or null), in catalogue order per source. Over
-// the installed-game scan's roots; the databases within one budget of `limits`.
+// the installed-game scan's roots, within one budget of `limits` as that scan is.
 nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overrides,
                                               const platform::Environment& env,
                                               platform::ScanLimits limits = {});
