@@ -12,6 +12,7 @@
 #include "catalogue/game_table.h"
 #include "platform/lutris_database.h"
 #include "platform/steam_user_files.h"
+#include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 #include "scanners/steam_libraries.h"
 
@@ -20,19 +21,14 @@ namespace {
 
 using platform::join_path;
 
-bool same_title(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The table's game a Lutris entry is: by its slug, else by its title (letter case aside).
 const catalogue::Game* lutris_catalogue_game(const platform::LutrisPlaytime& game) {
   for (const auto& entry : catalogue::games()) {
     const auto& slugs = entry.lutris.slugs;
     if (std::find(slugs.begin(), slugs.end(), game.slug) != slugs.end()) return &entry;
-    if (!entry.lutris.title.empty() && same_title(game.name, entry.lutris.title)) return &entry;
+    if (!entry.lutris.title.empty() &&
+        platform::equal_ignoring_ascii_case(game.name, entry.lutris.title))
+      return &entry;
   }
   return nullptr;
 }
