@@ -4,7 +4,6 @@
 
 namespace zephion::platform {
 
-std::vector<std::string> lutris_database_paths(const Environment&) { return {}; }
 void for_each_lutris_row(const std::string&, ScanBudget&, const char*,
                          const std::function<void(sqlite3_stmt*)>&) {}
 std::vector<LutrisPlaytime> lutris_playtimes(const std::string&, ScanBudget&) { return {}; }
@@ -55,22 +54,7 @@ std::string column_text(sqlite3_stmt* stmt, int column) {
   return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
 }
 
-std::string absolute_or_empty(const std::optional<std::string>& value) {
-  if (!value || value->empty() || (*value)[0] != '/') return {};
-  std::string out = *value;
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-
 }  // namespace
-
-std::vector<std::string> lutris_database_paths(const Environment& env) {
-  std::string home = absolute_or_empty(env.get("HOME"));
-  if (home.empty()) return {};
-  std::string data = absolute_or_empty(env.get("XDG_DATA_HOME"));
-  if (data.empty()) data = home + "/.local/share";
-  return {data + "/lutris/pga.db", home + "/.var/app/net.lutris.Lutris/data/lutris/pga.db"};
-}
 
 void for_each_lutris_row(const std::string& path, ScanBudget& budget, const char* sql,
                          const std::function<void(sqlite3_stmt*)>& row) {

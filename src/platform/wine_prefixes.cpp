@@ -1,5 +1,7 @@
 #include "platform/wine_prefixes.h"
 
+#include "platform/lutris_database.h"
+
 #if defined(_WIN32)
 
 namespace zephion::platform {
@@ -8,6 +10,7 @@ namespace zephion::platform {
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&, ScanBudget&) { return {}; }
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&) { return {}; }
 std::vector<std::string> lutris_database_folders(const std::string&, ScanBudget&) { return {}; }
+std::vector<std::string> lutris_database_paths(const Environment&) { return {}; }
 std::vector<std::string> heroic_config_folders(const Environment&) { return {}; }
 std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 
@@ -26,7 +29,6 @@ std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 
 #include "platform/drive_file_system.h"
 #include "platform/launcher_configs.h"
-#include "platform/lutris_database.h"
 #include "platform/steam_files.h"
 
 namespace zephion::platform {
@@ -57,6 +59,10 @@ std::optional<Home> home_of(const Environment& env) {
   h.config = xdg("XDG_CONFIG_HOME", "/.config");
   h.data = xdg("XDG_DATA_HOME", "/.local/share");
   return h;
+}
+
+std::vector<std::string> lutris_database_paths_of(const Home& h) {
+  return {h.data + "/lutris/pga.db", h.home + "/.var/app/net.lutris.Lutris/data/lutris/pga.db"};
 }
 
 std::vector<std::string> heroic_config_folders_of(const Home& h) {
@@ -143,8 +149,7 @@ void add_lutris(Collector& c) {
       if (auto prefix = lutris_game_prefix(*text)) c.add(*prefix, "lutris", file);
     }
   }
-  add_lutris_database(c, h.data + "/lutris/pga.db");
-  add_lutris_database(c, flatpak + "/data/lutris/pga.db");
+  for (const auto& database : lutris_database_paths_of(h)) add_lutris_database(c, database);
 }
 
 void add_bottles(Collector& c) {
@@ -224,6 +229,12 @@ std::vector<std::string> lutris_database_folders(const std::string& path, ScanBu
     out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
   });
   return out;
+}
+
+std::vector<std::string> lutris_database_paths(const Environment& env) {
+  auto h = home_of(env);
+  if (!h) return {};
+  return lutris_database_paths_of(*h);
 }
 
 std::vector<std::string> heroic_config_folders(const Environment& env) {
