@@ -65,11 +65,10 @@ nlohmann::ordered_json league_record(const LeagueBodyFetcher& fetch) {
 
     if (auto player = fetch_json(fetch, "/liveclientdata/activeplayer")) {
       active = read_active_player(*player);
-      if (auto* riot_id = member(*player, "riotId"); riot_id && riot_id->is_string()) {
-        player_name = *riot_id;
-      } else if (auto* summoner = member(*player, "summonerName");
-                 summoner && summoner->is_string()) {
-        player_name = *summoner;
+      if (active.riot_id) {
+        player_name = *active.riot_id;
+      } else if (active.summoner_name) {
+        player_name = *active.summoner_name;
       }
     }
 

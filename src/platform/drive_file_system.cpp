@@ -8,17 +8,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 
 namespace zephion::platform {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 // Entry names in name order; with a budget, a listing that outgrows it is given up.
 std::optional<std::vector<std::string>> list_native(const std::string& dir, ScanBudget* budget) {

@@ -5,18 +5,11 @@
 #include <memory>
 
 #include "platform/proc_files.h"
+#include "platform/unique_dir.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 
 namespace zephion::platform {
-namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
-
-}  // namespace
 
 std::string choose_image_name(std::string_view argv0, std::optional<std::string_view> exe_target,
                               std::string_view comm) {

@@ -9,15 +9,11 @@
 #include <memory>
 
 #include "platform/proc_files.h"
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 
 namespace zephion::platform {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 std::uint64_t ticks_per_second() {
   long hz = sysconf(_SC_CLK_TCK);

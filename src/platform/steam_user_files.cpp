@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/utf8_text.h"
+
 namespace zephion::platform {
 namespace {
 
@@ -62,16 +64,6 @@ class KeyValuesReader {
   size_t pos_ = 0;
 };
 
-bool same_key(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Calls fn(path, key, value) for every pair, `path` being the keys of the enclosing blocks.
 template <typename Fn>
 void for_each_pair(std::string_view text, Fn&& fn) {
@@ -110,7 +102,7 @@ bool path_is(const std::vector<std::string_view>& path,
   if (path.size() != keys.size()) return false;
   size_t i = 0;
   for (auto key : keys) {
-    if (!same_key(path[i++], key)) return false;
+    if (!equal_ignoring_ascii_case(path[i++], key)) return false;
   }
   return true;
 }
@@ -123,9 +115,11 @@ std::optional<std::string> most_recent_steam_user(std::string_view loginusers_te
   std::int64_t latest_time = -1;
   for_each_pair(loginusers_text, [&](const std::vector<std::string_view>& path,
                                      std::string_view key, std::string_view value) {
-    if (path.size() != 2 || !same_key(path[0], "users") || !to_int(path[1])) return;
-    if (same_key(key, "MostRecent") && value == "1" && !marked) marked = std::string(path[1]);
-    if (same_key(key, "Timestamp")) {
+    if (path.size() != 2 || !equal_ignoring_ascii_case(path[0], "users") || !to_int(path[1]))
+      return;
+    if (equal_ignoring_ascii_case(key, "MostRecent") && value == "1" && !marked)
+      marked = std::string(path[1]);
+    if (equal_ignoring_ascii_case(key, "Timestamp")) {
       auto time = to_int(value);
       if (time && *time > latest_time) {
         latest_time = *time;
@@ -156,9 +150,9 @@ std::map<std::string, SteamAppPlaytime> steam_app_playtimes(std::string_view loc
                  {"UserLocalConfigStore", "Software", "Valve", "Steam", "apps"})) {
       return;
     }
-    if (same_key(key, "Playtime")) {
+    if (equal_ignoring_ascii_case(key, "Playtime")) {
       if (auto minutes = to_int(value)) out[app].minutes = *minutes;
-    } else if (same_key(key, "LastPlayed")) {
+    } else if (equal_ignoring_ascii_case(key, "LastPlayed")) {
       if (auto time = to_int(value); time && *time > 0) out[app].last_played = *time;
     }
   });

@@ -7,6 +7,17 @@
 
 namespace zephion::platform {
 
+// True when `a` and `b` are the same bytes, the case of ASCII letters aside: keys and names
+// that launchers compare that way.
+inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // True when the bytes are valid UTF-8 (NUL bytes allowed).
 bool is_valid_utf8(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "platform/wine_prefixes.h"
 
+#include "platform/lutris_database.h"
+
 #if defined(_WIN32)
 
 namespace zephion::platform {
@@ -8,6 +10,7 @@ namespace zephion::platform {
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&, ScanBudget&) { return {}; }
 std::vector<WinePrefix> discover_wine_prefixes(const Environment&) { return {}; }
 std::vector<std::string> lutris_database_folders(const std::string&, ScanBudget&) { return {}; }
+std::vector<std::string> lutris_database_paths(const Environment&) { return {}; }
 std::vector<std::string> heroic_config_folders(const Environment&) { return {}; }
 std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 
@@ -21,8 +24,6 @@ std::vector<std::string> native_steam_roots(const Environment&) { return {}; }
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
-#include <memory>
 #include <optional>
 #include <set>
 
@@ -60,6 +61,10 @@ std::optional<Home> home_of(const Environment& env) {
   return h;
 }
 
+std::vector<std::string> lutris_database_paths_of(const Home& h) {
+  return {h.data + "/lutris/pga.db", h.home + "/.var/app/net.lutris.Lutris/data/lutris/pga.db"};
+}
+
 std::vector<std::string> heroic_config_folders_of(const Home& h) {
   return {h.config + "/heroic", h.home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic"};
 }
@@ -74,13 +79,6 @@ std::optional<std::string> real_path(const std::string& path) {
   if (realpath(path.c_str(), buffer) == nullptr) return std::nullopt;  // loops end here too
   return std::string(buffer);
 }
-
-struct SqliteCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementCloser {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
 
 class Collector {
  public:
@@ -130,22 +128,6 @@ bool has_suffix(const std::string& name, std::string_view suffix) {
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// "file:" URI of a path, so that SQLite can be told the file is immutable.
-std::string sqlite_file_uri(const std::string& path) {
-  std::string uri = "file:";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char ch : path) {
-    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
-      uri += static_cast<char>(ch);
-    } else {
-      uri += '%';
-      uri += kHex[ch >> 4];
-      uri += kHex[ch & 15];
-    }
-  }
-  return uri + "?immutable=1";
-}
-
 // Lutris keeps a wine game's folder in its database; for most it is the game's prefix.
 void add_lutris_database(Collector& c, const std::string& path) {
   for (auto& folder : lutris_database_folders(path, c.budget())) {
@@ -167,8 +149,7 @@ void add_lutris(Collector& c) {
       if (auto prefix = lutris_game_prefix(*text)) c.add(*prefix, "lutris", file);
     }
   }
-  add_lutris_database(c, h.data + "/lutris/pga.db");
-  add_lutris_database(c, flatpak + "/data/lutris/pga.db");
+  for (const auto& database : lutris_database_paths_of(h)) add_lutris_database(c, database);
 }
 
 void add_bottles(Collector& c) {
@@ -239,35 +220,21 @@ void add_steam(Collector& c, const Environment& env) {
 
 std::vector<std::string> lutris_database_folders(const std::string& path, ScanBudget& budget) {
   std::vector<std::string> out;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || budget.spent()) return out;
-  sqlite3* raw = nullptr;
-  // Read-only and immutable: the scan never writes, takes no lock on a database in use by
-  // Lutris, and never replays or creates a journal.
-  int rc = sqlite3_open_v2(sqlite_file_uri(path).c_str(), &raw,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  std::unique_ptr<sqlite3, SqliteCloser> db(raw);
-  if (rc != SQLITE_OK) return out;
-  sqlite3_busy_timeout(db.get(), 0);
-  // Every thousand steps of the query are charged to the scan: a hostile schema (a
-  // recursive view named `games`) is interrupted when the budget runs out.
-  sqlite3_progress_handler(
-      db.get(), 1000,
-      [](void* budget) { return static_cast<ScanBudget*>(budget)->take_database_steps(1) ? 0 : 1; },
-      &budget);
-  sqlite3_stmt* raw_stmt = nullptr;
   const char* sql =
       "SELECT directory FROM games WHERE runner = 'wine' AND directory IS NOT NULL LIMIT ?";
-  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr) != SQLITE_OK) return out;
-  std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw_stmt);
-  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(kMaxLauncherEntries));
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    int bytes = sqlite3_column_bytes(stmt.get(), 0);
-    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) continue;
+  for_each_lutris_row(path, budget, sql, [&](sqlite3_stmt* stmt) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    int bytes = sqlite3_column_bytes(stmt, 0);
+    if (text == nullptr || bytes <= 0 || bytes > PATH_MAX) return;
     out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
-  }
+  });
   return out;
+}
+
+std::vector<std::string> lutris_database_paths(const Environment& env) {
+  auto h = home_of(env);
+  if (!h) return {};
+  return lutris_database_paths_of(*h);
 }
 
 std::vector<std::string> heroic_config_folders(const Environment& env) {

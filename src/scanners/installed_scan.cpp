@@ -62,24 +62,13 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
   return scan_installed(targets, std::vector<ScanRoot>{{&fs}}, env);
 }
 
-std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
-                                              const DriveOverrides& drive_overrides,
-                                              const platform::Environment& env,
-                                              platform::ScanLimits limits,
-                                              const ScanProgress& progress) {
-#if defined(_WIN32)
-  // On Windows the drives are the system's own; there is no Wine prefix to map.
-  (void)drive_overrides;
-  (void)limits;
-  platform::WindowsFileSystem fs;
-  return scan_installed(targets, std::vector<ScanRoot>{{&fs}}, env, progress);
-#else
-  platform::ScanBudget budget(limits);
-  std::vector<std::unique_ptr<platform::DriveFileSystem> > systems;
-  std::vector<ScanRoot> roots;
+#if !defined(_WIN32)
+ScanRoots scan_roots(const DriveOverrides& drive_overrides, const platform::Environment& env,
+                     platform::ScanBudget& budget) {
+  ScanRoots out;
   auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
-    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map), &budget));
-    roots.push_back({systems.back().get(), std::move(registry)});
+    out.systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map), &budget));
+    out.roots.push_back({out.systems.back().get(), std::move(registry)});
   };
   if (!drive_overrides.empty()) {
     // Drives given by the settings win: one map, the rest of its letters from the one prefix.
@@ -96,9 +85,27 @@ std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarge
       if (prefix.source != "steam") registry = prefix.path.string();
       add_root(platform::DriveMap({}, prefix.path), std::move(registry));
     }
-    if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
+    if (out.roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
   }
-  return scan_installed(targets, roots, env, progress, &budget);
+  return out;
+}
+#endif
+
+std::vector<std::string> scan_installed_games(const std::vector<GameInstallTarget>& targets,
+                                              const DriveOverrides& drive_overrides,
+                                              const platform::Environment& env,
+                                              platform::ScanLimits limits,
+                                              const ScanProgress& progress) {
+#if defined(_WIN32)
+  // On Windows the drives are the system's own; there is no Wine prefix to map.
+  (void)drive_overrides;
+  (void)limits;
+  platform::WindowsFileSystem fs;
+  return scan_installed(targets, std::vector<ScanRoot>{{&fs}}, env, progress);
+#else
+  platform::ScanBudget budget(limits);
+  ScanRoots roots = scan_roots(drive_overrides, env, budget);
+  return scan_installed(targets, roots.roots, env, progress, &budget);
 #endif
 }
 

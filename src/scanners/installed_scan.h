@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include "platform/drive_file_system.h"
+#endif
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/scan_budget.h"
@@ -41,6 +45,18 @@ std::vector<std::string> scan_installed(const std::vector<GameInstallTarget>& ta
 
 // Explicit folders for drive letters (upper case), from the settings.
 using DriveOverrides = std::map<char, std::filesystem::path>;
+
+#if !defined(_WIN32)
+// The roots of a scan over this environment: the drive overrides as one root when given,
+// else every Wine prefix discovered within `budget`, else the drives of no prefix. Their file
+// systems charge `budget`, and live as long as this.
+struct ScanRoots {
+  std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
+  std::vector<ScanRoot> roots;
+};
+ScanRoots scan_roots(const DriveOverrides& drive_overrides, const platform::Environment& env,
+                     platform::ScanBudget& budget);
+#endif
 
 // The scan over this environment: the drive overrides as one root when given, else every
 // discovered Wine prefix. One budget of `limits` covers the whole scan, prefix discovery

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #if defined(_WIN32)
 #include "platform/windows/windows_file_system.h"
-#else
-#include "platform/drive_file_system.h"
-#include "platform/drive_map.h"
 #endif
 #include "catalogue/game_table.h"
 #include "platform/lutris_database.h"
 #include "platform/steam_user_files.h"
+#include "platform/utf8_text.h"
 #include "platform/windows_path.h"
-#include "platform/wine_prefixes.h"
 #include "scanners/steam_libraries.h"
 
 namespace zephion::scanners {
@@ -25,19 +21,14 @@ namespace {
 
 using platform::join_path;
 
-bool same_title(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The table's game a Lutris entry is: by its slug, else by its title (letter case aside).
 const catalogue::Game* lutris_catalogue_game(const platform::LutrisPlaytime& game) {
   for (const auto& entry : catalogue::games()) {
     const auto& slugs = entry.lutris.slugs;
     if (std::find(slugs.begin(), slugs.end(), game.slug) != slugs.end()) return &entry;
-    if (!entry.lutris.title.empty() && same_title(game.name, entry.lutris.title)) return &entry;
+    if (!entry.lutris.title.empty() &&
+        platform::equal_ignoring_ascii_case(game.name, entry.lutris.title))
+      return &entry;
   }
   return nullptr;
 }
@@ -116,10 +107,11 @@ std::vector<LauncherPlaytime> steam_playtime(platform::FileSystem& fs,
   return in_catalogue_order(merged.take());
 }
 
-std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths) {
+std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths,
+                                              platform::ScanBudget& budget) {
   Merged merged;
   for (const auto& path : db_paths) {
-    for (const auto& game : platform::lutris_playtimes(path)) {
+    for (const auto& game : platform::lutris_playtimes(path, budget)) {
       if (const auto* entry = lutris_catalogue_game(game)) {
         merged.add({std::string(entry->id), "lutris", game.minutes, game.last_played});
       }
@@ -128,8 +120,14 @@ std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db
   return in_catalogue_order(merged.take());
 }
 
+std::vector<LauncherPlaytime> lutris_playtime(const std::vector<std::string>& db_paths) {
+  platform::ScanBudget budget;
+  return lutris_playtime(db_paths, budget);
+}
+
 std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roots,
-                                                const platform::Environment& env) {
+                                                const platform::Environment& env,
+                                                platform::ScanBudget& budget) {
   Merged merged;
   for (size_t i = 0; i < roots.size(); ++i) {
     platform::FileSystem& fs = *roots[i].fs;
@@ -137,7 +135,7 @@ std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roo
     if (roots[i].registry_folder) registry = registry_steam_folder(fs, *roots[i].registry_folder);
     merged.add_all(steam_playtime(fs, steam_root_candidates(registry, i == 0 ? &env : nullptr)));
   }
-  merged.add_all(lutris_playtime(platform::lutris_database_paths(env)));
+  merged.add_all(lutris_playtime(platform::lutris_database_paths(env), budget));
   // Steam's figures first, then Lutris'; each in catalogue order whatever the roots' order.
   std::vector<LauncherPlaytime> out = in_catalogue_order(merged.take());
   std::stable_partition(out.begin(), out.end(), [](const auto& e) { return e.source == "steam"; });
@@ -145,35 +143,17 @@ std::vector<LauncherPlaytime> launcher_playtime(const std::vector<ScanRoot>& roo
 }
 
 nlohmann::ordered_json read_launcher_playtime(const DriveOverrides& drive_overrides,
-                                              const platform::Environment& env) {
+                                              const platform::Environment& env,
+                                              platform::ScanLimits limits) {
+  platform::ScanBudget budget(limits);
   std::vector<LauncherPlaytime> found;
 #if defined(_WIN32)
   (void)drive_overrides;
   platform::WindowsFileSystem fs;
-  found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env);
+  found = launcher_playtime(std::vector<ScanRoot>{{&fs}}, env, budget);
 #else
-  // The same roots as the installed-game scan: the drive overrides, else every Wine prefix.
-  std::vector<std::unique_ptr<platform::DriveFileSystem>> systems;
-  std::vector<ScanRoot> roots;
-  auto add_root = [&](platform::DriveMap map, std::optional<std::string> registry) {
-    systems.push_back(std::make_unique<platform::DriveFileSystem>(std::move(map)));
-    roots.push_back({systems.back().get(), std::move(registry)});
-  };
-  if (!drive_overrides.empty()) {
-    auto map = platform::DriveMap::from_settings(drive_overrides, env);
-    std::optional<std::string> registry;
-    if (drive_overrides.count('C') == 0 && map.wine_prefix())
-      registry = map.wine_prefix()->string();
-    add_root(std::move(map), std::move(registry));
-  } else {
-    for (const auto& prefix : platform::discover_wine_prefixes(env)) {
-      std::optional<std::string> registry;
-      if (prefix.source != "steam") registry = prefix.path.string();
-      add_root(platform::DriveMap({}, prefix.path), std::move(registry));
-    }
-    if (roots.empty()) add_root(platform::DriveMap({}, std::nullopt), std::nullopt);
-  }
-  found = launcher_playtime(roots, env);
+  ScanRoots roots = scan_roots(drive_overrides, env, budget);
+  found = launcher_playtime(roots.roots, env, budget);
 #endif
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& entry : found) {

@@ -4,7 +4,6 @@
 #include "catalogue/game_table.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cctype>
 #include <string>
@@ -20,6 +19,7 @@
 #include "scanners/other/folder_checks.h"
 #include "scanners/steam_libraries.h"
 #include "shell/url_policy.h"
+#include "sqlite_file.h"
 #include "temp_tree.h"
 
 namespace zephion {
@@ -197,8 +197,6 @@ TEST(GameTable, InstallFoldersAreFoundByTheWholeScan) {
 TEST(GameTable, LutrisSlugsAndTitles) {
   testing::TempTree tree;
   const auto db_path = tree.path("pga.db");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(db_path.c_str(), &db), SQLITE_OK);
   std::string sql =
       "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, "
       "installed INTEGER, lastplayed INTEGER, playtime REAL);";
@@ -216,8 +214,7 @@ TEST(GameTable, LutrisSlugsAndTitles) {
            n + "', '" + std::string(game.lutris.slugs.front()) + "', 'wine', 1, 1, 1), ('" + title +
            "', 'other-" + n + "', 'wine', 1, 1, 2);";
   }
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  testing::write_sqlite_database(db_path, sql);
   Ids found;
   for (const auto& entry : scanners::lutris_playtime({db_path.string()})) {
     found.push_back(entry.id);

@@ -3,11 +3,13 @@
 #include "scanners/launcher_playtime.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
+
+#include <chrono>
 
 #include "host/bridge.h"
 #include "platform/steam_user_files.h"
+#include "sqlite_file.h"
 #include "temp_tree.h"
 
 namespace zephion::scanners {
@@ -154,11 +156,9 @@ TEST(SteamUserFiles, AppPlaytimesUnderTheAppsBlockOnly) {
 }
 
 void make_lutris_database(const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   // The columns of Lutris' games table that matter here, as Lutris 0.5.9 and later keep them.
-  const char* sql =
+  testing::write_sqlite_database(
+      file,
       "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, installer_slug TEXT, "
       "runner TEXT, directory TEXT, installed INTEGER, lastplayed INTEGER, playtime REAL);"
       "INSERT INTO games (name, slug, runner, installed, lastplayed, playtime) VALUES "
@@ -167,9 +167,7 @@ void make_lutris_database(const std::filesystem::path& file) {
       "('Rocket League', 'rocket-league', 'wine', 0, 1699500000, 40),"
       "('Warframe', 'warframe', 'wine', 1, 1699500000, 'two hours'),"
       "('Some Other Game', 'some-other-game', 'linux', 1, 1699500000, 100),"
-      "('Apex Legends', 'apex-legends', 'wine', 1, 1699500000, 0);";
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+      "('Apex Legends', 'apex-legends', 'wine', 1, 1699500000, 0);");
 }
 
 class PlaytimeHome : public ::testing::Test {
@@ -241,6 +239,27 @@ TEST_F(PlaytimeHome, MissingAndBrokenFilesGiveNothingFromThem) {
   EXPECT_EQ(read_launcher_playtime({}, env).dump(), "[]");
   FixedEnvironment nobody{{"HOME", tree_.dir("empty").string()}};
   EXPECT_EQ(read_launcher_playtime({}, nobody).dump(), "[]");
+}
+
+TEST_F(PlaytimeHome, ALutrisDatabaseThatNeverEndsEndsWithTheBudget) {
+  // `games` as a view of Lutris' columns that recurses without end and matches no row.
+  const auto db_path = tree_.path("home/.local/share/lutris/pga.db");
+  std::filesystem::remove(db_path);
+  testing::write_sqlite_database(
+      db_path,
+      "CREATE VIEW games AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+      "SELECT 'x' AS slug, 'x' AS name, 1.0 AS playtime, NULL AS lastplayed, 0 AS installed "
+      "FROM r;");
+  FixedEnvironment env{{"HOME", home_}};
+  platform::ScanLimits limits;
+  limits.time = std::chrono::seconds(60);  // the step count ends it, not the clock
+  limits.database_steps = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  // Steam's figures, read before the database, are still the answer.
+  EXPECT_EQ(read_launcher_playtime({}, env, limits).dump(),
+            R"([{"id":"cs2","source":"steam","minutes":24720,"last_played":1699990000},)"
+            R"({"id":"apex","source":"steam","minutes":900,"last_played":1699000000}])");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace

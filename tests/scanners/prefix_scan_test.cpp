@@ -2,7 +2,6 @@
 // Steam leave it, and the prefixes list.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include "platform/wine_prefixes.h"
 #include "scanners/heroic_library.h"
 #include "scanners/installed_scan.h"
+#include "sqlite_file.h"
 #include "temp_tree.h"
 
 namespace zephion::scanners {
@@ -20,9 +20,6 @@ using Ids = std::vector<std::string>;
 
 void make_lutris_database(const std::filesystem::path& file,
                           const std::vector<std::pair<std::string, std::string>>& games) {
-  std::filesystem::create_directories(file.parent_path());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   std::string sql =
       "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, "
       "directory TEXT, installed INTEGER, configpath TEXT);";
@@ -30,8 +27,7 @@ void make_lutris_database(const std::filesystem::path& file,
     sql += "INSERT INTO games (runner, directory, installed) VALUES ('" + runner + "', '" +
            directory + "', 1);";
   }
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  testing::write_sqlite_database(file, sql);
 }
 
 // A home with a prefix from each launcher, each holding something of a game.

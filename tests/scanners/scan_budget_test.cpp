@@ -2,7 +2,6 @@
 // found before the budget ran out.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "platform/stall_guard.h"
 #include "platform/wine_prefixes.h"
 #include "scanners/installed_scan.h"
+#include "sqlite_file.h"
 #include "temp_tree.h"
 
 namespace zephion::scanners {
@@ -23,14 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 // `games` as a view that recurses without end: every row read is one more step.
 void make_recursive_lutris_database(const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  const char* sql =
+  testing::write_sqlite_database(
+      file,
       "CREATE VIEW games AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
-      "SELECT 'wine' AS runner, CASE WHEN n < 0 THEN '/x' END AS directory FROM r;";
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+      "SELECT 'wine' AS runner, CASE WHEN n < 0 THEN '/x' END AS directory FROM r;");
 }
 
 TEST(ScanBudget, ARecursiveLutrisDatabaseEndsWithTheBudgetAndKeepsWhatWasFound) {
