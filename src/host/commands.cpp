@@ -49,7 +49,14 @@ nlohmann::ordered_json list_game_prefixes(const HostSettings&) {
 }
 
 nlohmann::ordered_json read_launcher_playtime(const HostSettings& settings) {
-  return scanners::read_launcher_playtime(settings.drive_overrides, platform::ProcessEnvironment());
+  // Over the scan's roots and budget, so a dead mount holds it no longer than it holds a scan.
+  const platform::ScanLimits limits;
+  auto found = platform::run_until<nlohmann::ordered_json>(
+      scan_deadline(limits), [drives = settings.drive_overrides, limits](const auto&) {
+        return scanners::read_launcher_playtime(drives, platform::ProcessEnvironment(), limits);
+      });
+  if (found.is_null()) return nlohmann::ordered_json::array();
+  return found;
 }
 
 std::vector<std::string> detect_running_games(const std::vector<GameTarget>& games) {
